@@ -1,0 +1,136 @@
+#pragma once
+// The engine's view of the player's fingers, mouse and keyboard for one frame.
+//
+// Backends (SDL, the scripted source of tests and replays) queue raw events as they happen;
+// begin_frame() turns the queue into this frame's state, which stays fixed until the next
+// begin_frame(): every reader in a frame sees the same answers and nothing is consumed.
+//
+// Screen coordinates are pixels, y grows upward, origin at the bottom-left corner.
+// Fixed capacities keep the per-frame work free of allocation once the queue has warmed up.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int finger_id = 0;
+    Vec2 position{0.0f};        // pixels
+    Vec2 delta_position{0.0f};  // pixels moved since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+    int tap_count = 1;          // 2 for a quick second tap near the first, and so on
+    float delta_time = 0.0f;    // seconds since the touch last changed (position or phase)
+};
+
+// Raw finger actions queued by backends.
+enum class TouchAction : std::uint8_t { Down, Move, Up, Cancel };
+
+// Keys the game and the developer aids read; backends map their own codes onto these.
+enum class Key : std::uint8_t {
+    Escape, Space, Enter, Backspace, Left, Right, Up, Down,
+    R, N, P, S, M, F1, F2, F3, Count
+};
+
+inline constexpr int kMaxTouches = 10;
+inline constexpr int kMouseButtons = 3;
+
+class Input {
+public:
+    Input();
+
+    // Settings.
+    // Off (the game's choice): only one touch is reported; other fingers are ignored for
+    // their whole life while the first one is down.
+    void set_multi_touch_enabled(bool on) { multi_touch_ = on; }
+    bool multi_touch_enabled() const { return multi_touch_; }
+    // On desktops the primary mouse button stands in for finger 0 (on by default).
+    void set_mouse_as_touch(bool on) { mouse_as_touch_ = on; }
+    bool mouse_as_touch() const { return mouse_as_touch_; }
+    // The screen size in pixels (the headless screen is 540 x 960).
+    void set_screen_size(Vec2 size) { screen_size_ = size; }
+    Vec2 screen_size() const { return screen_size_; }
+
+    // Backend side: queue events for the next begin_frame().
+    void queue_touch(TouchAction action, int finger_id, Vec2 position);
+    void queue_mouse_move(Vec2 position);
+    void queue_mouse_button(int button, bool down);
+    void queue_key(Key key, bool down);
+
+    // Turns queued events into this frame's state. dt: unscaled seconds since the last frame.
+    // A finger that goes down and up within one frame is reported as began in this frame and
+    // ended in the next, so no reader misses either end of the touch.
+    void begin_frame(float dt);
+
+    // Touches of this frame, in the order their fingers went down.
+    int touch_count() const { return touch_count_; }
+    const Touch& touch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
+
+    // Mouse: position in pixels; button held, pressed this frame, released this frame.
+    Vec2 mouse_position() const { return mouse_position_; }
+    bool mouse_button(int button) const;
+    bool mouse_button_down(int button) const;
+    bool mouse_button_up(int button) const;
+
+    // Keys: held, pressed this frame, released this frame.
+    bool key(Key k) const { return keys_[index(k)].held; }
+    bool key_down(Key k) const { return keys_[index(k)].down; }
+    bool key_up(Key k) const { return keys_[index(k)].up; }
+
+    // Forgets every finger, button and key (used when the application loses focus).
+    void reset();
+
+private:
+    struct RawTouch {
+        TouchAction action;
+        int finger_id;
+        Vec2 position;
+    };
+    struct Finger {
+        bool used = false;     // a touch is reported for this finger
+        bool changed = false;  // its position or phase changed this frame
+        bool blocked = false;  // later events of this frame wait for the next one
+        Touch touch;
+        float since_change = 0.0f;
+        std::uint64_t order = 0;
+    };
+    struct Button {
+        bool held = false, down = false, up = false;
+    };
+    static constexpr int kNoFinger = -0x7fffffff;
+
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    Finger* find_finger(int finger_id);
+    Finger* claim_finger(int finger_id);
+    bool apply(const RawTouch& e);  // false: carry the event to the next frame
+    void collect_touches();
+    int tap_count_for(Vec2 position);
+
+    bool multi_touch_ = true;
+    bool mouse_as_touch_ = true;
+    Vec2 screen_size_{540.0f, 960.0f};
+
+    std::vector<RawTouch> queue_, carry_, pending_;
+    std::array<Finger, kMaxTouches> fingers_{};
+    std::array<Touch, kMaxTouches> touches_{};
+    int touch_count_ = 0;
+    std::uint64_t next_order_ = 1;
+    int tracked_finger_ = kNoFinger;  // the one finger reported while multi-touch is off
+
+    float clock_ = 0.0f;
+    float last_tap_time_ = -1e9f;
+    Vec2 last_tap_position_{0.0f};
+    int last_tap_count_ = 0;
+
+    Vec2 mouse_position_{0.0f};
+    std::array<Button, kMouseButtons> buttons_{};
+    std::array<bool, kMouseButtons> button_state_{}, button_pressed_{}, button_released_{};
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    std::array<Button, kKeys> keys_{};
+    std::array<bool, kKeys> key_state_{}, key_pressed_{}, key_released_{};
+};
+
+}  // namespace eng

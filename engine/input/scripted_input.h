@@ -1,0 +1,60 @@
+#pragma once
+// A list of timed touch and key events fed into an Input as time passes. Tests and the headless
+// replays drive the game with it; the times are unscaled seconds since the script's clock began.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+namespace eng {
+
+class ScriptedInput {
+public:
+    struct Event {
+        float time = 0.0f;  // seconds
+        enum class Kind : unsigned char { Touch, Key } kind = Kind::Touch;
+        TouchAction action = TouchAction::Down;
+        int finger_id = 0;
+        Vec2 position{0.0f};
+        Key key = Key::Space;
+        bool key_down = true;
+    };
+
+    // Single events. Events may be added in any order; they are fed in time order, and events
+    // with equal times in the order they were added.
+    ScriptedInput& down(float time, Vec2 position, int finger_id = 0);
+    ScriptedInput& move(float time, Vec2 position, int finger_id = 0);
+    ScriptedInput& up(float time, Vec2 position, int finger_id = 0);
+    ScriptedInput& cancel(float time, Vec2 position, int finger_id = 0);
+    ScriptedInput& key(float time, Key k, bool down);
+
+    // A finger pressed at `from`, moved in `steps` even steps to `to` over `duration` seconds
+    // and lifted there `hold` seconds later.
+    ScriptedInput& drag(float start, Vec2 from, Vec2 to, float duration, int steps = 10,
+                        float hold = 0.05f, int finger_id = 0);
+    // A press and a lift at one point `duration` seconds apart.
+    ScriptedInput& tap(float time, Vec2 position, float duration = 0.05f, int finger_id = 0);
+
+    // Queues into `input` every event whose time is at or before `now` that was not fed yet.
+    void feed(Input& input, float now);
+    // Advances the script's own clock by dt and feeds: the usual call once per frame.
+    void advance(Input& input, float dt) {
+        clock_ += dt;
+        feed(input, clock_);
+    }
+
+    bool finished() const { return next_ >= events_.size(); }
+    float end_time() const { return events_.empty() ? 0.0f : events_.back().time; }
+    float clock() const { return clock_; }
+    const std::vector<Event>& events() const { return events_; }
+
+private:
+    ScriptedInput& add(Event e);
+
+    std::vector<Event> events_;
+    std::size_t next_ = 0;
+    float clock_ = 0.0f;
+};
+
+}  // namespace eng

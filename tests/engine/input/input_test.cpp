@@ -1,0 +1,206 @@
+#include "engine/input/input.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/scripted_input.h"
+
+namespace eng {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+TEST(Input, DragWalksThroughEveryPhaseAndThenLeaves) {
+    Input in;
+    in.queue_touch(TouchAction::Down, 3, {10, 20});
+    in.begin_frame(kDt);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(in.touch(0).finger_id, 3);
+    EXPECT_EQ(in.touch(0).position, Vec2(10, 20));
+
+    in.queue_touch(TouchAction::Move, 3, {15, 20});
+    in.queue_touch(TouchAction::Move, 3, {18, 24});
+    in.begin_frame(kDt);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(in.touch(0).position, Vec2(18, 24));
+    EXPECT_EQ(in.touch(0).delta_position, Vec2(8, 4));  // both moves of the frame add up
+
+    in.begin_frame(kDt);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(in.touch(0).delta_position, Vec2(0, 0));
+
+    in.queue_touch(TouchAction::Up, 3, {18, 24});
+    in.begin_frame(kDt);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    EXPECT_NEAR(in.touch(0).delta_time, 2 * kDt, 1e-6f);  // since the last change, two frames ago
+
+    in.begin_frame(kDt);
+    EXPECT_EQ(in.touch_count(), 0);
+}
+
+TEST(Input, PressAndLiftInOneFrameAreSeenInTwoFrames) {
+    for (TouchAction end : {TouchAction::Up, TouchAction::Cancel}) {
+        Input in;
+        in.queue_touch(TouchAction::Down, 0, {5, 5});
+        in.queue_touch(TouchAction::Move, 0, {9, 5});
+        in.queue_touch(end, 0, {9, 5});
+        in.begin_frame(kDt);
+        ASSERT_EQ(in.touch_count(), 1);
+        EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+        EXPECT_EQ(in.touch(0).position, Vec2(5, 5));
+        in.begin_frame(kDt);  // the move and the lift land together, at the final position
+        ASSERT_EQ(in.touch_count(), 1);
+        EXPECT_EQ(in.touch(0).phase,
+                  end == TouchAction::Up ? TouchPhase::Ended : TouchPhase::Cancelled);
+        EXPECT_EQ(in.touch(0).position, Vec2(9, 5));
+        in.begin_frame(kDt);
+        EXPECT_EQ(in.touch_count(), 0);
+    }
+}
+
+TEST(Input, LiftAndNewPressOfTheSameFingerInOneFrameKeepBothTouches) {
+    Input in;
+    in.queue_touch(TouchAction::Down, 0, {1, 1});
+    in.begin_frame(kDt);
+    in.queue_touch(TouchAction::Up, 0, {1, 1});
+    in.queue_touch(TouchAction::Down, 0, {50, 50});
+    in.begin_frame(kDt);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    in.begin_frame(kDt);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(in.touch(0).position, Vec2(50, 50));
+}
+
+TEST(Input, MultiTouchOffReportsOnlyTheFirstFingerForTheOthersWholeLife) {
+    Input in;
+    in.set_multi_touch_enabled(false);
+    in.queue_touch(TouchAction::Down, 1, {1, 1});
+    in.begin_frame(kDt);
+    in.queue_touch(TouchAction::Down, 2, {2, 2});
+    in.begin_frame(kDt);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).finger_id, 1);
+
+    in.queue_touch(TouchAction::Up, 1, {1, 1});
+    in.begin_frame(kDt);
+    in.queue_touch(TouchAction::Move, 2, {3, 3});
+    in.begin_frame(kDt);
+    EXPECT_EQ(in.touch_count(), 0);  // finger 2 went down while 1 was held: never reported
+    in.queue_touch(TouchAction::Up, 2, {3, 3});
+    in.queue_touch(TouchAction::Down, 4, {4, 4});
+    in.begin_frame(kDt);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).finger_id, 4);
+}
+
+TEST(Input, MultiTouchOnReportsFingersInTheOrderTheyWentDown) {
+    Input in;
+    in.queue_touch(TouchAction::Down, 7, {1, 1});
+    in.begin_frame(kDt);
+    in.queue_touch(TouchAction::Down, 2, {2, 2});
+    in.begin_frame(kDt);
+    ASSERT_EQ(in.touch_count(), 2);
+    EXPECT_EQ(in.touch(0).finger_id, 7);
+    EXPECT_EQ(in.touch(1).finger_id, 2);
+    EXPECT_EQ(in.touch(1).phase, TouchPhase::Began);
+}
+
+TEST(Input, MouseStandsInForFingerZero) {
+    Input in;
+    in.queue_mouse_move({30, 40});
+    in.queue_mouse_button(0, true);
+    in.begin_frame(kDt);
+    EXPECT_TRUE(in.mouse_button(0));
+    EXPECT_TRUE(in.mouse_button_down(0));
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).finger_id, 0);
+    EXPECT_EQ(in.touch(0).position, Vec2(30, 40));
+
+    in.queue_mouse_move({35, 40});
+    in.begin_frame(kDt);
+    EXPECT_FALSE(in.mouse_button_down(0));
+    EXPECT_TRUE(in.mouse_button(0));
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+
+    in.queue_mouse_button(0, false);
+    in.begin_frame(kDt);
+    EXPECT_TRUE(in.mouse_button_up(0));
+    EXPECT_FALSE(in.mouse_button(0));
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+
+    in.set_mouse_as_touch(false);
+    in.queue_mouse_button(0, true);
+    in.begin_frame(kDt);
+    in.begin_frame(kDt);
+    EXPECT_EQ(in.touch_count(), 0);
+    EXPECT_TRUE(in.mouse_button(0));
+}
+
+TEST(Input, QuickRepeatedTapsNearEachOtherCountUp) {
+    Input in;
+    auto tap = [&](Vec2 p) {
+        in.queue_touch(TouchAction::Down, 0, p);
+        in.begin_frame(kDt);
+        int count = in.touch(0).tap_count;
+        in.queue_touch(TouchAction::Up, 0, p);
+        in.begin_frame(kDt);
+        return count;
+    };
+    EXPECT_EQ(tap({100, 100}), 1);
+    EXPECT_EQ(tap({105, 100}), 2);
+    EXPECT_EQ(tap({300, 100}), 1);  // too far away
+    for (int i = 0; i < 30; ++i) in.begin_frame(kDt);
+    EXPECT_EQ(tap({300, 100}), 1);  // too late
+}
+
+TEST(Input, KeysReportPressHoldAndRelease) {
+    Input in;
+    in.queue_key(Key::Escape, true);
+    in.begin_frame(kDt);
+    EXPECT_TRUE(in.key_down(Key::Escape));
+    EXPECT_TRUE(in.key(Key::Escape));
+    in.begin_frame(kDt);
+    EXPECT_FALSE(in.key_down(Key::Escape));
+    EXPECT_TRUE(in.key(Key::Escape));
+    in.queue_key(Key::Escape, false);
+    in.begin_frame(kDt);
+    EXPECT_TRUE(in.key_up(Key::Escape));
+    EXPECT_FALSE(in.key(Key::Escape));
+    EXPECT_FALSE(in.key(Key::Space));
+}
+
+TEST(ScriptedInput, FeedsEventsInTimeOrderAsTheClockPasses) {
+    ScriptedInput script;
+    script.up(0.10f, {9, 9}).down(0.02f, {1, 1}).move(0.05f, {5, 5});
+    Input in;
+    script.advance(in, 0.01f);
+    in.begin_frame(0.01f);
+    EXPECT_EQ(in.touch_count(), 0);
+    script.advance(in, 0.05f);  // clock 0.06: down and move are due
+    in.begin_frame(0.05f);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+    in.begin_frame(0.01f);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);  // carried from the press frame
+    EXPECT_EQ(in.touch(0).position, Vec2(5, 5));
+    EXPECT_FALSE(script.finished());
+    script.advance(in, 0.05f);
+    in.begin_frame(0.05f);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(in.touch(0).position, Vec2(9, 9));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ScriptedInput, DragEndsWhereItWasAimed) {
+    ScriptedInput script;
+    script.drag(0.0f, {100, 100}, {200, 50}, 0.2f, 4, 0.05f);
+    ASSERT_EQ(script.events().size(), 6u);
+    EXPECT_EQ(script.events()[4].position, Vec2(200, 50));
+    EXPECT_EQ(script.events()[5].action, TouchAction::Up);
+    EXPECT_FLOAT_EQ(script.end_time(), 0.25f);
+}
+
+}  // namespace
+}  // namespace eng
