@@ -1,0 +1,79 @@
+#include "engine/render/particles.h"
+
+#include <algorithm>
+
+#include "engine/scene/transform.h"
+#include "engine/time/time.h"
+#include "engine/time/world.h"
+
+namespace eng {
+
+void ParticleSystem::on_create() {
+    particles_.reserve(max_particles);
+    if (play_on_awake) play();
+}
+
+void ParticleSystem::play() {
+    if (playing_) return;
+    playing_ = true;
+    cycle_time_ = 0.0f;
+    emit_accumulator_ = 0.0f;
+    if (burst_count > 0) emit(burst_count);
+}
+
+void ParticleSystem::stop() { playing_ = false; }
+
+void ParticleSystem::stop_and_clear() {
+    playing_ = false;
+    particles_.clear();
+}
+
+void ParticleSystem::emit(int count) {
+    for (int i = 0; i < count; ++i) spawn();
+}
+
+void ParticleSystem::spawn() {
+    if (particles_.size() >= max_particles) return;  // the pool is full: drop, never grow
+    Vec3 random_dir = normalized(Vec3(random_.range(-1, 1), random_.range(-1, 1), random_.range(-1, 1)));
+    Vec3 forward = transform().forward();
+    Vec3 dir = normalized(forward * (1.0f - spread) + random_dir * spread);
+    Particle p;
+    p.position = transform().position();
+    p.velocity = dir * start_speed;
+    p.lifetime = start_lifetime;
+    p.size = start_size;
+    p.color = start_color;
+    particles_.push_back(p);
+    ++emitted_total_;
+}
+
+void ParticleSystem::simulate(float dt) {
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (!playing_) return;
+    cycle_time_ += dt;
+    if (emission_rate > 0.0f) {
+        emit_accumulator_ += emission_rate * dt;
+        while (emit_accumulator_ >= 1.0f) {
+            emit_accumulator_ -= 1.0f;
+            spawn();
+        }
+    }
+    if (cycle_time_ >= duration) {
+        if (looping) {
+            cycle_time_ -= duration;
+            if (burst_count > 0) emit(burst_count);
+        } else if (particles_.empty()) {
+            playing_ = false;
+        }
+    }
+}
+
+void ParticleSystem::on_frame() { simulate(world().time().delta); }
+
+}  // namespace eng

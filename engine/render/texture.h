@@ -1,0 +1,78 @@
+#pragma once
+// Textures as CPU images. Pixels are kept as float RGBA so that code which edits a texture pixel
+// by pixel (the slot masks) reads back exactly what it wrote; the texture's format only says how
+// the GL backend quantises it when it uploads. Rows run from y = 0 (texture coordinate v = 0)
+// upward, columns from x = 0 (u = 0): pixel (x, y) covers u in [x / width, (x + 1) / width).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+enum class TextureFormat {
+    Rgba8,      // four channels, 8 bits each on upload
+    Alpha8,     // alpha only: writes keep the alpha and store 0 in red, green and blue
+    RgbaFloat,  // four float channels, uploaded unquantised
+};
+
+class Texture {
+public:
+    // An image of width x height pixels (each at least 0), every pixel set to fill.
+    Texture(int width, int height, TextureFormat format = TextureFormat::Rgba8,
+            Color fill = Color::clear());
+    virtual ~Texture() = default;
+    Texture(const Texture&) = default;
+    Texture& operator=(const Texture&) = default;
+
+    std::string name;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+    // Reads clamp the coordinates to the edge, as a sampler in clamp mode would; an empty
+    // texture reads as transparent black.
+    Color pixel(int x, int y) const;
+    // Writes outside the image are ignored. Channels are clamped to 0..1 except for RgbaFloat.
+    void set_pixel(int x, int y, Color c);
+    // Row-major pixels, index x + width * y.
+    std::span<const Color> pixels() const { return pixels_; }
+    void fill(Color c);
+    // Copies every pixel of src into this image; the two must have the same size.
+    void copy_pixels(const Texture& src);
+    // Copies the rectangle (x, y, w, h) of src to (dst_x, dst_y) here; parts of it outside either
+    // image are skipped.
+    void read_pixels(const Texture& src, int x, int y, int w, int h, int dst_x, int dst_y);
+
+    // Marks the pixels as changed so that the backend uploads them once, on its next pass.
+    // version() counts these marks.
+    void apply();
+    std::uint64_t version() const { return version_; }
+    bool upload_pending() const { return upload_pending_; }
+    // The backend calls this when it uploads; returns whether an upload was pending.
+    bool take_upload();
+
+    // The bytes the backend uploads: 4 a pixel for Rgba8 (rounded to the nearest of 256 levels),
+    // 1 a pixel for Alpha8. RgbaFloat has no 8-bit form and gives an empty vector.
+    std::vector<std::uint8_t> quantised() const;
+
+protected:
+    // Stores c as the format keeps it.
+    Color stored(Color c) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    TextureFormat format_ = TextureFormat::Rgba8;
+    std::vector<Color> pixels_;
+    std::uint64_t version_ = 1;
+    bool upload_pending_ = true;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+#include "engine/render/texture.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+TEST(Texture, FormatDecidesWhatAWriteKeeps) {
+    struct Case {
+        TextureFormat format;
+        Color written, expected;
+    } cases[] = {
+        {TextureFormat::Rgba8, {1.5f, -0.25f, 0.3f, 2.0f}, {1.0f, 0.0f, 0.3f, 1.0f}},
+        {TextureFormat::RgbaFloat, {1.5f, -0.25f, 0.3f, 2.0f}, {1.5f, -0.25f, 0.3f, 2.0f}},
+        {TextureFormat::Alpha8, {0.2f, 0.4f, 0.6f, 0.7f}, {0.0f, 0.0f, 0.0f, 0.7f}},
+    };
+    for (const Case& c : cases) {
+        Texture t(3, 2, c.format);
+        t.set_pixel(2, 1, c.written);
+        EXPECT_EQ(t.pixel(2, 1), c.expected) << static_cast<int>(c.format);
+        EXPECT_EQ(t.pixel(0, 0), Color::clear());
+    }
+}
+
+TEST(Texture, KeepsFloatGreenExactlyUntilUpload) {
+    // Repeated partial wipes must read back what was written, not an 8-bit step.
+    Texture t(1, 1, TextureFormat::Rgba8, Color(0, 1, 0, 1));
+    float g = 1.0f;
+    for (int i = 0; i < 20; ++i) {
+        g *= 0.9f;
+        t.set_pixel(0, 0, Color(0, g, 0, 1));
+    }
+    EXPECT_EQ(t.pixel(0, 0).g, g);
+    EXPECT_EQ(t.quantised()[1], static_cast<std::uint8_t>(std::lround(g * 255.0f)));
+}
+
+TEST(Texture, OutsideReadsClampAndWritesAreIgnored) {
+    Texture t(2, 2);
+    t.set_pixel(0, 0, Color(1, 0, 0, 1));
+    t.set_pixel(1, 1, Color(0, 0, 1, 1));
+    const auto before = std::vector<Color>(t.pixels().begin(), t.pixels().end());
+    for (auto [x, y] : {std::pair{-1, 0}, {2, 0}, {0, -1}, {0, 2}, {1 << 30, -(1 << 30)}})
+        t.set_pixel(x, y, Color::white());
+    EXPECT_EQ(std::vector<Color>(t.pixels().begin(), t.pixels().end()), before);
+    EXPECT_EQ(t.pixel(-5, -5), Color(1, 0, 0, 1));
+    EXPECT_EQ(t.pixel(9, 9), Color(0, 0, 1, 1));
+    EXPECT_EQ(Texture(0, 0).pixel(0, 0), Color::clear());
+}
+
+TEST(Texture, ApplyFlagsOneUploadAndCountsVersions) {
+    Texture t(4, 4);
+    EXPECT_TRUE(t.take_upload());  // a new texture has never been uploaded
+    EXPECT_FALSE(t.take_upload());
+    const auto v = t.version();
+    t.set_pixel(1, 1, Color::white());
+    EXPECT_FALSE(t.upload_pending()) << "pixel writes alone do not upload";
+    t.apply();
+    t.apply();
+    EXPECT_EQ(t.version(), v + 2);
+    EXPECT_TRUE(t.take_upload());
+    EXPECT_FALSE(t.take_upload());
+}
+
+TEST(Texture, QuantisesPerFormat) {
+    Texture rgba(2, 1, TextureFormat::Rgba8);
+    rgba.set_pixel(0, 0, Color(0.0f, 0.5f, 1.0f, 0.2f));
+    rgba.set_pixel(1, 0, Color(0.002f, 0.998f, 0.25f, 1.0f));
+    EXPECT_EQ(rgba.quantised(), (std::vector<std::uint8_t>{0, 128, 255, 51, 1, 254, 64, 255}));
+
+    Texture alpha(2, 1, TextureFormat::Alpha8);
+    alpha.set_pixel(1, 0, Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(alpha.quantised(), (std::vector<std::uint8_t>{0, 128}));
+
+    Texture nan(1, 1, TextureFormat::RgbaFloat);
+    EXPECT_TRUE(nan.quantised().empty());
+}
+
+TEST(Texture, CopiesAndReadsRectangles) {
+    Texture src(3, 3, TextureFormat::RgbaFloat);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) src.set_pixel(x, y, Color(x * 0.25f, y * 0.25f, 0, 0.5f));
+
+    Texture copy(3, 3);
+    copy.copy_pixels(src);
+    EXPECT_EQ(copy.pixel(2, 1), src.pixel(2, 1));
+
+    // A rectangle hanging over both images copies only what lies inside both.
+    Texture dst(2, 2, TextureFormat::Alpha8, Color(0, 0, 0, 1));
+    dst.read_pixels(src, 1, 1, 5, 5, 1, 0);
+    EXPECT_EQ(dst.pixel(0, 0), Color(0, 0, 0, 1));
+    EXPECT_EQ(dst.pixel(1, 0), Color(0, 0, 0, 0.5f));
+    EXPECT_EQ(dst.pixel(1, 1), Color(0, 0, 0, 0.5f));
+    EXPECT_EQ(dst.pixel(0, 1), Color(0, 0, 0, 1));
+}
+
+}  // namespace
+}  // namespace eng
