@@ -6,10 +6,11 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
+#include "engine/input/input_feed.h"
 
 namespace eng {
 
-class ScriptedInput {
+class ScriptedInput final : public InputFeed {
 public:
     struct Event {
         float time = 0.0f;  // seconds
@@ -37,8 +38,8 @@ public:
     ScriptedInput& tap(float time, Vec2 position, float duration = 0.05f, int finger_id = 0);
 
     // Queues into `input` every event whose time is at or before `now` that was not fed yet.
-    void feed(Input& input, float now);
-    // Advances the script's own clock by dt and feeds: the usual call once per frame.
+    void feed(Input& input, float now) override;
+    // Advances the script's own clock by dt and feeds (for tests that drive an Input directly).
     void advance(Input& input, float dt) {
         clock_ += dt;
         feed(input, clock_);

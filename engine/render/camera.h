@@ -3,17 +3,12 @@
 // other "forward" in the engine. Screen points are pixels with the origin at the bottom-left
 // corner and y growing upward; their z is a distance in world units in front of the camera.
 #include "engine/core/math.h"
+#include "engine/physics/prism_ray.h"  // eng::Ray, the ray type the physics queries take
 #include "engine/scene/component.h"
 
 namespace eng {
 
 class Scene;
-
-struct Ray {
-    Vec3 origin{0.0f};
-    Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-    Vec3 point(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Component {
 public:
