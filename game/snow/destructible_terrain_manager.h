@@ -1,0 +1,38 @@
+#pragma once
+// The dispatcher between clip shapes and snow fields: a plain object that lives for the whole
+// run. Fields register themselves as subjects while they exist; a clip shape hands itself to
+// Clip, which passes it to every subject.
+#include <vector>
+
+#include "game/snow/clip_types.h"
+
+namespace game {
+
+class RuntimeCircleClipper;
+
+class DestructibleTerrainManager {
+public:
+    // Created on first use.
+    static DestructibleTerrainManager& Instance();
+
+    // No duplicate check: a field built twice is listed twice until it is destroyed.
+    void AddSubject(IDestructible* subject);
+    // Removes the first occurrence.
+    void RemoveSubject(IDestructible* subject);
+    void AddClipper(RuntimeCircleClipper* clipper);
+    void RemoveClipper(RuntimeCircleClipper* clipper);
+
+    // Calls ExecuteClip on every subject, re-reading the count each step so a subject may
+    // leave during the pass; empty entries are skipped.
+    void Clip(IClip& shape, ClipType type);
+
+    const std::vector<IDestructible*>& subjectList() const { return subjectList_; }
+    const std::vector<RuntimeCircleClipper*>& circleClipper() const { return circleClipper_; }
+
+private:
+    DestructibleTerrainManager() = default;
+    std::vector<IDestructible*> subjectList_;  // not owned: each field removes itself at destruction
+    std::vector<RuntimeCircleClipper*> circleClipper_;
+};
+
+}  // namespace game
