@@ -1,0 +1,38 @@
+#include "engine/scene/component.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+
+namespace eng {
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+World& Component::world() const { return owner_->scene().world(); }
+
+bool Component::is_active_and_enabled() const {
+    return enabled_ && alive() && owner_->active_in_hierarchy();
+}
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!created_ || !alive()) return;
+    if (on) {
+        if (owner_->active_in_hierarchy()) scene().became_active(*this);
+    } else {
+        scene().became_inactive(*this);
+    }
+}
+
+RoutineHandle Component::start_routine(Routine routine) {
+    // Like the platform we imitate, an inactive or destroyed owner starts nothing.
+    if (!alive() || !owner_->active_in_hierarchy()) return {};
+    return world().scheduler().start(this, std::move(routine));
+}
+
+void Component::stop_routine(RoutineHandle handle) { world().scheduler().stop(handle); }
+
+void Component::stop_all_routines() { world().scheduler().stop_owned_by(this); }
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+#pragma once
+// Component: the base of everything attached to a GameObject. Behaviour code overrides the
+// lifecycle hooks it needs; the scene calls them at fixed moments (see World::frame for the order).
+//
+// Lifecycle:
+//   on_create   once, when the component is added (for a template: after the whole tree is built,
+//               in tree order), whether or not the object is active;
+//   on_enable   when it becomes enabled and active in the hierarchy (right after on_create if so);
+//   on_start    once, before its first frame, at the next frame's start phase, only while enabled
+//               and active;
+//   on_frame, on_late_frame, on_physics_step, contacts: while enabled and active, after on_start;
+//   on_disable  when it stops being enabled and active (also before on_destroy);
+//   on_destroy  once, at the end of the frame in which it (or its object) was destroyed.
+// A destroyed component is absent at once (Ref is null) and receives no callback but the
+// deferred on_disable/on_destroy.
+#include <cstdint>
+
+#include "engine/scene/ref.h"
+#include "engine/time/routine.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Scene;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& game_object() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    // Enabled, alive, and its object active in the hierarchy.
+    bool is_active_and_enabled() const;
+
+    // Routines run on the world's scheduler on behalf of this component. The first step runs
+    // inside this call. They stop when stopped, or when the component is destroyed or its object
+    // deactivated.
+    RoutineHandle start_routine(Routine routine);
+    void stop_routine(RoutineHandle handle);
+    void stop_all_routines();
+
+    // Lifecycle hooks.
+    virtual void on_create() {}
+    virtual void on_enable() {}
+    virtual void on_start() {}
+    virtual void on_frame() {}
+    virtual void on_late_frame() {}
+    virtual void on_physics_step() {}
+    virtual void on_trigger_enter(Collider&) {}
+    virtual void on_trigger_exit(Collider&) {}
+    virtual void on_collision_enter(const Collision&) {}
+    virtual void on_pause(bool /*paused*/) {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;       // on_create has run
+    bool started_ = false;       // on_start has run
+    bool enable_notified_ = false;  // on_enable ran without a matching on_disable
+    bool destroy_queued_ = false;
+};
+
+// Behaviour is the name game code uses for its components.
+using Behaviour = Component;
+
+}  // namespace eng

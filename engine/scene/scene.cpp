@@ -1,0 +1,219 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+#include "engine/time/world.h"
+
+namespace eng {
+
+Scene::Scene(World& world) : world_(&world) {}
+
+Scene::~Scene() { destroy_all(); }
+
+GameObject& Scene::create(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    if (parent) o.transform().set_parent(parent, false);
+    return o;
+}
+
+GameObject& Scene::instantiate(const ObjectTemplate& tmpl, Transform* parent) {
+    ++building_;
+    GameObject& root = create(tmpl.name, parent);
+    if (tmpl.build) tmpl.build(root);
+    if (--building_ > 0) return root;
+
+    // Creation hooks in tree order: the new tree depth first, then anything else the recipe made.
+    std::vector<Component*> pending;
+    pending.swap(deferred_create_);
+    auto run = [&](Component* c) {
+        auto it = std::find(pending.begin(), pending.end(), c);
+        if (it == pending.end()) return;
+        *it = nullptr;
+        if (c->alive()) create_hooks(*c);
+    };
+    std::vector<GameObject*> stack{&root};
+    std::vector<Component*> order;
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) order.push_back(c.get());
+        auto& kids = o->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    }
+    for (Component* c : order) run(c);
+    for (Component* c : pending)
+        if (c && c->alive()) create_hooks(*c);
+    return root;
+}
+
+void Scene::on_component_added(Component& c) {
+    components_.push_back(&c);
+    if (building_ > 0)
+        deferred_create_.push_back(&c);
+    else
+        create_hooks(c);
+}
+
+void Scene::create_hooks(Component& c) {
+    c.created_ = true;
+    c.on_create();
+    if (c.alive() && c.is_active_and_enabled()) became_active(c);
+}
+
+void Scene::became_active(Component& c) {
+    if (!c.created_ || !c.enabled_ || c.enable_notified_ || !c.alive()) return;
+    c.enable_notified_ = true;
+    c.on_enable();
+    if (!c.started_) pending_start_.push_back(&c);
+}
+
+void Scene::became_inactive(Component& c) {
+    if (!c.enable_notified_) return;
+    c.enable_notified_ = false;
+    c.on_disable();
+}
+
+void Scene::destroy(GameObject& o) {
+    if (o.destroy_queued_) return;
+    queue_destroy(o);
+}
+
+void Scene::queue_destroy(GameObject& o) {
+    o.destroy_queued_ = true;
+    o.mark_dead();
+    for (auto& c : o.components_) {
+        if (!c->destroy_queued_) {
+            c->destroy_queued_ = true;
+            c->mark_dead();
+        }
+        world_->scheduler().stop_owned_by(c.get());
+    }
+    destroy_objects_.push_back(&o);
+    for (Transform* child : o.transform().children())
+        if (!child->game_object().destroy_queued_) queue_destroy(child->game_object());
+}
+
+void Scene::destroy(Component& c) {
+    if (c.destroy_queued_) return;
+    c.destroy_queued_ = true;
+    c.mark_dead();
+    world_->scheduler().stop_owned_by(&c);
+    destroy_components_.push_back(&c);
+}
+
+void Scene::destroy_all() {
+    for (auto& o : objects_)
+        if (!o->transform().parent() && !o->destroy_queued_) destroy(*o);
+    flush_destroyed();
+}
+
+void Scene::final_hooks(Component& c, std::vector<Component*>& done) {
+    if (std::find(done.begin(), done.end(), &c) != done.end()) return;
+    done.push_back(&c);
+    if (c.enable_notified_) {
+        c.enable_notified_ = false;
+        c.on_disable();
+    }
+    if (c.created_) c.on_destroy();
+}
+
+void Scene::flush_destroyed() {
+    if (destroy_objects_.empty() && destroy_components_.empty()) return;
+    // Hooks first, for everything queued (hooks may queue more), then free memory in one pass.
+    std::vector<Component*> done;
+    std::size_t oi = 0, ci = 0;
+    while (oi < destroy_objects_.size() || ci < destroy_components_.size()) {
+        for (; oi < destroy_objects_.size(); ++oi) {
+            GameObject* o = destroy_objects_[oi];
+            for (std::size_t k = 0; k < o->components_.size(); ++k) final_hooks(*o->components_[k], done);
+        }
+        for (; ci < destroy_components_.size(); ++ci) final_hooks(*destroy_components_[ci], done);
+    }
+    auto queued = [](Component* c) { return c->destroy_queued_; };
+    std::erase_if(components_, queued);
+    std::erase_if(pending_start_, queued);
+    std::erase_if(deferred_create_, queued);
+    for (Component* c : destroy_components_) {
+        GameObject& owner = *c->owner_;
+        if (owner.destroy_queued_) continue;  // freed with its object below
+        std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    destroy_components_.clear();
+    for (GameObject* o : destroy_objects_) {
+        Transform& t = o->transform();
+        if (t.parent_ && !t.parent_->game_object().destroy_queued_) {
+            auto& sib = t.parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+        }
+    }
+    destroy_objects_.clear();
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_queued_; });
+}
+
+GameObject* Scene::find_with_tag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag_ == tag && o->active_in_hierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name_ == name && o->active_in_hierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::objects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->alive()) out.push_back(o.get());
+    return out;
+}
+
+std::size_t Scene::object_count() const {
+    return static_cast<std::size_t>(std::count_if(
+        objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return o->alive(); }));
+}
+
+void Scene::run_pending_starts() {
+    for (std::size_t i = 0; i < pending_start_.size(); ++i) {
+        Component* c = pending_start_[i];
+        if (c->started_ || !c->created_ || !c->is_active_and_enabled()) continue;
+        c->started_ = true;
+        c->on_start();
+    }
+    pending_start_.clear();
+}
+
+template <class F>
+void Scene::dispatch(F&& hook) {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->is_active_and_enabled()) hook(*c);
+    }
+}
+
+void Scene::dispatch_physics_step() {
+    dispatch([](Component& c) { c.on_physics_step(); });
+}
+void Scene::dispatch_frame() {
+    dispatch([](Component& c) { c.on_frame(); });
+}
+void Scene::dispatch_late_frame() {
+    dispatch([](Component& c) { c.on_late_frame(); });
+}
+void Scene::dispatch_pause(bool paused) {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (components_[i]->is_active_and_enabled()) components_[i]->on_pause(paused);
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// The scene owns every GameObject, dispatches the lifecycle hooks and performs deferred
+// destruction. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/object_template.h"
+
+namespace eng {
+
+class World;
+
+class Scene {
+public:
+    explicit Scene(World& world);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    World& world() const { return *world_; }
+
+    // A new active object at the origin, under parent when given (local pose = identity).
+    GameObject& create(std::string name, Transform* parent = nullptr);
+    // Builds a template's tree under a new root named after it, then runs its creation hooks.
+    GameObject& instantiate(const ObjectTemplate& tmpl, Transform* parent = nullptr);
+
+    // Destruction is deferred to the end of the frame but takes effect at once: the object and its
+    // descendants (or the component) count as absent, get no further callbacks and their routines
+    // stop. At the end of the frame on_disable (if enabled) and on_destroy run, then memory is freed.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Destroys every object and flushes at once (world teardown, tests).
+    void destroy_all();
+
+    // First live, active object with the tag, in creation order; null if none.
+    GameObject* find_with_tag(std::string_view tag) const;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    // First live, active object with the name.
+    GameObject* find(std::string_view name) const;
+    // Live objects in creation order (roots and children).
+    std::vector<GameObject*> objects() const;
+    std::size_t object_count() const;
+
+    // Frame phases, called by World::frame.
+    void run_pending_starts();
+    void dispatch_physics_step();
+    void dispatch_frame();
+    void dispatch_late_frame();
+    void dispatch_pause(bool paused);
+    void flush_destroyed();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void on_component_added(Component& c);
+    void create_hooks(Component& c);
+    void became_active(Component& c);
+    void became_inactive(Component& c);
+    void queue_destroy(GameObject& o);
+    static void final_hooks(Component& c, std::vector<Component*>& done);
+    template <class F>
+    void dispatch(F&& hook);
+
+    World* world_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order, for dispatch
+    std::vector<Component*> pending_start_;
+    std::vector<Component*> deferred_create_;  // while a template is being built
+    std::vector<GameObject*> destroy_objects_;
+    std::vector<Component*> destroy_components_;
+    int building_ = 0;
+};
+
+}  // namespace eng

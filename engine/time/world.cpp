@@ -1,0 +1,84 @@
+#include "engine/time/world.h"
+
+#include <algorithm>
+
+#include "engine/scene/scene.h"
+
+namespace eng {
+
+World::World() : scheduler_(time_), scene_(std::make_unique<Scene>(*this)) {}
+
+World::~World() {
+    // Objects first (their destruction hooks may still stop routines), then the routines left.
+    scene_->destroy_all();
+    scheduler_.stop_all();
+}
+
+void World::add_frame_start_hook(FrameStartHook* h) {
+    if (h && std::find(frame_start_hooks_.begin(), frame_start_hooks_.end(), h) ==
+                 frame_start_hooks_.end())
+        frame_start_hooks_.push_back(h);
+}
+
+void World::remove_frame_start_hook(FrameStartHook* h) {
+    std::erase(frame_start_hooks_, h);
+}
+
+// The frame, in order. Keep every step here, so the order is read in one place.
+void World::frame(float real_delta) {
+    if (real_delta < 0) real_delta = 0;
+    // 1. Time.
+    time_.unscaled_delta = real_delta;
+    time_.unscaled_time += real_delta;
+    time_.delta = std::min(real_delta, Time::kMaximumDelta) * time_.time_scale;
+    time_.time += time_.delta;
+    time_.frame_count += 1;
+    // Finished background work (navigation builds) is swapped in at the start of a frame.
+    for (std::size_t i = 0; i < frame_start_hooks_.size(); ++i) frame_start_hooks_[i]->on_frame_start();
+
+    // 2. Input.
+    if (input_) input_->poll(time_);
+
+    // 3. Pending starts.
+    scene_->run_pending_starts();
+
+    // 4. Physics steps.
+    physics_accumulator_ += time_.delta;
+    int steps = 0;
+    const float frame_delta = time_.delta;
+    while (physics_accumulator_ >= Time::kFixedDelta && steps < Time::kMaxStepsPerFrame) {
+        physics_accumulator_ -= Time::kFixedDelta;
+        ++steps;
+        time_.in_physics_step = true;
+        time_.delta = Time::kFixedDelta;
+        time_.fixed_time += Time::kFixedDelta;
+        scene_->dispatch_physics_step();
+        if (physics_) {
+            physics_->simulate(Time::kFixedDelta);
+            time_.physics_steps += 1;
+            physics_->deliver_contacts();
+        } else {
+            time_.physics_steps += 1;
+        }
+        scheduler_.resume_after_physics_step();
+        time_.in_physics_step = false;
+        time_.delta = frame_delta;
+    }
+    if (steps == Time::kMaxStepsPerFrame) physics_accumulator_ = 0;
+
+    // 5. Frame hooks.  6. Routines waiting for a frame, seconds or a condition.
+    scene_->dispatch_frame();
+    scheduler_.resume_frame_waiters();
+
+    // 7. Tweens.  8. Late-frame hooks (the camera rig).  9. Render.
+    if (tweens_) tweens_->update(time_.delta, time_.unscaled_delta);
+    scene_->dispatch_late_frame();
+    if (renderer_) renderer_->render();
+
+    // 10. Deferred destruction.
+    scene_->flush_destroyed();
+}
+
+void World::set_application_paused(bool paused) { scene_->dispatch_pause(paused); }
+
+}  // namespace eng

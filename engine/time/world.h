@@ -1,0 +1,70 @@
+#pragma once
+// The world: the scene, time, the routine scheduler and the services, and the frame loop that
+// drives them in one fixed order (World::frame).
+#include <memory>
+#include <vector>
+
+#include "engine/time/routine.h"
+#include "engine/time/services.h"
+#include "engine/time/time.h"
+
+namespace eng {
+
+class Scene;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Services& services() { return services_; }
+
+    void set_physics(PhysicsStepper* p) { physics_ = p; }
+    void set_input(InputPoller* p) { input_ = p; }
+    void set_tweens(TweenRunner* t) { tweens_ = t; }
+    void set_renderer(Renderer* r) { renderer_ = r; }
+    void add_frame_start_hook(FrameStartHook* h);
+    void remove_frame_start_hook(FrameStartHook* h);
+
+    // Runs one frame of real_delta seconds.
+    void frame(float real_delta);
+    // Headless driver: n frames of dt seconds each.
+    void run_frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) frame(dt);
+    }
+    // Runs frames of dt until pred() holds or max_frames ran; returns whether it held.
+    template <class Pred>
+    bool run_until(Pred pred, float dt, int max_frames) {
+        for (int i = 0; i < max_frames; ++i) {
+            if (pred()) return true;
+            frame(dt);
+        }
+        return pred();
+    }
+
+    // The application going to the background (true) or returning (false): on_pause hooks.
+    void set_application_paused(bool paused);
+
+    // Requested target frame rate (the desktop loop reads it; headless runs ignore it).
+    int target_frame_rate = 60;
+
+private:
+    Time time_;
+    Scheduler scheduler_;
+    Services services_;
+    std::unique_ptr<Scene> scene_;
+    PhysicsStepper* physics_ = nullptr;
+    InputPoller* input_ = nullptr;
+    TweenRunner* tweens_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    std::vector<FrameStartHook*> frame_start_hooks_;
+    float physics_accumulator_ = 0;
+};
+
+}  // namespace eng

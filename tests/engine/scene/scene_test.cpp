@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+
+using namespace eng;
+
+namespace {
+
+// Records every hook it receives as "<name>.<hook>".
+struct Probe : Component {
+    std::vector<std::string>* log;
+    std::string name;
+    Probe(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+    void rec(const char* hook) { log->push_back(name + "." + hook); }
+    void on_create() override { rec("create"); }
+    void on_enable() override { rec("enable"); }
+    void on_start() override { rec("start"); }
+    void on_frame() override { rec("frame"); }
+    void on_late_frame() override { rec("late"); }
+    void on_physics_step() override { rec("step"); }
+    void on_disable() override { rec("disable"); }
+    void on_destroy() override { rec("destroy"); }
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Lifecycle, OrderWithinAFrame) {
+    Log log;  // outlives the world, whose teardown still logs
+    World w;
+    GameObject& o = w.scene().create("a");
+    o.add_component<Probe>(&log, "a");
+    EXPECT_EQ(log, (Log{"a.create", "a.enable"}));
+    log.clear();
+    w.frame(0.02f);  // one physics step per 0.02 s frame
+    EXPECT_EQ(log, (Log{"a.start", "a.step", "a.frame", "a.late"}));
+    log.clear();
+    w.frame(0.01f);  // not enough for a step
+    EXPECT_EQ(log, (Log{"a.frame", "a.late"}));
+}
+
+TEST(Lifecycle, StartOnlyWhileActiveAndEnabled) {
+    Log log;  // outlives the world, whose teardown still logs
+    World w;
+    GameObject& o = w.scene().create("a");
+    o.set_active(false);
+    auto& p = o.add_component<Probe>(&log, "a");
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a.create"}));  // created while inactive: no enable, no start
+    log.clear();
+    o.set_active(true);
+    EXPECT_EQ(log, (Log{"a.enable"}));
+    log.clear();
+    p.set_enabled(false);
+    p.set_enabled(true);
+    w.frame(0.01f);
+    EXPECT_EQ(log, (Log{"a.disable", "a.enable", "a.start", "a.frame", "a.late"}));
+}
+
+TEST(Lifecycle, DeactivationPropagatesToDescendants) {
+    Log log;  // outlives the world, whose teardown still logs
+    World w;
+    GameObject& parent = w.scene().create("p");
+    GameObject& child = w.scene().create("c", &parent.transform());
+    GameObject& grandchild = w.scene().create("g", &child.transform());
+    child.add_component<Probe>(&log, "c");
+    grandchild.add_component<Probe>(&log, "g");
+    grandchild.set_active(false);
+    log.clear();
+    parent.set_active(false);
+    EXPECT_EQ(log, (Log{"c.disable"}));  // g was already inactive itself
+    EXPECT_FALSE(child.active_in_hierarchy());
+    EXPECT_TRUE(child.active_self());
+    log.clear();
+    parent.set_active(true);
+    EXPECT_EQ(log, (Log{"c.enable"}));
+}
+
+TEST(Lifecycle, TemplateCreationRunsAfterTheWholeTreeInTreeOrder) {
+    Log log;  // outlives the world, whose teardown still logs
+    World w;
+    ObjectTemplate t{"root", [&](GameObject& root) {
+                         root.add_component<Probe>(&log, "root");
+                         GameObject& b = w.scene().create("b", &root.transform());
+                         GameObject& a = w.scene().create("a", &root.transform());
+                         a.add_component<Probe>(&log, "a");
+                         b.add_component<Probe>(&log, "b");
+                         EXPECT_TRUE(log.empty());  // nothing runs while building
+                     }};
+    GameObject& root = w.scene().instantiate(t);
+    EXPECT_EQ(root.name(), "root");
+    EXPECT_EQ(log, (Log{"root.create", "root.enable", "b.create", "b.enable", "a.create", "a.enable"}));
+}
+
+TEST(Destruction, AbsentAtOnceHooksAtFrameEnd) {
+    Log log;  // outlives the world, whose teardown still logs
+    World w;
+    GameObject& a = w.scene().create("a");
+    GameObject& child = w.scene().create("child", &a.transform());
+    auto& pa = a.add_component<Probe>(&log, "a");
+    child.add_component<Probe>(&log, "child");
+
+    // A killer that destroys "a" in its frame hook, created after a so it runs later.
+    struct Killer : Component {
+        GameObject* victim;
+        explicit Killer(GameObject* v) : victim(v) {}
+        void on_frame() override {
+            if (victim) scene().destroy(*victim);
+            victim = nullptr;
+        }
+    };
+    auto& killer = w.scene().create("k").add_component<Killer>(nullptr);
+    Ref<Probe> ref(pa);
+    Ref<GameObject> child_ref(child);
+    Ref<Transform> tref(child.transform());
+    w.frame(0.01f);
+    log.clear();
+    killer.victim = &a;
+    w.frame(0.01f);
+    // a and child ran their frame hook before the killer; no late hooks after destruction.
+    EXPECT_EQ(log, (Log{"a.frame", "child.frame", "a.disable", "a.destroy", "child.disable",
+                        "child.destroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(child_ref);
+    EXPECT_FALSE(tref);
+    EXPECT_EQ(w.scene().object_count(), 1u);
+}
+
+TEST(Destruction, DestroyedObjectIsAbsentImmediately) {
+    World w;
+    GameObject& a = w.scene().create("a");
+    a.set_tag("Player");
+    Ref<GameObject> r(a);
+    w.scene().destroy(a);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.get(), nullptr);
+    EXPECT_TRUE(r.assigned());
+    EXPECT_EQ(w.scene().find_with_tag("Player"), nullptr);
+    EXPECT_EQ(w.scene().object_count(), 0u);
+}
+
+TEST(Destruction, ComponentAloneAndNoCallbacksAfter) {
+    Log log;  // outlives the world, whose teardown still logs
+    World w;
+    GameObject& a = w.scene().create("a");
+    auto& p = a.add_component<Probe>(&log, "p");
+    auto& q = a.add_component<Probe>(&log, "q");
+    w.frame(0.02f);
+    log.clear();
+    w.scene().destroy(p);
+    EXPECT_EQ(a.get_component<Probe>(), &q);
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"q.step", "q.frame", "q.late", "p.disable", "p.destroy"}));
+    EXPECT_EQ(a.components().size(), 1u);
+}
+
+TEST(Scene, FindByTagSkipsInactiveAndDestroyed) {
+    World w;
+    GameObject& a = w.scene().create("a");
+    GameObject& b = w.scene().create("b");
+    a.set_tag("MainCamera");
+    b.set_tag("MainCamera");
+    EXPECT_EQ(w.scene().find_with_tag("MainCamera"), &a);
+    a.set_active(false);
+    EXPECT_EQ(w.scene().find_with_tag("MainCamera"), &b);
+    EXPECT_EQ(w.scene().find_all_with_tag("MainCamera").size(), 1u);
+    w.scene().destroy(b);
+    EXPECT_EQ(w.scene().find_with_tag("MainCamera"), nullptr);
+}
+
+TEST(Transform, HierarchyAndConversions) {
+    World w;
+    GameObject& p = w.scene().create("p");
+    GameObject& c = w.scene().create("c", &p.transform());
+    p.transform().set_position({10, 0, 0});
+    p.transform().set_euler_angles({0, 90, 0});  // +z turns to +x
+    c.transform().set_local_position({0, 0, 2});
+    Vec3 wp = c.transform().position();
+    EXPECT_NEAR(wp.x, 12, 1e-4);
+    EXPECT_NEAR(wp.z, 0, 1e-4);
+    Vec3 back = p.transform().inverse_transform_point(wp);
+    EXPECT_NEAR(back.z, 2, 1e-4);
+    c.transform().set_parent(nullptr, true);
+    EXPECT_NEAR(c.transform().position().x, 12, 1e-4);
+    EXPECT_EQ(p.transform().child_count(), 0u);
+    Vec3 e = c.transform().euler_angles();
+    EXPECT_NEAR(e.y, 90, 1e-3);
+}
+
+TEST(Math, EulerOrderAndLookRotation) {
+    // z first, then x, then y: rotating +x by (90 about x, 90 about y, 90 about z).
+    Quat q = euler_degrees({90, 90, 90});
+    Vec3 v = q * Vec3(1, 0, 0);
+    // z: +x -> +y; x: +y -> +z; y: +z -> +x.
+    EXPECT_NEAR(v.x, 1, 1e-5);
+    for (Vec3 angles : {Vec3(30, 40, 50), Vec3(10, 200, 300), Vec3(0, 270, 0)}) {
+        Vec3 r = to_euler_degrees(euler_degrees(angles));
+        Quat a = euler_degrees(angles), b = euler_degrees(r);
+        EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, 1e-4) << angles.x << "," << angles.y;
+    }
+    Quat l = look_rotation({1, 0, 0});
+    Vec3 f = l * Vec3(0, 0, 1);
+    EXPECT_NEAR(f.x, 1, 1e-5);
+    Vec3 up = l * Vec3(0, 1, 0);
+    EXPECT_NEAR(up.y, 1, 1e-5);
+    Quat zero = look_rotation({0, 0, 0});
+    EXPECT_NEAR(zero.w, 1, 1e-6);
+}
