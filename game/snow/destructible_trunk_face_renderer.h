@@ -1,0 +1,49 @@
+#pragma once
+// Owns the snow face's render target: clears it when a field is built and paints every cut into
+// it with the face brush (game/snow/face_brush.h), so the face shows exactly the areas that were
+// cut, at the target's resolution, without triangulating the snow that remains.
+//
+// Drawing goes through the world's eng::Graphics service (the active render target). Without one
+// the target is still cleared, but no cut is painted, and one error is logged.
+#include "engine/core/math.h"
+#include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_target.h"
+#include "engine/scene/component.h"
+#include "game/snow/clip_types.h"
+
+namespace game {
+
+class DestructibleTrunk;
+
+class DestructibleTrunkFaceRenderer : public eng::Behaviour {
+public:
+    // The face texture; the face quad's material shows it as "_MainTex". An asset that outlives
+    // the level, which is why it is cleared at every build and at destruction.
+    eng::RenderTargetPtr renderTexture;
+    // The field it serves; nothing here reads it.
+    eng::Ref<game::DestructibleTrunk> DestructibleTrunk;
+    // Not read here either: the field gives its face quad this material itself.
+    eng::MaterialPtr faceMaterial;
+    // The brush: passes 0 and 1 paint a Sub cut, 2 and 3 an Add cut; "_ScaleOffset" is set per cut.
+    eng::MaterialPtr brushMaterial;
+
+    // Makes renderTexture the active target, clears it to opaque white (an uncut face), leaves it
+    // active and returns it.
+    eng::RenderTargetPtr GetRenderTexture();
+    // Paints one cut: mesh in clip-plane coordinates (z = 0, unit normals pointing away from the
+    // shape's centre), offset the field origin in the clip plane, trunkSize the field's (width,
+    // height). The target that was active before is active again afterwards. A null mesh paints
+    // nothing.
+    void DrawBrushInTrunkSpace(const eng::MeshPtr& mesh, eng::Vec2 offset, eng::Vec2 trunkSize,
+                               ClipType clipType);
+
+    void on_destroy() override;
+
+private:
+    eng::Graphics* graphics();
+    bool reported_missing_graphics_ = false;
+};
+
+}  // namespace game
