@@ -118,10 +118,10 @@ TEST(Destruction, AbsentAtOnceHooksAtFrameEnd) {
     Ref<Probe> ref(pa);
     Ref<GameObject> child_ref(child);
     Ref<Transform> tref(child.transform());
-    w.frame(0.01f);
+    w.frame(0.001f);  // frames too short for a physics step
     log.clear();
     killer.victim = &a;
-    w.frame(0.01f);
+    w.frame(0.001f);
     // a and child ran their frame hook before the killer; no late hooks after destruction.
     EXPECT_EQ(log, (Log{"a.frame", "child.frame", "a.disable", "a.destroy", "child.disable",
                         "child.destroy"}));
