@@ -1,0 +1,114 @@
+#include "engine/nav/nav_system.h"
+
+#include <algorithm>
+
+namespace eng {
+
+NavSystem::NavSystem() {
+    settings_.push_back(NavBuildSettings{});
+    pending_.reserve(16);
+    finished_.reserve(16);
+}
+
+NavSystem::~NavSystem() = default;
+
+const NavBuildSettings& NavSystem::build_settings(int agent_type) const {
+    for (const NavBuildSettings& s : settings_)
+        if (s.agent_type_id == agent_type) return s;
+    return settings_.front();
+}
+
+void NavSystem::set_build_settings(const NavBuildSettings& settings) {
+    for (NavBuildSettings& s : settings_) {
+        if (s.agent_type_id == settings.agent_type_id) {
+            s = settings;
+            return;
+        }
+    }
+    settings_.push_back(settings);
+}
+
+NavDataInstance NavSystem::add_data(const NavMeshDataPtr& data) {
+    if (!data) return {};
+    for (const Instance& i : instances_)
+        if (i.data == data) return {i.id};
+    instances_.push_back({++next_instance_, data});
+    return {instances_.back().id};
+}
+
+void NavSystem::remove_data(NavDataInstance instance) {
+    std::erase_if(instances_, [&](const Instance& i) { return i.id == instance.id; });
+}
+
+NavBuildOperation NavSystem::update_async(const NavMeshDataPtr& data, const NavBuildSettings& settings,
+                                          const std::vector<NavBuildSource>& sources, const Bounds& box) {
+    if (!data) return {};
+    auto state = std::make_shared<NavBuildOperation::State>();
+    state->sequence = data->next_sequence();
+    NavBuildWorker::Job job;
+    job.ticket = ++next_ticket_;
+    job.settings = settings;
+    data->snapshots_.capture(sources, job.inputs);
+    job.box = box;
+    job.cache = data->tiles_;
+    pending_.push_back({job.ticket, state->sequence, data, state});
+    worker_.submit(std::move(job));
+    return NavBuildOperation(std::move(state));
+}
+
+NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data, const NavBuildSettings& settings,
+                                        const std::vector<NavBuildSource>& sources, const Bounds& box) {
+    NavBuildOperation op = update_async(data, settings, sources, box);
+    if (op.valid()) {
+        worker_.wait_for(next_ticket_);
+        apply_finished();
+    }
+    return op;
+}
+
+void NavSystem::apply_finished() {
+    if (pending_.empty()) return;
+    worker_.take_finished(finished_);
+    for (NavBuildWorker::Finished& f : finished_) {
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.ticket == f.ticket; });
+        if (it == pending_.end()) continue;
+        NavMeshPtr retired;
+        it->state->applied = it->data->offer(it->sequence, f.mesh, retired);
+        it->state->stats = f.stats;
+        it->state->done = true;
+        pending_.erase(it);
+        worker_.retire(std::move(retired));
+        if (f.mesh) worker_.retire(std::move(f.mesh));  // dropped as stale: freed off the frame too
+    }
+    finished_.clear();
+}
+
+void NavSystem::wait_for_builds() { worker_.wait_for(next_ticket_); }
+
+bool NavSystem::sample_position(Vec3 p, float max_distance, std::uint32_t area_mask, NavHit& hit) const {
+    bool found = false;
+    for (const Instance& i : instances_) {
+        NavHit h;
+        if (i.data->mesh().sample_position(p, max_distance, area_mask, h) && (!found || h.distance < hit.distance)) {
+            hit = h;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool NavSystem::calculate_path(Vec3 from, Vec3 to, std::uint32_t area_mask, NavPath& path) const {
+    path.clear();
+    bool found = false;
+    for (const Instance& i : instances_) {
+        if (!i.data->mesh().find_path(from, to, area_mask, scratch_path_)) continue;
+        if (!found || (path.status != NavPathStatus::Complete && scratch_path_.status == NavPathStatus::Complete)) {
+            std::swap(path, scratch_path_);
+            found = true;
+        }
+        if (path.status == NavPathStatus::Complete) break;
+    }
+    return found;
+}
+
+}  // namespace eng

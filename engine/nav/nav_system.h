@@ -1,0 +1,88 @@
+#pragma once
+// The navigation service: the agent types' build settings, the meshes added for queries, the
+// asynchronous rebuilds and the queries themselves.
+//
+// Threads: everything here is main-thread API. A rebuild copies its sources at the request and
+// hands them to the build worker; the result is installed by on_frame_start() (the frame-start
+// hook), so a mesh never changes in the middle of a frame. Results are installed in request
+// order per mesh: a result older than the one installed is dropped.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/nav/nav_build_operation.h"
+#include "engine/nav/nav_build_worker.h"
+#include "engine/nav/nav_mesh_data.h"
+#include "engine/nav/nav_types.h"
+#include "engine/time/services.h"
+
+namespace eng {
+
+// Identifies a mesh added for queries; the default value is no instance.
+struct NavDataInstance {
+    std::uint64_t id = 0;
+    bool valid() const { return id != 0; }
+};
+
+class NavSystem : public FrameStartHook {
+public:
+    NavSystem();
+    ~NavSystem() override;
+    NavSystem(const NavSystem&) = delete;
+    NavSystem& operator=(const NavSystem&) = delete;
+
+    // Build settings of an agent type; an unknown type gives type 0's. Type 0 is the car.
+    const NavBuildSettings& build_settings(int agent_type) const;
+    // Adds or replaces the settings of settings.agent_type_id.
+    void set_build_settings(const NavBuildSettings& settings);
+
+    // Makes data visible to queries (or, for data already added, returns its instance).
+    NavDataInstance add_data(const NavMeshDataPtr& data);
+    // Hides the data of that instance from queries; an unknown instance is ignored.
+    void remove_data(NavDataInstance instance);
+    std::size_t data_count() const { return instances_.size(); }
+
+    // Starts a rebuild of `data` from `sources` inside `box` on the worker.
+    NavBuildOperation update_async(const NavMeshDataPtr& data, const NavBuildSettings& settings,
+                                   const std::vector<NavBuildSource>& sources, const Bounds& box);
+    // Rebuilds at once: blocks until the worker has done this request (and all before it) and
+    // installs every finished result. Returns the request's handle, already done.
+    NavBuildOperation update_now(const NavMeshDataPtr& data, const NavBuildSettings& settings,
+                                 const std::vector<NavBuildSource>& sources, const Bounds& box);
+
+    // Installs finished results; the frame calls this first thing.
+    void on_frame_start() override { apply_finished(); }
+    void apply_finished();
+    // Blocks until every request made so far has finished building (not installed: that is
+    // still the next frame start's job). For tests and shutdown paths.
+    void wait_for_builds();
+
+    // Queries over every added mesh. area_mask bit i selects area index i.
+    bool sample_position(Vec3 p, float max_distance, std::uint32_t area_mask, NavHit& hit) const;
+    // The first complete path any added mesh finds, otherwise the first partial one.
+    bool calculate_path(Vec3 from, Vec3 to, std::uint32_t area_mask, NavPath& path) const;
+
+private:
+    struct Instance {
+        std::uint64_t id;
+        NavMeshDataPtr data;
+    };
+    struct Pending {
+        std::uint64_t ticket;
+        std::uint64_t sequence;
+        NavMeshDataPtr data;
+        std::shared_ptr<NavBuildOperation::State> state;
+    };
+
+    std::vector<NavBuildSettings> settings_;
+    std::vector<Instance> instances_;
+    std::vector<Pending> pending_;
+    std::vector<NavBuildWorker::Finished> finished_;  // scratch for apply_finished
+    std::uint64_t next_instance_ = 0;
+    std::uint64_t next_ticket_ = 0;
+    mutable NavPath scratch_path_;
+    NavBuildWorker worker_;  // last: joined before the rest is torn down
+};
+
+}  // namespace eng

@@ -1,0 +1,309 @@
+#include "engine/nav/nav_tile_builder.h"
+
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxTilesPerBuild = 4096;
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+// Cell counts from world lengths. The small slack keeps 0.3 / 0.1 at 3 cells, not 2.
+int cells_floor(float length, float cell) { return static_cast<int>(std::floor(length / cell + 1e-3f)); }
+int cells_ceil(float length, float cell) { return static_cast<int>(std::ceil(length / cell - 1e-3f)); }
+
+// Erosion counts the boundary cell itself as the first eroded cell, and the wall's own cells
+// reach past the wall line, so flooring the radius keeps the clearance from a wall at about the
+// agent's radius. Rounding up would close lanes just wider than a car (a 2.4 cut for radius 0.9).
+int walkable_radius_cells(const NavBuildSettings& s) { return cells_floor(s.agent_radius, s.cell_size); }
+
+struct Hasher {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void add(std::uint32_t w) {
+        h ^= w;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    void add(float f) { add(std::bit_cast<std::uint32_t>(f)); }
+    void add(int i) { add(static_cast<std::uint32_t>(i)); }
+};
+
+void hash_settings(Hasher& h, const NavBuildSettings& s) {
+    h.add(s.agent_type_id);
+    for (float f : {s.agent_radius, s.agent_height, s.agent_climb, s.max_slope, s.cell_size, s.cell_height,
+                    s.min_region_area, s.merge_region_area, s.max_edge_length, s.max_simplification_error,
+                    s.detail_sample_distance, s.detail_sample_max_error})
+        h.add(f);
+    h.add(s.tile_size);
+}
+
+std::uint64_t tile_key(int x, int z) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+}
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+struct NavTileBuilder::TileJob {
+    int tx = 0, tz = 0;
+    float bmin[3] = {0, 0, 0};  // the tile's own box, clipped to the build box
+    float bmax[3] = {0, 0, 0};
+    const std::vector<int>* tris = nullptr;
+};
+
+std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
+                                               const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                               NavTileCache& cache, NavBuildStats& stats) {
+    stats = {};
+    auto mesh = std::make_shared<NavMesh>();
+    const std::uint64_t build_id = ++cache.builds_;
+    const Vec3 bmin = box.min(), bmax = box.max();
+    if (!settings.valid() || !finite(bmin) || !finite(bmax) || !(box.size.x > 0.0f) || !(box.size.y > 0.0f) ||
+        !(box.size.z > 0.0f)) {
+        cache.clear();
+        return mesh;
+    }
+    const float cs = settings.cell_size;
+    const float tw = cs * static_cast<float>(settings.tile_size);
+    const float border_w = static_cast<float>(walkable_radius_cells(settings) + 3) * cs;
+    const double tx0d = std::floor(bmin.x / tw), tz0d = std::floor(bmin.z / tw);
+    const double nxd = std::ceil(bmax.x / tw) - tx0d, nzd = std::ceil(bmax.z / tw) - tz0d;
+    if (nxd < 1 || nzd < 1 || nxd * nzd > kMaxTilesPerBuild) {
+        cache.clear();
+        return mesh;
+    }
+    const int tx0 = static_cast<int>(tx0d), tz0 = static_cast<int>(tz0d);
+    const int nx = static_cast<int>(nxd), nz = static_cast<int>(nzd);
+
+    // World geometry of every source, with each triangle's walkable area decided once.
+    verts_.clear();
+    tris_.clear();
+    areas_.clear();
+    tri_box_.clear();
+    const float walkable_ny = std::cos(settings.max_slope * kDeg2Rad);
+    for (const NavBuildInput& in : inputs) {
+        if (!in.geometry) continue;
+        const auto base = static_cast<std::uint32_t>(verts_.size() / 3);
+        const auto count = static_cast<std::uint32_t>(in.geometry->vertices.size());
+        for (const Vec3& v : in.geometry->vertices) {
+            const Vec4 w = in.transform * Vec4(v, 1.0f);
+            verts_.insert(verts_.end(), {w.x, w.y, w.z});
+        }
+        const unsigned char area = static_cast<unsigned char>(std::clamp(in.area, 0, kNavMaxAreas - 1) + 1);
+        const std::vector<std::uint32_t>& t = in.geometry->triangles;
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            if (t[i] >= count || t[i + 1] >= count || t[i + 2] >= count) continue;
+            const std::uint32_t idx[3] = {base + t[i], base + t[i + 1], base + t[i + 2]};
+            Vec3 p[3];
+            for (int k = 0; k < 3; ++k) p[k] = Vec3(verts_[idx[k] * 3], verts_[idx[k] * 3 + 1], verts_[idx[k] * 3 + 2]);
+            if (!finite(p[0]) || !finite(p[1]) || !finite(p[2])) continue;
+            const Vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
+            const float len = glm::length(n);
+            // Winding is not trusted: a ground quad facing down is still ground.
+            const bool walkable = len > 0.0f && std::fabs(n.y) / len >= walkable_ny;
+            for (std::uint32_t k : idx) tris_.push_back(static_cast<int>(k));
+            areas_.push_back(walkable ? area : RC_NULL_AREA);
+            const Vec3 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
+            tri_box_.insert(tri_box_.end(), {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z});
+        }
+    }
+
+    // Every triangle goes to each tile whose box, widened by the border, it may touch.
+    bins_.resize(static_cast<std::size_t>(nx) * nz);
+    for (auto& b : bins_) b.clear();
+    const int ntris = static_cast<int>(areas_.size());
+    for (int t = 0; t < ntris; ++t) {
+        const float* b = &tri_box_[static_cast<std::size_t>(t) * 6];
+        if (b[4] < bmin.y || b[1] > bmax.y) continue;
+        if (b[3] < bmin.x - border_w || b[0] > bmax.x + border_w || b[5] < bmin.z - border_w ||
+            b[2] > bmax.z + border_w)
+            continue;
+        const int x_lo = std::max(tx0, static_cast<int>(std::floor((b[0] - border_w) / tw)));
+        const int x_hi = std::min(tx0 + nx - 1, static_cast<int>(std::floor((b[3] + border_w) / tw)));
+        const int z_lo = std::max(tz0, static_cast<int>(std::floor((b[2] - border_w) / tw)));
+        const int z_hi = std::min(tz0 + nz - 1, static_cast<int>(std::floor((b[5] + border_w) / tw)));
+        for (int z = z_lo; z <= z_hi; ++z)
+            for (int x = x_lo; x <= x_hi; ++x) bins_[static_cast<std::size_t>(z - tz0) * nx + (x - tx0)].push_back(t);
+    }
+
+    Hasher base_hash;
+    hash_settings(base_hash, settings);
+    std::vector<const std::vector<unsigned char>*> blobs;
+    int max_polys = 0;
+    for (int z = 0; z < nz; ++z) {
+        for (int x = 0; x < nx; ++x) {
+            const std::vector<int>& bin = bins_[static_cast<std::size_t>(z) * nx + x];
+            if (bin.empty()) continue;
+            TileJob job;
+            job.tx = tx0 + x;
+            job.tz = tz0 + z;
+            job.bmin[0] = std::max(bmin.x, static_cast<float>(job.tx) * tw);
+            job.bmin[1] = bmin.y;
+            job.bmin[2] = std::max(bmin.z, static_cast<float>(job.tz) * tw);
+            job.bmax[0] = std::min(bmax.x, static_cast<float>(job.tx + 1) * tw);
+            job.bmax[1] = bmax.y;
+            job.bmax[2] = std::min(bmax.z, static_cast<float>(job.tz + 1) * tw);
+            job.tris = &bin;
+            if (job.bmax[0] - job.bmin[0] < cs * 0.5f || job.bmax[2] - job.bmin[2] < cs * 0.5f) continue;
+
+            Hasher h = base_hash;
+            for (float f : job.bmin) h.add(f);
+            for (float f : job.bmax) h.add(f);
+            for (int t : bin) {
+                for (int k = 0; k < 3; ++k) {
+                    const float* v = &verts_[static_cast<std::size_t>(tris_[t * 3 + k]) * 3];
+                    h.add(v[0]);
+                    h.add(v[1]);
+                    h.add(v[2]);
+                }
+                h.add(static_cast<std::uint32_t>(areas_[t]));
+            }
+
+            auto [it, inserted] = cache.tiles_.try_emplace(tile_key(job.tx, job.tz));
+            NavTileCache::Entry& entry = it->second;
+            if (!inserted && entry.hash == h.h) {
+                ++stats.tiles_reused;
+            } else {
+                entry.hash = h.h;
+                if (!build_tile(settings, job, entry.blob, entry.polygons)) {
+                    entry.blob.clear();
+                    entry.polygons = 0;
+                }
+                ++stats.tiles_built;
+            }
+            entry.build = build_id;
+            ++stats.tiles_total;
+            if (!entry.blob.empty()) {
+                blobs.push_back(&entry.blob);
+                max_polys = std::max(max_polys, entry.polygons);
+            }
+        }
+    }
+    std::erase_if(cache.tiles_, [build_id](const auto& kv) { return kv.second.build != build_id; });
+
+    if (!mesh->init(tw, blobs, max_polys)) mesh = std::make_shared<NavMesh>();
+    stats.polygons = mesh->polygon_count();
+    return mesh;
+}
+
+bool NavTileBuilder::build_tile(const NavBuildSettings& s, const TileJob& job, std::vector<unsigned char>& blob,
+                                int& polygons) {
+    blob.clear();
+    polygons = 0;
+    const float cs = s.cell_size, ch = s.cell_height;
+    const int walkable_height = std::max(1, cells_ceil(s.agent_height, ch));
+    const int walkable_climb = cells_floor(s.agent_climb, ch);
+    const int radius = walkable_radius_cells(s);
+    const int border = radius + 3;
+    const int w = cells_ceil(job.bmax[0] - job.bmin[0], cs) + 2 * border;
+    const int h = cells_ceil(job.bmax[2] - job.bmin[2], cs) + 2 * border;
+    const float hbmin[3] = {job.bmin[0] - static_cast<float>(border) * cs, job.bmin[1],
+                            job.bmin[2] - static_cast<float>(border) * cs};
+    const float hbmax[3] = {hbmin[0] + static_cast<float>(w) * cs, job.bmax[1], hbmin[2] + static_cast<float>(h) * cs};
+
+    tile_tris_.clear();
+    tile_areas_.clear();
+    for (int t : *job.tris) {
+        tile_tris_.insert(tile_tris_.end(), {tris_[t * 3], tris_[t * 3 + 1], tris_[t * 3 + 2]});
+        tile_areas_.push_back(areas_[t]);
+    }
+
+    rcContext ctx(false);
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, w, h, hbmin, hbmax, cs, ch)) return false;
+    if (!rcRasterizeTriangles(&ctx, verts_.data(), static_cast<int>(verts_.size() / 3), tile_tris_.data(),
+                              tile_areas_.data(), static_cast<int>(tile_areas_.size()), *hf, walkable_climb))
+        return false;
+    rcFilterLowHangingWalkableObstacles(&ctx, walkable_climb, *hf);
+    rcFilterLedgeSpans(&ctx, walkable_height, walkable_climb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, walkable_height, *hf);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, walkable_height, walkable_climb, *hf, *chf)) return false;
+    hf.reset();
+    if (!rcErodeWalkableArea(&ctx, radius, *chf)) return false;
+    if (!rcBuildDistanceField(&ctx, *chf)) return false;
+    if (!rcBuildRegions(&ctx, *chf, border, static_cast<int>(s.min_region_area),
+                        static_cast<int>(s.merge_region_area)))
+        return false;
+
+    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, s.max_simplification_error, cells_floor(s.max_edge_length, cs), *cset))
+        return false;
+    if (cset->nconts == 0) return true;
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, DT_VERTS_PER_POLYGON, *pmesh)) return false;
+    if (pmesh->npolys == 0) return true;
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    const float sample_dist = s.detail_sample_distance < 0.9f * cs ? 0.0f : s.detail_sample_distance;
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, sample_dist, s.detail_sample_max_error, *dmesh))
+        return false;
+
+    // Recast reports a floor one cell height above where it lies (a span's top is rounded up a
+    // whole cell). Lower the tile by that cell so a slot point on the ground samples at distance 0.
+    pmesh->bmin[1] -= ch;
+    pmesh->bmax[1] -= ch;
+    for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= ch;
+
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        const unsigned char a = pmesh->areas[i];
+        pmesh->flags[i] = a >= 1 && a <= kNavMaxAreas ? static_cast<unsigned short>(1u << (a - 1)) : 0;
+    }
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agent_height;
+    params.walkableRadius = s.agent_radius;
+    params.walkableClimb = s.agent_climb;
+    params.tileX = job.tx;
+    params.tileY = job.tz;
+    params.tileLayer = 0;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cs;
+    params.ch = ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return false;
+    blob.assign(data, data + size);
+    dtFree(data);
+    polygons = pmesh->npolys;
+    return true;
+}
+
+}  // namespace eng

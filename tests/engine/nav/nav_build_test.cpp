@@ -1,0 +1,197 @@
+// The navigation mesh as the builder makes it from ground and wall-band sources: sampling,
+// paths through and around snow walls, incremental tile rebuilds, and bad input.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/nav/nav_system.h"
+#include "tests/engine/nav/nav_test_geometry.h"
+
+namespace {
+
+using eng::Bounds;
+using eng::NavPathStatus;
+using eng::Vec3;
+
+const Bounds kBox{{0, 0, 0}, {80, 20, 80}};
+
+struct NavBuildFixture : ::testing::Test {
+    eng::NavSystem nav;
+    eng::NavMeshDataPtr data = std::make_shared<eng::NavMeshData>();
+    eng::MeshPtr ground = navtest::ground(-15, -20, 15, 20);
+    eng::MeshPtr walls = std::make_shared<eng::Mesh>();
+    std::vector<eng::NavBuildSource> sources{{ground, eng::Mat4(1.0f), 0}, {walls, eng::Mat4(1.0f), 0}};
+
+    void SetUp() override { nav.add_data(data); }
+    eng::NavBuildOperation rebuild() { return nav.update_now(data, nav.build_settings(0), sources, kBox); }
+    NavPathStatus path_status(Vec3 from, Vec3 to) {
+        eng::NavPath path;
+        nav.calculate_path(from, to, 1, path);
+        return path.status;
+    }
+};
+
+TEST_F(NavBuildFixture, SamplingHonoursDistanceAndAreaMask) {
+    rebuild();
+    struct Case {
+        Vec3 p;
+        float max_distance;
+        std::uint32_t mask;
+        bool found;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0.1f, 1, true},
+        {{3.3f, 0, -7.1f}, 0.1f, 1, true},
+        {{0, 0.5f, 0}, 0.1f, 1, false},   // above the ground by more than the distance
+        {{0, 0.5f, 0}, 0.6f, 1, true},
+        {{0, 0, 0}, 0.1f, 2, false},      // the ground is area 0: bit 0 only
+        {{0, 0, 0}, 0.1f, eng::kNavAllAreas, true},
+        {{14.5f, 0, 0}, 0.1f, 1, false},  // inside the clearance kept from the ground's edge
+        {{1000, 0, 1000}, 0.1f, 1, false},
+        {{std::nanf(""), 0, 0}, 1.0f, 1, false},
+    };
+    for (const Case& c : cases) {
+        eng::NavHit hit;
+        EXPECT_EQ(nav.sample_position(c.p, c.max_distance, c.mask, hit), c.found)
+            << c.p.x << "," << c.p.y << "," << c.p.z << " d=" << c.max_distance << " mask=" << c.mask;
+        if (c.found) {
+            EXPECT_LE(hit.distance, c.max_distance);
+            EXPECT_EQ(hit.area, eng::kNavWalkableArea);
+            EXPECT_NEAR(hit.position.y, 0.0f, 0.05f);
+        }
+    }
+}
+
+TEST_F(NavBuildFixture, WallBandBlocksAndOnlyACarWideGapLetsThrough) {
+    const Vec3 from(0, 0, -12), to(0, 0, 12);
+    rebuild();
+    EXPECT_EQ(path_status(from, to), NavPathStatus::Complete);
+
+    struct Case {
+        float depth, gap;
+        NavPathStatus expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, NavPathStatus::Partial},   // a snow strip across the whole ground
+        {1.0f, 1.6f, NavPathStatus::Partial},   // narrower than the car
+        {1.0f, 2.4f, NavPathStatus::Complete},  // the robot's cut
+        {0.2f, 0.0f, NavPathStatus::Complete},  // a kerb within the climb height
+    };
+    for (const Case& c : cases) {
+        navtest::set_strip(*walls, -16, 16, -1, 1, c.depth, 3.0f - c.gap / 2, 3.0f + c.gap / 2);
+        rebuild();
+        EXPECT_EQ(path_status(from, to), c.expected) << "depth " << c.depth << " gap " << c.gap;
+    }
+}
+
+TEST_F(NavBuildFixture, PartialPathEndsOnTheReachableSide) {
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f);
+    rebuild();
+    eng::NavPath path;
+    ASSERT_TRUE(nav.calculate_path({0, 0, -12}, {0, 0, 12}, 1, path));
+    EXPECT_EQ(path.status, NavPathStatus::Partial);
+    ASSERT_GE(path.corners.size(), 2u);
+    EXPECT_LT(path.corners.back().z, -1.0f);
+    EXPECT_GT(path.corners.back().z, -3.0f);
+}
+
+TEST_F(NavBuildFixture, IncrementalRebuildRedoesOnlyTouchedTilesAndMatchesAFullBuild) {
+    navtest::set_block_grid(*walls, -15, -10, 15, 10, 2.0f, 1.0f);
+    const eng::NavBuildStats first = rebuild().stats();
+    EXPECT_GT(first.tiles_total, 10);
+    EXPECT_EQ(first.tiles_built, first.tiles_total);
+
+    EXPECT_EQ(rebuild().stats().tiles_built, 0);  // nothing changed
+
+    // Clear two blocks near the middle and open a lane through the grid's first row.
+    eng::Mesh cut;
+    for (int x = 0; x < 15; ++x)
+        for (int z = 0; z < 10; ++z) {
+            if ((x == 7 && z == 0) || (x == 7 && z == 1)) continue;
+            navtest::add_band(cut, navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f), 1.0f);
+        }
+    walls->vertices = cut.vertices;
+    walls->triangles = cut.triangles;
+    walls->mark_changed();
+    const eng::NavBuildStats incremental = rebuild().stats();
+    EXPECT_GT(incremental.tiles_built, 0);
+    EXPECT_LE(incremental.tiles_built, 4);
+    EXPECT_EQ(incremental.tiles_built + incremental.tiles_reused, incremental.tiles_total);
+
+    eng::NavSystem fresh_nav;
+    auto fresh = std::make_shared<eng::NavMeshData>();
+    fresh_nav.add_data(fresh);
+    const eng::NavBuildStats full = fresh_nav.update_now(fresh, fresh_nav.build_settings(0), sources, kBox).stats();
+    EXPECT_EQ(full.tiles_built, full.tiles_total);
+    EXPECT_EQ(full.polygons, incremental.polygons);
+    for (Vec3 p : {Vec3(-1, 0, -9), Vec3(-1, 0, -7), Vec3(5, 0, -9), Vec3(0, 0, 15), Vec3(0, 0, -14)}) {
+        eng::NavHit a, b;
+        const bool in_a = nav.sample_position(p, 0.1f, 1, a), in_b = fresh_nav.sample_position(p, 0.1f, 1, b);
+        EXPECT_EQ(in_a, in_b) << p.x << "," << p.z;
+        eng::NavPath pa, pb;
+        nav.calculate_path({0, 0, -15}, p, 1, pa);
+        fresh_nav.calculate_path({0, 0, -15}, p, 1, pb);
+        EXPECT_EQ(pa.status, pb.status) << p.x << "," << p.z;
+        EXPECT_NEAR(pa.length(), pb.length(), 1e-3f);
+    }
+}
+
+TEST_F(NavBuildFixture, MovingASourceRebuildsWithoutAMeshChange) {
+    sources.resize(1);
+    rebuild();
+    eng::NavHit hit;
+    EXPECT_FALSE(nav.sample_position({25, 0, 0}, 0.1f, 1, hit));
+    sources[0].transform = glm::translate(eng::Mat4(1.0f), Vec3(20, 0, 0));
+    EXPECT_GT(rebuild().stats().tiles_built, 0);
+    EXPECT_TRUE(nav.sample_position({25, 0, 0}, 0.1f, 1, hit));
+    EXPECT_FALSE(nav.sample_position({-10, 0, 0}, 0.1f, 1, hit));
+}
+
+TEST_F(NavBuildFixture, BadInputGivesAnEmptyOrPartialMeshAndNeverCrashes) {
+    auto broken = std::make_shared<eng::Mesh>();
+    broken->vertices = {{0, 0, 0}, {1, 0, 0}, {std::nanf(""), 0, 1}};
+    broken->triangles = {0, 1, 2, 0, 1, 7, 0, 1};  // NaN vertex, index out of range, a stray pair
+    sources.push_back({broken, eng::Mat4(1.0f), 0});
+    sources.push_back({nullptr, eng::Mat4(1.0f), 0});
+    sources.push_back({navtest::ground(20, 0, 30, 10), eng::Mat4(1.0f), 99});  // area out of range: clamped
+    rebuild();
+    eng::NavHit hit;
+    EXPECT_TRUE(nav.sample_position({0, 0, 0}, 0.1f, 1, hit));  // the good ground still builds
+    EXPECT_FALSE(nav.sample_position({25, 0, 5}, 0.1f, 1, hit));
+    ASSERT_TRUE(nav.sample_position({25, 0, 5}, 0.1f, 1u << 15, hit));
+    EXPECT_EQ(hit.area, 15);
+
+    eng::NavBuildSettings bad = nav.build_settings(0);
+    bad.cell_size = 0.0f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        eng::NavBuildSettings settings;
+        std::vector<eng::NavBuildSource> sources;
+        Bounds box;
+    };
+    eng::NavBuildSettings nan_radius = nav.build_settings(0);
+    nan_radius.agent_radius = nan;
+    const Case cases[] = {
+        {"no sources", nav.build_settings(0), {}, kBox},
+        {"zero cell size", bad, sources, kBox},
+        {"NaN radius", nan_radius, sources, kBox},
+        {"NaN box", nav.build_settings(0), sources, Bounds{{nan, 0, 0}, {80, 20, 80}}},
+        {"empty box", nav.build_settings(0), sources, Bounds{{0, 0, 0}, {0, 20, 80}}},
+        {"enormous box", nav.build_settings(0), sources, Bounds{{0, 0, 0}, {1e9f, 20, 1e9f}}},
+    };
+    for (const Case& c : cases) {
+        const eng::NavBuildOperation op = nav.update_now(data, c.settings, c.sources, c.box);
+        EXPECT_TRUE(op.done()) << c.what;
+        EXPECT_TRUE(data->mesh().empty()) << c.what;
+        EXPECT_FALSE(nav.sample_position({0, 0, 0}, 1.0f, 1, hit)) << c.what;
+        eng::NavPath path;
+        EXPECT_FALSE(nav.calculate_path({0, 0, -5}, {0, 0, 5}, 1, path)) << c.what;
+        EXPECT_EQ(path.status, NavPathStatus::Invalid) << c.what;
+    }
+}
+
+}  // namespace
