@@ -1,0 +1,59 @@
+#pragma once
+// The rule keeper of one level: starts an attempt, counts the charges the robot reports, decides
+// 0.5 s after each robot stop whether the level is complete (every slot clean and reachable) or
+// lost (no charge left), sends the cars one per second and declares the win once all have parked.
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/ref.h"
+#include "engine/shared/asset.h"
+#include "engine/shared/delegate.h"
+
+namespace game {
+
+class ParkingSlot;
+class Vehicle;
+class ShovelBot;
+
+class LevelController : public eng::Behaviour {
+public:
+    // The current level's controller; null while none lives.
+    static LevelController* Instance() { return _instance.get(); }
+    // Raised once the level is complete, before the cars are sent.
+    static inline eng::Notification<> OnCompleteLevel;
+
+    eng::Channel<>* OnStartGameplay = nullptr;
+    std::vector<eng::Ref<ParkingSlot>> ParkingSlots;
+    std::vector<eng::Ref<Vehicle>> Vehicles;
+    eng::Ref<game::ShovelBot> ShovelBot;
+    eng::Ref<eng::GameObject> arrowAnimation;  // optional tutorial arrow
+    eng::Vec3 playerBeginPos{0.0f};
+    eng::Variable<bool>* AllowDigSnow = nullptr;
+    eng::Bounds playArea;
+    int chargesLeft = 99;
+    bool completedLevel = false;
+    int vehiclesParked = 0;
+
+    void StartGameplay();
+    void CheckCharges(int chargesLeft, bool isCharging);
+    void HasCompleteLevel();
+    void CompleteLevel();
+    void CheckIfAllVehiclesArrived();
+    void ShowArrow();
+
+    void on_create() override;
+    void on_start() override;
+    void on_destroy() override;
+
+private:
+    void RunCompletionCheck(int launchesAtStop);
+    eng::Routine DispatchVehicles();
+    void HideArrow();
+
+    static eng::Ref<LevelController> _instance;
+    bool registered_ = false;
+    bool completionStarted_ = false;  // CompleteLevel ran in this attempt
+    int launchReports_ = 0;           // charge reports that were launches, not recharges
+};
+
+}  // namespace game
