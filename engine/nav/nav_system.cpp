@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/time/world.h"
+
 namespace eng {
 
 NavSystem::NavSystem() {
@@ -11,6 +13,16 @@ NavSystem::NavSystem() {
 }
 
 NavSystem::~NavSystem() = default;
+
+void NavSystem::attach_to(World& world) {
+    world.services().set<NavSystem>(this);
+    world.add_frame_start_hook(this);
+}
+
+void NavSystem::detach_from(World& world) {
+    if (world.services().get<NavSystem>() == this) world.services().set<NavSystem>(nullptr);
+    world.remove_frame_start_hook(this);
+}
 
 const NavBuildSettings& NavSystem::build_settings(int agent_type) const {
     for (const NavBuildSettings& s : settings_)
@@ -64,6 +76,12 @@ NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data, const NavBui
         apply_finished();
     }
     return op;
+}
+
+void NavSystem::on_frame_start() {
+    if (pending_.empty()) return;
+    if (wait_at_frame_start) worker_.wait_for(pending_.back().ticket);
+    apply_finished();
 }
 
 void NavSystem::apply_finished() {

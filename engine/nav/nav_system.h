@@ -3,9 +3,15 @@
 // asynchronous rebuilds and the queries themselves.
 //
 // Threads: everything here is main-thread API. A rebuild copies its sources at the request and
-// hands them to the build worker; the result is installed by on_frame_start() (the frame-start
-// hook), so a mesh never changes in the middle of a frame. Results are installed in request
-// order per mesh: a result older than the one installed is dropped.
+// hands them to the build worker, which works while the rest of the frame runs; the result is
+// installed by on_frame_start() (the frame-start hook), so a mesh never changes in the middle of
+// a frame. Results are installed in request order per mesh: a result older than the one
+// installed is dropped.
+//
+// Latency: by default a build requested in one frame is in place from the next frame's start
+// on; if the worker has not finished by then, the frame start waits for it. That keeps headless
+// runs with a fixed frame time reproducible (reachability never depends on the worker's speed).
+// With wait_at_frame_start false, a frame start installs only what has finished.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +25,8 @@
 
 namespace eng {
 
+class World;
+
 // Identifies a mesh added for queries; the default value is no instance.
 struct NavDataInstance {
     std::uint64_t id = 0;
@@ -31,6 +39,11 @@ public:
     ~NavSystem() override;
     NavSystem(const NavSystem&) = delete;
     NavSystem& operator=(const NavSystem&) = delete;
+
+    // Registers this system as `world`'s navigation service and frame-start hook (and undoes
+    // that). The system must outlive the world's frames and its objects' teardown.
+    void attach_to(World& world);
+    void detach_from(World& world);
 
     // Build settings of an agent type; an unknown type gives type 0's. Type 0 is the car.
     const NavBuildSettings& build_settings(int agent_type) const;
@@ -51,9 +64,12 @@ public:
     NavBuildOperation update_now(const NavMeshDataPtr& data, const NavBuildSettings& settings,
                                  const std::vector<NavBuildSource>& sources, const Bounds& box);
 
-    // Installs finished results; the frame calls this first thing.
-    void on_frame_start() override { apply_finished(); }
+    // Installs the results of earlier requests; the frame calls this first thing.
+    void on_frame_start() override;
+    // Installs the results that have finished, without waiting.
     void apply_finished();
+    bool wait_at_frame_start = true;
+    std::size_t pending_count() const { return pending_.size(); }
     // Blocks until every request made so far has finished building (not installed: that is
     // still the next frame start's job). For tests and shutdown paths.
     void wait_for_builds();

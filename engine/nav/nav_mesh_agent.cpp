@@ -1,0 +1,46 @@
+#include "engine/nav/nav_mesh_agent.h"
+
+#include "engine/nav/nav_system.h"
+#include "engine/scene/transform.h"
+#include "engine/time/world.h"
+
+namespace eng {
+
+void NavMeshAgent::sync_from_transform() {
+    agent_.set_system(world().services().get<NavSystem>());
+    const Vec3 p = transform().position();
+    if (!placed_ || p != written_) {
+        agent_.warp(p);
+        agent_.set_rotation(transform().rotation());
+        written_ = p;
+        placed_ = true;
+    }
+}
+
+void NavMeshAgent::on_enable() {
+    placed_ = false;
+    sync_from_transform();
+}
+
+bool NavMeshAgent::set_destination(Vec3 target) {
+    sync_from_transform();
+    return agent_.set_destination(target);
+}
+
+bool NavMeshAgent::calculate_path(Vec3 target, NavPath& path) {
+    sync_from_transform();
+    return agent_.calculate_path(target, path);
+}
+
+void NavMeshAgent::on_frame() {
+    sync_from_transform();
+    if (!agent_.has_path()) return;
+    agent_.step(world().time().delta);
+    written_ = agent_.position();
+    transform().set_position(written_);
+    if (update_rotation) transform().set_rotation(agent_.rotation());
+}
+
+void NavMeshAgent::on_disable() { agent_.warp(agent_.position()); }
+
+}  // namespace eng
