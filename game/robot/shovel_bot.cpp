@@ -1,12 +1,64 @@
 #include "game/robot/shovel_bot.h"
 
+#include <algorithm>
+
 #include "common/timing/timed_sequence.h"
-#include "engine/render/particles.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+#include "game/flow/game_manager.h"
+#include "game/parking/local_nav_mesh_builder.h"
 #include "game/robot/aim_shot_visual.h"
 #include "game/robot/bot_visual.h"
+#include "game/robot/util_references.h"
+#include "game/snow/dirt.h"
 
 namespace game {
+
+namespace {
+constexpr float kStartCutDelay = 0.1f;
+constexpr float kAnnounceDelay = 0.2f;
+constexpr float kNavmeshInterval = 0.2f;
+constexpr float kUnfreezeDelay = 1.0f;
+constexpr float kMinDirection = 0.00001f;
+}  // namespace
+
+void ShovelBot::on_create() {
+    BotVisual& on = useShovelbotVisual ? *shovelbot : *snowplow;
+    BotVisual& off = useShovelbotVisual ? *snowplow : *shovelbot;
+    on.SetEnable(true);
+    off.SetEnable(false);
+    currentBotVisual = &on;
+    aimShotVisual = on.AimShotVisual;
+    requestedUpdate = true;
+    beginPlay = false;
+    _dirts.reserve(8);  // a robot overlaps a few slots at most: no growth in play
+}
+
+void ShovelBot::on_start() { start_routine(StartUp()); }
+
+eng::Routine ShovelBot::StartUp() {
+    co_await eng::wait_seconds(kStartCutDelay);
+    if (OnBeginCut) OnBeginCut->raise();
+    SetAllowCut(true);
+    co_await eng::wait_seconds(kAnnounceDelay);
+    OnInitMaxAttempts.raise(maxThrowAttempts);
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    UpdateNavmesh();
+}
+
+void ShovelBot::UpdateNavmesh() { navmeshTask = start_routine(CoUpdateNavmesh()); }
+
+eng::Routine ShovelBot::CoUpdateNavmesh() {
+    // One run per request interval for the robot's whole life; looping here instead of starting
+    // a fresh run every time keeps the refresh from allocating.
+    for (;;) {
+        co_await eng::wait_seconds(kNavmeshInterval);
+        LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    }
+}
 
 void ShovelBot::SetCanMove(bool enabled) {
     canMove = enabled;
@@ -14,8 +66,8 @@ void ShovelBot::SetCanMove(bool enabled) {
 }
 
 void ShovelBot::SetVisualEnabled(bool enabled) {
-    if (currentBotVisual) currentBotVisual->game_object().set_active(enabled);
-    if (!enabled && aimShotVisual) aimShotVisual->game_object().set_active(false);
+    currentBotVisual->game_object().set_active(enabled);
+    if (!enabled) aimShotVisual->game_object().set_active(false);
 }
 
 void ShovelBot::ResetBot() {
@@ -23,15 +75,160 @@ void ShovelBot::ResetBot() {
     SetVisualEnabled(true);
     currentThrowAttempt = 0;
     OnResetCharges.raise();
-    transform().set_local_euler_angles({0, 0, 0});
-    TimedSequence::CreateSequence(this, 1.0f, [this] {
+    transform().set_local_euler_angles(eng::Vec3(0.0f));
+    TimedSequence::CreateSequence(this, kUnfreezeDelay, [this] {
         SetCanMove(true);
         SetAllowCut(true);
-        if (currentBotVisual && currentBotVisual->smokeFX && currentBotVisual->smokeFX->is_playing()) {
-            currentBotVisual->SetDeathAnimationEnable(false);
-            currentBotVisual->smokeFX->stop();
+        BotVisual& visual = *currentBotVisual;
+        if (visual.smokeFX->is_playing()) {
+            visual.SetDeathAnimationEnable(false);
+            visual.smokeFX->stop();
         }
     });
+}
+
+bool ShovelBot::CanSelect() { return currentThrowAttempt < maxThrowAttempts && canMove; }
+
+void ShovelBot::OnSelect() {
+    isSelected = true;
+    currentBotVisual->SetChargeAnimationEnabled(true);
+}
+
+void ShovelBot::on_frame() {
+    eng::World& w = world();
+    if (UtilReferences::PointerDown(w) && canMove && GameManager::Instance() &&
+        GameManager::Instance()->gameStateVariable->Value() == GameState::Playing) {
+        beginAim = true;
+        // A reading left over from a drag that launched nothing must not aim this touch.
+        AimDirection->set(eng::Vec2(0.0f));
+    }
+    bool aiming = eng::length(AimDirection->get()) * kAimReach > 0.1f;
+    if (aiming && beginAim) {
+        beginPlay = true;
+        AimStep();
+        OnBeginAim.raise();
+    }
+    if (UtilReferences::PointerUp(w) && beginAim) {
+        beginAim = false;
+        if (aiming) {
+            Launch();
+            AimDirection->set(eng::Vec2(0.0f));
+        }
+    }
+}
+
+void ShovelBot::AimStep() {
+    eng::Vec2 d = AimDirection->get();
+    eng::Vec3 p = transform().position();
+    eng::Vec3 h(p.x + kAimReach * d.x, p.y, p.z + kAimReach * d.y);
+    eng::Vec3 flat(h.x - p.x, 0.0f, h.z - p.z);
+    currentAccumulatedForce = std::min(eng::length(flat) / kAimReach, 1.0f) * maxAccumulatedForce->get();
+    transform().set_rotation(eng::look_rotation(flat));
+    _direction = flat;
+    aimShotVisual->UpdateVisual(h);
+}
+
+void ShovelBot::Launch() {
+    releaseFX->play();
+    aimShotVisual->aimShot->set_active(false);
+    rb->set_velocity(eng::length(_direction) > kMinDirection
+                         ? eng::normalized(_direction) * currentAccumulatedForce
+                         : eng::Vec3(0.0f));
+    ++currentThrowAttempt;
+    OnChargeChanged.raise(maxThrowAttempts - currentThrowAttempt, false);
+    BotVisual& visual = *currentBotVisual;
+    if (currentThrowAttempt != maxThrowAttempts) {
+        visual.SetMoveAnimationEnabled(true);
+    } else {
+        visual.smokeFX->play();
+        visual.SetDeathAnimationEnable(true);
+    }
+}
+
+void ShovelBot::on_physics_step() {
+    eng::Vec3 p = transform().position();
+    cutPosition->set(eng::Vec3(p.x, p.z + kClipPlaneOffset, 0.0f));
+    if (!canMove || !beginPlay) return;
+    for (const eng::Ref<Dirt>& dirt : _dirts)
+        if (Dirt* d = dirt.get()) d->TryClean(transform().position(), snowBrush);
+    StopDetection(eng::length(rb->velocity()));
+    PloughEffects();
+}
+
+void ShovelBot::StopDetection(float s) {
+    if (s < minSpeed && !requestedUpdate) {
+        OnShovelBotStop.raise();
+        requestedUpdate = true;
+        if (currentThrowAttempt < maxThrowAttempts) currentBotVisual->SetIdle();
+    } else if (s > minSpeed && requestedUpdate) {
+        requestedUpdate = false;
+    }
+}
+
+void ShovelBot::PloughEffects() {
+    BotVisual& visual = *currentBotVisual;
+    eng::Vec3 v = rb->velocity();
+    if (!(eng::length(v) > minSpeed)) {
+        if (visual.snowFX->is_playing()) visual.snowFX->stop();
+        return;
+    }
+    transform().set_rotation(eng::look_rotation(v));
+    eng::Vec3 probe = transform().position() + transform().forward() * kPloughProbe;
+    const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
+    eng::NavHit hit;
+    bool ground = nav && nav->sample_position(probe, kPloughProbeRadius, kWalkableAreaMask, hit);
+    if (!ground) {
+        if (!visual.snowFX->is_playing()) visual.snowFX->play();
+        snowPiecesFXLeft->emit(1);
+        snowPiecesFXRight->emit(1);
+    } else if (visual.snowFX->is_playing()) {
+        visual.snowFX->stop();
+    }
+}
+
+void ShovelBot::on_trigger_enter(eng::Collider& other) {
+    eng::GameObject& o = other.game_object();
+    if (o.compare_tag(kBatteryTag) && currentThrowAttempt != 0 && o.active_in_hierarchy()) {
+        Recharge();
+        // Destruction waits for the end of the frame; deactivating now keeps a battery that
+        // touches two of the robot's volumes in one step from giving two charges.
+        o.set_active(false);
+        scene().destroy(o);
+    }
+    if (o.compare_tag(kSnowTag)) _dirts.emplace_back(o.get_component<Dirt>());
+}
+
+void ShovelBot::on_trigger_exit(eng::Collider& other) {
+    eng::GameObject& o = other.game_object();
+    if (!o.compare_tag(kSnowTag)) return;
+    eng::Ref<Dirt> dirt(o.get_component<Dirt>());
+    auto it = std::find(_dirts.begin(), _dirts.end(), dirt);
+    if (it != _dirts.end()) _dirts.erase(it);
+}
+
+void ShovelBot::Recharge() {
+    BotVisual& visual = *currentBotVisual;
+    eng::ParticleSystem& fx = *visual.pickBatteryFX;
+    if (fx.transform().parent()) fx.transform().set_parent(nullptr, true);
+    fx.transform().set_position(transform().position());
+    fx.play();
+    --currentThrowAttempt;
+    OnChargeChanged.raise(maxThrowAttempts - currentThrowAttempt, true);
+    if (visual.smokeFX->is_playing()) {
+        visual.smokeFX->stop();
+        visual.SetDeathAnimationEnable(false);
+    }
+    visual._isDead = false;
+}
+
+void ShovelBot::on_disable() {
+    if (aimShotVisual) aimShotVisual->game_object().set_active(false);
+}
+
+void ShovelBot::on_destroy() {
+    if (!aimShotVisual) return;
+    if (eng::Transform* pivot = aimShotVisual->AimPivot(); pivot && pivot->alive())
+        scene().destroy(pivot->game_object());
 }
 
 }  // namespace game

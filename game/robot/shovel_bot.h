@@ -1,45 +1,103 @@
 #pragma once
-// The plough robot: aimed by the drag, launched on release, slides under physics wiping the
-// slots' masks, spends and regains charges, publishes its cut position, keeps the navigation mesh
-// rebuilt and reports each stop once.
+// The battery-powered snow-plough robot the player throws. A touch arms the aim, the shared aim
+// variable (written by the joystick reader) points the robot and sets the power, lifting the
+// finger launches it by setting its body's velocity and spends a charge. Sliding, it publishes
+// its cut position every physics step, wipes the masks of the slots it is over and reports
+// once each time it comes to rest. Battery pick-ups give a spent charge back.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/ref.h"
+#include "engine/render/particles.h"
+#include "engine/render/texture.h"
 #include "engine/shared/asset.h"
 #include "engine/shared/delegate.h"
+#include "engine/time/routine.h"
 #include "game/robot/selectable_base.h"
+
+namespace eng {
+class Collider;
+}
 
 namespace game {
 
-class BotVisual;
 class AimShotVisual;
+class BotVisual;
+class Dirt;
 
 class ShovelBot : public SelectableBase {
 public:
-    // Shared by all robots.
-    static inline eng::Notification<> OnBeginAim;
-    static inline eng::Notification<> OnShovelBotStop;
-    static inline eng::Notification<int> OnInitMaxAttempts;
-    static inline eng::Notification<> OnResetCharges;
-    static inline eng::Notification<int, bool> OnChargeChanged;  // charges left, is-recharge
+    static constexpr float kClipPlaneOffset = 10.3f;  // clip-plane y = world z + this
+    static constexpr float kAimReach = 3.0f;          // world units of aim point per unit of drag
+    static constexpr float kPloughProbe = 1.1f;       // units ahead where the snow is looked for
+    static constexpr float kPloughProbeRadius = 1.0f;
+    static constexpr std::uint32_t kWalkableAreaMask = 1;
+    static constexpr const char* kBatteryTag = "Battery";
+    static constexpr const char* kSnowTag = "Snow";
 
     eng::Ref<AimShotVisual> aimShotVisual;
+    eng::Ref<eng::Rigidbody> rb;
+    eng::Variable<eng::Vec3>* cutPosition = nullptr;
     eng::Ref<BotVisual> snowplow;
     eng::Ref<BotVisual> shovelbot;
+    eng::Ref<eng::ParticleSystem> snowPiecesFXLeft;
+    eng::Ref<eng::ParticleSystem> snowPiecesFXRight;
+    eng::Ref<eng::ParticleSystem> releaseFX;
+    eng::Channel<>* OnBeginCut = nullptr;  // optional
     eng::Variable<bool>* AllowCut = nullptr;
+    eng::Variable<eng::Vec2>* AimDirection = nullptr;
     bool useShovelbotVisual = true;
+    eng::Variable<float>* maxAccumulatedForce = nullptr;
+    eng::TexturePtr snowBrush;
     int maxThrowAttempts = 6;
+    float currentAccumulatedForce = 0.0f;
+    eng::Vec3 _direction{0.0f};
     int currentThrowAttempt = 0;
     bool requestedUpdate = true;
     bool canMove = true;
     eng::Ref<BotVisual> currentBotVisual;
+    std::vector<eng::Ref<Dirt>> _dirts;
+    // Shared by all robots.
+    static inline eng::Notification<> OnBeginAim;
     bool beginAim = false;
+    static inline eng::Notification<> OnShovelBotStop;
+    static inline eng::Notification<int> OnInitMaxAttempts;
+    static inline eng::Notification<> OnResetCharges;
+    static inline eng::Notification<int, bool> OnChargeChanged;  // charges left, is-recharge
     bool beginPlay = false;
+    eng::RoutineHandle navmeshTask;
     float minSpeed = 0.1f;
+
+    eng::Variable<float>* MaxAccumulatedForce() const { return maxAccumulatedForce; }
+    float CurrentAccumulatedForce() const { return currentAccumulatedForce; }
+    eng::Vec3 Direction() const { return _direction; }
 
     void SetCanMove(bool enabled);
     void SetVisualEnabled(bool enabled);
     void ResetBot();
+    void Recharge();
+    bool CanSelect() override;
+    void OnSelect() override;
+    void UpdateNavmesh();
+
+    void on_create() override;
+    void on_start() override;
+    void on_frame() override;
+    void on_physics_step() override;
+    void on_trigger_enter(eng::Collider& other) override;
+    void on_trigger_exit(eng::Collider& other) override;
+    void on_disable() override;
+    void on_destroy() override;
 
 private:
+    void AimStep();
+    void Launch();
+    void StopDetection(float speed);
+    void PloughEffects();
+    eng::Routine StartUp();
+    eng::Routine CoUpdateNavmesh();
     void SetAllowCut(bool v) {
         if (AllowCut) AllowCut->set(v);
     }

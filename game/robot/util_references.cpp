@@ -1,0 +1,45 @@
+#include "game/robot/util_references.h"
+
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+#include "engine/ui/event_system.h"
+
+namespace game {
+
+eng::Vec3 UtilReferences::_initialPointerPos{0.0f};
+eng::Ref<eng::Camera> UtilReferences::_mainCamera;
+
+namespace {
+const eng::Touch* first_touch(eng::World& world) {
+    const eng::Input* input = world.services().get<eng::Input>();
+    if (!input || input->touch_count() == 0) return nullptr;
+    return &input->touch(0);
+}
+}  // namespace
+
+eng::Camera* UtilReferences::GetMainCamera(eng::World& world) {
+    if (!_mainCamera) _mainCamera = eng::Camera::find_main(world.scene());
+    return _mainCamera.get();
+}
+
+bool UtilReferences::PointerDown(eng::World& world) {
+    const eng::Touch* t = first_touch(world);
+    if (!t) return false;
+    _initialPointerPos = eng::Vec3(t->position.x, t->position.y, 0.0f);
+    return t->phase == eng::TouchPhase::Began;
+}
+
+bool UtilReferences::PointerUp(eng::World& world) {
+    const eng::Touch* t = first_touch(world);
+    return t && t->phase == eng::TouchPhase::Ended;
+}
+
+bool UtilReferences::IsPointerOverUI(eng::World& world) {
+    const eng::Touch* t = first_touch(world);
+    if (!t) return false;
+    const eng::EventSystem* events = world.services().get<eng::EventSystem>();
+    return events && events->is_pointer_over_element(t->finger_id);
+}
+
+}  // namespace game
