@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/scene/ref.h"
+#include "engine/scene/game_object.h"
 #include "engine/shared/asset.h"
 #include "engine/shared/delegate.h"
 

@@ -70,7 +70,8 @@ TEST_F(ManagerTest, StartGameplayRaisesEvenWithoutAChange) {
 
 TEST_F(ManagerTest, OutcomesAndTracking) {
     gm->gameStateVariable->SetValue(GameState::Playing);
-    EXPECT_EQ(log, (V{"Playing", "TrackStarted"}));
+    // The manager registered on the change channel first, so its tracking comes first.
+    EXPECT_EQ(log, (V{"TrackStarted", "Playing"}));
     log.clear();
     gm->LevelWin();
     gm->LevelWin();
@@ -78,7 +79,7 @@ TEST_F(ManagerTest, OutcomesAndTracking) {
     log.clear();
     gm->gameStateVariable->SetValue(GameState::Paused);  // no tracking for other states
     gm->gameStateVariable->SetValue(GameState::Playing);  // back from pause: tracked again
-    EXPECT_EQ(log, (V{"Paused", "Playing", "TrackStarted"}));
+    EXPECT_EQ(log, (V{"Paused", "TrackStarted", "Playing"}));
     log.clear();
     gm->shouldShowLosePanel = false;
     gm->LevelFail();
