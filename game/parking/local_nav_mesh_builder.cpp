@@ -83,18 +83,22 @@ void LocalNavMeshBuilder::UpdateNavMesh(bool asyncUpdate) {
         nav->update_now(m_NavMesh, settings, m_Sources, box);
 }
 
+// The awaitables are named locals: g++ 12 can destroy a non-trivial temporary inside a co_await
+// expression twice, which here would drop the operation's shared state early.
 eng::Routine LocalNavMeshBuilder::CoUpdateMesh() {
     if (update) {
         EndlessRunMark mark(_endlessRuns);
         for (;;) {
             UpdateNavMesh(true);
             const eng::NavBuildOperation operation = m_Operation;
-            co_await eng::wait_until([operation] { return operation.done(); });
+            eng::WaitUntil built = eng::wait_until([&operation] { return operation.done(); });
+            co_await built;
         }
     } else if (!hasUpdated) {
         UpdateNavMesh(true);
         const eng::NavBuildOperation operation = m_Operation;
-        co_await eng::wait_until([operation] { return operation.done(); });
+        eng::WaitUntil built = eng::wait_until([&operation] { return operation.done(); });
+        co_await built;
         hasUpdated = true;
     }
 }
