@@ -1,0 +1,30 @@
+#include "packages/level_manager/level_manager_debugger.h"
+
+#include "engine/scene/game_object.h"
+#include "packages/level_manager/level_loader_async.h"
+#include "packages/level_manager/level_save_manager.h"
+
+namespace game {
+
+void LevelManagerDebugger::on_start() {
+    if (forceLevel) currentLevel.set(forceLevelIndex);
+    saveManager = eng::Ref<LevelSaveManager>(game_object().get_component_in_children<LevelSaveManager>());
+    if (saveManager) {
+        saveManager->levelSet = levelSet;
+        saveManager->SkippableLevelIndexes(skippableLevelsIndex);
+    }
+    if (auto* loader = game_object().get_component_in_children<LevelLoaderAsync>()) loader->levelSet = levelSet;
+    if (requestLevel) requestLevel->raise(currentLevel.get());
+}
+
+void LevelManagerDebugger::NextLevelRaise() {
+    currentLevel.set(currentLevel.get() + 1);
+    if (unlockedNewLevel) unlockedNewLevel->raise();
+    if (requestLevel) requestLevel->raise(currentLevel.get());
+}
+
+void LevelManagerDebugger::ReloadLevelRaise() {
+    if (requestLevel) requestLevel->raise(currentLevel.get());
+}
+
+}  // namespace game

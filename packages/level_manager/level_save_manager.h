@@ -1,0 +1,53 @@
+#pragma once
+// The progress store: keeps the level counter and the played count in the preferences store,
+// turns the counter into an index of the level set on each request (wrapping after the last
+// level, skipping the skippable levels once every level has been played) and announces the index
+// to load on dataLoaded.
+//
+// Each request persists the index and the played count together in one atomic save, so a kill
+// right after a level change never leaves one key updated without the other. A negative counter
+// wraps into the set like a positive one; a skip that runs past the last level wraps to the first
+// and keeps skipping; an empty set loads nothing and says so.
+#include <string>
+
+#include "engine/prefs/prefs.h"
+#include "engine/scene/component.h"
+#include "engine/shared/asset.h"
+#include "packages/level_manager/level_set.h"
+
+namespace game {
+
+class LevelSaveManager : public eng::Behaviour {
+public:
+    static constexpr const char* IsEveryLevelPlayedSaveKey = "IsEveryLevelPlayed";
+
+    LevelSet* levelSet = nullptr;
+    eng::Channel<int>* dataLoaded = nullptr;
+    eng::Variable<int>* currentLevel = nullptr;
+    eng::Variable<int>* levelsPlayed = nullptr;
+    std::string saveKey = "LevelIndex";
+    bool initialized = false;
+    // The preferences store; when null, the world's eng::Prefs service.
+    eng::Prefs* prefs = nullptr;
+    // Read the stored progress at creation, before any start (so a forced start level wins).
+    bool loadProgressOnCreate = true;
+
+    IntList* SkippableLevelIndexes() const { return _skippableLevelIndexes; }
+    void SkippableLevelIndexes(IntList* list) { _skippableLevelIndexes = list; }
+
+    void LoadProgress();
+    void UpdateProgress();
+    int ApplySkipLevels(int level);
+    void UpdatePlayerTotalLevel();
+
+    void on_create() override;
+
+private:
+    eng::Prefs* Store() const;
+    void Persist() const;
+    int SetSize() const { return levelSet ? static_cast<int>(levelSet->Count()) : 0; }
+    bool IsSkippable(int level) const;
+    IntList* _skippableLevelIndexes = nullptr;
+};
+
+}  // namespace game
