@@ -1,8 +1,10 @@
 #include "game/robot/shovel_bot.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/timing/timed_sequence.h"
+#include "engine/core/log.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
@@ -25,13 +27,35 @@ constexpr float kUnfreezeDelay = 1.0f;
 constexpr float kMinDirection = 0.00001f;
 }  // namespace
 
+bool ShovelBot::CheckWiring() const {
+    bool ok = true;
+    auto need = [&](bool present, const char* field) {
+        if (!present) {
+            eng::log::error(std::string("ShovelBot: missing reference ") + field);
+            ok = false;
+        }
+    };
+    need(rb.assigned(), "rb");
+    need(cutPosition, "cutPosition");
+    need(shovelbot.assigned(), "shovelbot");
+    need(snowplow.assigned(), "snowplow");
+    need(snowPiecesFXLeft.assigned(), "snowPiecesFXLeft");
+    need(snowPiecesFXRight.assigned(), "snowPiecesFXRight");
+    need(releaseFX.assigned(), "releaseFX");
+    need(AllowCut, "AllowCut");
+    need(AimDirection, "AimDirection");
+    need(maxAccumulatedForce, "maxAccumulatedForce");
+    need(snowBrush != nullptr, "snowBrush");
+    return ok;
+}
+
 void ShovelBot::on_create() {
-    BotVisual& on = useShovelbotVisual ? *shovelbot : *snowplow;
-    BotVisual& off = useShovelbotVisual ? *snowplow : *shovelbot;
-    on.SetEnable(true);
-    off.SetEnable(false);
-    currentBotVisual = &on;
-    aimShotVisual = on.AimShotVisual;
+    BotVisual* on = (useShovelbotVisual ? shovelbot : snowplow).get();
+    BotVisual* off = (useShovelbotVisual ? snowplow : shovelbot).get();
+    if (on) on->SetEnable(true);
+    if (off) off->SetEnable(false);
+    currentBotVisual = on;
+    aimShotVisual = on ? on->AimShotVisual : eng::Ref<AimShotVisual>();
     requestedUpdate = true;
     beginPlay = false;
     _dirts.reserve(8);  // a robot overlaps a few slots at most: no growth in play
@@ -66,8 +90,8 @@ void ShovelBot::SetCanMove(bool enabled) {
 }
 
 void ShovelBot::SetVisualEnabled(bool enabled) {
-    currentBotVisual->game_object().set_active(enabled);
-    if (!enabled) aimShotVisual->game_object().set_active(false);
+    if (currentBotVisual) currentBotVisual->game_object().set_active(enabled);
+    if (!enabled && aimShotVisual) aimShotVisual->game_object().set_active(false);
 }
 
 void ShovelBot::ResetBot() {
@@ -79,10 +103,10 @@ void ShovelBot::ResetBot() {
     TimedSequence::CreateSequence(this, kUnfreezeDelay, [this] {
         SetCanMove(true);
         SetAllowCut(true);
-        BotVisual& visual = *currentBotVisual;
-        if (visual.smokeFX->is_playing()) {
-            visual.SetDeathAnimationEnable(false);
-            visual.smokeFX->stop();
+        BotVisual* visual = currentBotVisual.get();
+        if (visual && visual->smokeFX && visual->smokeFX->is_playing()) {
+            visual->SetDeathAnimationEnable(false);
+            visual->smokeFX->stop();
         }
     });
 }
@@ -91,10 +115,16 @@ bool ShovelBot::CanSelect() { return currentThrowAttempt < maxThrowAttempts && c
 
 void ShovelBot::OnSelect() {
     isSelected = true;
-    currentBotVisual->SetChargeAnimationEnabled(true);
+    if (currentBotVisual) currentBotVisual->SetChargeAnimationEnabled(true);
+}
+
+bool ShovelBot::Wired() const {
+    return rb && cutPosition && currentBotVisual && aimShotVisual && snowPiecesFXLeft && snowPiecesFXRight &&
+           releaseFX && AllowCut && AimDirection && maxAccumulatedForce;
 }
 
 void ShovelBot::on_frame() {
+    if (!Wired()) return;  // reported by CheckWiring at load
     eng::World& w = world();
     if (UtilReferences::PointerDown(w) && canMove && GameManager::Instance() &&
         GameManager::Instance()->gameStateVariable->Value() == GameState::Playing) {
@@ -147,8 +177,8 @@ void ShovelBot::Launch() {
 
 void ShovelBot::on_physics_step() {
     eng::Vec3 p = transform().position();
-    cutPosition->set(eng::Vec3(p.x, p.z + kClipPlaneOffset, 0.0f));
-    if (!canMove || !beginPlay) return;
+    if (cutPosition) cutPosition->set(eng::Vec3(p.x, p.z + kClipPlaneOffset, 0.0f));
+    if (!canMove || !beginPlay || !Wired()) return;
     for (const eng::Ref<Dirt>& dirt : _dirts)
         if (Dirt* d = dirt.get()) d->TryClean(transform().position(), snowBrush);
     StopDetection(eng::length(rb->velocity()));
@@ -187,6 +217,7 @@ void ShovelBot::PloughEffects() {
 }
 
 void ShovelBot::on_trigger_enter(eng::Collider& other) {
+    if (!Wired()) return;
     eng::GameObject& o = other.game_object();
     if (o.compare_tag(kBatteryTag) && currentThrowAttempt != 0 && o.active_in_hierarchy()) {
         Recharge();

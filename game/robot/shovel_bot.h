@@ -81,6 +81,9 @@ public:
     bool CanSelect() override;
     void OnSelect() override;
     void UpdateNavmesh();
+    // One error line naming each missing required reference; true when all are there. The level
+    // builder runs it at load; at run time a step whose reference is missing is skipped.
+    bool CheckWiring() const;
 
     void on_create() override;
     void on_start() override;
@@ -92,6 +95,7 @@ public:
     void on_destroy() override;
 
 private:
+    bool Wired() const;  // every reference the aim, launch and slide use is present
     void AimStep();
     void Launch();
     void StopDetection(float speed);

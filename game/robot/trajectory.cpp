@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
@@ -19,7 +19,7 @@ float Trajectory::TrajectoryDistance(float v, float a, float g, float h0) {
 }
 
 float Trajectory::gravity_magnitude() const {
-    const eng::PhysicsWorld* physics = world().services().get<eng::PhysicsWorld>();
+    const eng::PhysicsSystem* physics = world().services().get<eng::PhysicsSystem>();
     return physics ? -physics->gravity().y : 9.81f;
 }
 
