@@ -1,37 +1,81 @@
 #include "game/parking/parking_slot.h"
 
 #include "common/timing/timed_sequence.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
-#include "engine/scene/game_object.h"
 #include "engine/time/world.h"
+#include "game/flow/game_manager.h"
+#include "game/robot/shovel_bot.h"
+#include "game/snow/dirt.h"
 
 namespace game {
+
+void ParkingSlot::on_create() {
+    if (OnStartGameplay) OnStartGameplay->add_listener<&ParkingSlot::StartGameplay>(this);
+    registered_ = true;
+}
+
+void ParkingSlot::on_start() {
+    // Stops during the slot's first second are not its business; the level controller still asks.
+    TimedSequence::CreateSequence(this, 1.0f, [this] {
+        if (!vehicleHasArrived) ShovelBot::OnShovelBotStop.add<&ParkingSlot::ShovelBotStop>(this);
+    });
+}
+
+void ParkingSlot::on_destroy() {
+    ShovelBot::OnShovelBotStop.remove<&ParkingSlot::ShovelBotStop>(this);
+    if (registered_ && OnStartGameplay) OnStartGameplay->remove_listener<&ParkingSlot::StartGameplay>(this);
+    registered_ = false;
+}
+
+void ParkingSlot::StartGameplay() {
+    if (pulseFX) pulseFX->play();
+}
+
+void ParkingSlot::ShovelBotStop() {
+    if (isCleaned) CanBeReached();
+}
 
 void ParkingSlot::CanBeReached() {
     if (vehicleHasArrived) return;
     const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
-    eng::Vec3 target = parkingTransform ? parkingTransform->position() : transform().position();
+    const eng::Vec3 target = parkingTransform ? parkingTransform->position() : transform().position();
     eng::NavHit hit;
-    if (!nav || !nav->sample_position(target, 0.1f, 1u, hit)) {
+    if (!nav || !nav->sample_position(target, kSampleRadius, kWalkableAreaMask, hit)) {
         isReachable = false;
         return;
     }
-    // A slot without a car cannot be reached by it.
-    if (!vehicle) {
+    // A slot without a car (a level whose car and slot counts differ) cannot be reached by it.
+    eng::NavMeshAgent* agent = vehicle ? vehicle->Agent() : nullptr;
+    if (!agent) {
         isReachable = false;
         return;
     }
     eng::NavPath path;
-    bool computed = nav->calculate_path(vehicle->transform().position(), target, 1u, path);
-    bool complete = computed && path.status == eng::NavPathStatus::Complete;
+    const bool computed = agent->calculate_path(target, path);
+    const bool complete = computed && path.status == eng::NavPathStatus::Complete;
     TimedSequence::CreateSequence(this, 0.1f, [this, complete] { isReachable = complete; });
 }
 
 void ParkingSlot::SetCleaned() {
     if (vehicleHasArrived) return;
+    if (discoverFX) discoverFX->play();
     isCleaned = true;
+    if (discoverAnimation) discoverAnimation->PlayForward();
 }
 
-void ParkingSlot::SetVehicleArrived() { vehicleHasArrived = true; }
+void ParkingSlot::SetVehicleArrived() {
+    vehicleHasArrived = true;
+    ShovelBot::OnShovelBotStop.remove<&ParkingSlot::ShovelBotStop>(this);
+}
+
+void ParkingSlot::on_frame() {
+    const float percentage = dirt ? dirt->cleanPercentage : 0.0f;
+    if (pulseFX && pulseFX->is_playing() && percentage > kPulseStopPercentage) pulseFX->stop();
+    if (percentage > 0.0f && slotLabel && !slotLabel->active_self()) {
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->currentLevel && gm->currentLevel->get() == 1) slotLabel->set_active(true);
+    }
+}
 
 }  // namespace game

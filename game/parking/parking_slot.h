@@ -1,26 +1,54 @@
 #pragma once
 // One bay of the car park: owns a snow mask, has one car assigned, and answers whether it is clean
-// and whether its car can reach it over the navigation mesh.
+// and whether its car can reach it over the navigation mesh. It also drives its own feedback:
+// the pulse inviting the player to clear it, the reveal when it is clean, and on the first level
+// a label over the slot once cleaning has begun.
+#include "engine/render/particles.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
+#include "engine/shared/asset.h"
+#include "engine/tween/tween_animation.h"
 #include "game/parking/vehicle.h"
 
 namespace game {
 
+class Dirt;
+
 class ParkingSlot : public eng::Behaviour {
 public:
+    static constexpr float kPulseStopPercentage = 20.0f;  // strictly above it the pulse stops
+    static constexpr float kSampleRadius = 0.1f;
+    static constexpr std::uint32_t kWalkableAreaMask = 1;
+
     bool isCleaned = false;
     bool isReachable = false;
     bool vehicleHasArrived = false;
+    eng::Channel<>* OnStartGameplay = nullptr;
     eng::Ref<Vehicle> vehicle;  // assigned by the level controller when gameplay starts
     eng::Ref<eng::Transform> parkingTransform;
     eng::Ref<eng::Transform> parkingFinalPositionTransform;
+    eng::Ref<Dirt> dirt;
+    eng::Ref<eng::TweenAnimation> discoverAnimation;
+    eng::Ref<eng::ParticleSystem> discoverFX;
+    eng::Ref<eng::ParticleSystem> pulseFX;
+    eng::Ref<eng::GameObject> slotLabel;  // inactive in the template; only ever activated here
 
+    void StartGameplay();
+    void ShovelBotStop();
     // Starts a reachability query; the result lands in isReachable 0.1 s later (or at once when
     // there is no walkable mesh at the slot point, or no car to ask).
     void CanBeReached();
     void SetCleaned();
     void SetVehicleArrived();
+
+    void on_create() override;
+    void on_start() override;
+    void on_frame() override;
+    void on_destroy() override;
+
+private:
+    bool registered_ = false;
 };
 
 }  // namespace game

@@ -5,10 +5,55 @@
 
 namespace game {
 
+void Vehicle::on_create() {
+    if (OnLevelLose) OnLevelLose->add_listener<&Vehicle::LevelLose>(this);
+    if (OnStartGameplay) OnStartGameplay->add_listener<&Vehicle::StartGameplay>(this);
+    registered_ = true;
+}
+
+void Vehicle::on_destroy() {
+    if (!registered_) return;
+    if (OnLevelLose) OnLevelLose->remove_listener<&Vehicle::LevelLose>(this);
+    if (OnStartGameplay) OnStartGameplay->remove_listener<&Vehicle::StartGameplay>(this);
+    registered_ = false;
+}
+
+void Vehicle::StartGameplay() {
+    if (emojiFX) emojiFX->stop();
+}
+
+void Vehicle::LevelLose() {
+    if (emojiFX) emojiFX->play();
+}
+
 void Vehicle::GoToPartingSlot(ParkingSlot* parkingSlot) {
     parkingSlotTarget = eng::Ref<ParkingSlot>(parkingSlot);
-    // Driving along the navigation mesh is the agent's; it is attached with the level's cars.
+    if (agent && parkingSlot && parkingSlot->parkingTransform)
+        agent->set_destination(parkingSlot->parkingTransform->position());
+    if (smokeFX) smokeFX->play();
     TimedSequence::CreateSequence(this, 0.2f, [this] { beginMove = true; });
+}
+
+void Vehicle::on_physics_step() {
+    if (!beginMove || !agent || !(agent->remaining_distance() < kArrivalDistance)) return;
+    ParkingSlot* slot = parkingSlotTarget.get();
+    if (!moveToFinalPos) {
+        beginMove = false;
+        if (slot && slot->parkingFinalPositionTransform)
+            agent->set_destination(slot->parkingFinalPositionTransform->position());
+        if (smokeFX) smokeFX->play();
+        TimedSequence::CreateSequence(this, 0.1f, [this] {
+            beginMove = true;
+            moveToFinalPos = true;
+        });
+        return;
+    }
+    if (smokeFX) smokeFX->stop();
+    reachParkingSlot.raise();
+    if (reachDestinationFX) reachDestinationFX->play();
+    reachedDestination = true;
+    if (slot) slot->SetVehicleArrived();
+    beginMove = false;
 }
 
 }  // namespace game

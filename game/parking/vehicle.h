@@ -1,8 +1,12 @@
 #pragma once
-// A car: stands still during play, and at completion drives to its slot in two legs and reports
-// its arrival.
+// A car: stands still during play (its navigation agent answers its slot's reachability query),
+// and at completion drives to its slot in two legs, first to the slot's entry point and then to
+// its final point, and reports its arrival. It shows an emotion effect while the level is lost.
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/particles.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
+#include "engine/shared/asset.h"
 #include "engine/shared/delegate.h"
 
 namespace game {
@@ -11,13 +15,32 @@ class ParkingSlot;
 
 class Vehicle : public eng::Behaviour {
 public:
+    static constexpr float kArrivalDistance = 0.1f;  // a leg ends strictly below it
+
+    eng::Ref<eng::NavMeshAgent> agent;
+    eng::Ref<eng::ParticleSystem> reachDestinationFX;
+    eng::Ref<eng::ParticleSystem> smokeFX;
+    eng::Ref<eng::ParticleSystem> emojiFX;
+    eng::Channel<>* OnLevelLose = nullptr;
+    eng::Channel<>* OnStartGameplay = nullptr;
     eng::Ref<ParkingSlot> parkingSlotTarget;
     bool beginMove = false;
     eng::Delegate<> reachParkingSlot;  // invoked once, when the car has parked
     bool moveToFinalPos = false;
     bool reachedDestination = false;
 
+    eng::NavMeshAgent* Agent() const { return agent.get(); }
+
     void GoToPartingSlot(ParkingSlot* parkingSlot);
+    void StartGameplay();
+    void LevelLose();
+
+    void on_create() override;
+    void on_physics_step() override;
+    void on_destroy() override;
+
+private:
+    bool registered_ = false;
 };
 
 }  // namespace game
