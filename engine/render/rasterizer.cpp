@@ -98,18 +98,31 @@ std::size_t fill_triangle(Texture& target, Point a, Point b, Point c, Color src,
     i64 y0 = std::max<i64>(0, -floor_div(half - min_y, kSub));
     i64 y1 = std::min<i64>(target.height() - 1, floor_div(max_y - half, kSub));
 
+    // Each edge function is linear along a row, E(x) = c + d * x, so the covered pixels of a row
+    // are one span whose ends follow from E(x) >= t (t = 0 on a top-left edge, else 1).
+    const Point edges[3][2] = {{a, b}, {b, c}, {c, a}};
+    const i64 threshold[3] = {tl_ab ? 0 : 1, tl_bc ? 0 : 1, tl_ca ? 0 : 1};
     std::size_t written = 0;
     for (i64 y = y0; y <= y1; ++y) {
         const i64 py = y * kSub + half;
-        for (i64 x = x0; x <= x1; ++x) {
-            const i64 px = x * kSub + half;
-            const i64 e0 = edge(a, b, px, py), e1 = edge(b, c, px, py), e2 = edge(c, a, px, py);
-            if (e0 < 0 || e1 < 0 || e2 < 0) continue;
-            if ((e0 == 0 && !tl_ab) || (e1 == 0 && !tl_bc) || (e2 == 0 && !tl_ca)) continue;
-            const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-            target.set_pixel(ix, iy, blend(op, target.pixel(ix, iy), src));
-            ++written;
+        i64 lo = x0, hi = x1;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+            const Point p = edges[k][0], q = edges[k][1];
+            const i64 d = -(q.y - p.y) * kSub;
+            const i64 c0 = edge(p, q, half, py);  // E at x = 0
+            const i64 need = threshold[k] - c0;   // d * x >= need
+            if (d > 0)
+                lo = std::max(lo, -floor_div(-need, d));
+            else if (d < 0)
+                hi = std::min(hi, floor_div(need, d));
+            else if (need > 0)
+                hi = lo - 1;
         }
+        if (lo > hi) continue;
+        Color* out = target.row(static_cast<int>(y)).data();
+        // Blends of colours the format keeps are kept by it too, so the span is written directly.
+        for (i64 x = lo; x <= hi; ++x) out[x] = blend(op, out[x], src);
+        written += static_cast<std::size_t>(hi - lo + 1);
     }
     return written;
 }
@@ -124,7 +137,7 @@ std::size_t rasterize(Texture& target, const Mesh& mesh, const Mat4& transform,
     glm::mat3 normal_matrix =
         std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
     const Stage stage{mesh, transform, normal_matrix, material, pass, target.width(), target.height()};
-    const Color src = source_color(material, pass);
+    const Color src = target.stored(source_color(material, pass));
     const std::size_t count = mesh.vertices.size();
 
     std::size_t written = 0;

@@ -13,30 +13,6 @@ Texture::Texture(int width, int height, TextureFormat format, Color fill)
                    stored(fill));
 }
 
-Color Texture::stored(Color c) const {
-    switch (format_) {
-        case TextureFormat::Rgba8:
-            return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)};
-        case TextureFormat::Alpha8:
-            return {0.0f, 0.0f, 0.0f, clamp01(c.a)};
-        case TextureFormat::RgbaFloat:
-            return c;
-    }
-    return c;
-}
-
-Color Texture::pixel(int x, int y) const {
-    if (pixels_.empty()) return Color::clear();
-    x = std::clamp(x, 0, width_ - 1);
-    y = std::clamp(y, 0, height_ - 1);
-    return pixels_[static_cast<std::size_t>(x) + static_cast<std::size_t>(width_) * y];
-}
-
-void Texture::set_pixel(int x, int y, Color c) {
-    if (!contains(x, y)) return;
-    pixels_[static_cast<std::size_t>(x) + static_cast<std::size_t>(width_) * y] = stored(c);
-}
-
 void Texture::fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), stored(c)); }
 
 void Texture::copy_pixels(const Texture& src) {

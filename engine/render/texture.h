@@ -37,11 +37,24 @@ public:
 
     // Reads clamp the coordinates to the edge, as a sampler in clamp mode would; an empty
     // texture reads as transparent black.
-    Color pixel(int x, int y) const;
+    Color pixel(int x, int y) const {
+        if (pixels_.empty()) return Color::clear();
+        x = x < 0 ? 0 : (x >= width_ ? width_ - 1 : x);
+        y = y < 0 ? 0 : (y >= height_ ? height_ - 1 : y);
+        return pixels_[index(x, y)];
+    }
     // Writes outside the image are ignored. Channels are clamped to 0..1 except for RgbaFloat.
-    void set_pixel(int x, int y, Color c);
+    void set_pixel(int x, int y, Color c) {
+        if (contains(x, y)) pixels_[index(x, y)] = stored(c);
+    }
     // Row-major pixels, index x + width * y.
     std::span<const Color> pixels() const { return pixels_; }
+    // Row y (0 <= y < height) for loops that touch many pixels. What is written through it must
+    // be what the format keeps (channels in 0..1 unless RgbaFloat; Alpha8 only alpha).
+    std::span<Color> row(int y) { return {pixels_.data() + index(0, y), static_cast<std::size_t>(width_)}; }
+    std::span<const Color> row(int y) const {
+        return {pixels_.data() + index(0, y), static_cast<std::size_t>(width_)};
+    }
     void fill(Color c);
     // Copies every pixel of src into this image; the two must have the same size.
     void copy_pixels(const Texture& src);
@@ -61,11 +74,24 @@ public:
     // 1 a pixel for Alpha8. RgbaFloat has no 8-bit form and gives an empty vector.
     std::vector<std::uint8_t> quantised() const;
 
-protected:
-    // Stores c as the format keeps it.
-    Color stored(Color c) const;
+    // c as this texture's format keeps it.
+    Color stored(Color c) const {
+        switch (format_) {
+            case TextureFormat::Rgba8:
+                return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)};
+            case TextureFormat::Alpha8:
+                return {0.0f, 0.0f, 0.0f, clamp01(c.a)};
+            case TextureFormat::RgbaFloat:
+                break;
+        }
+        return c;
+    }
 
 private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(x) + static_cast<std::size_t>(width_) * static_cast<std::size_t>(y);
+    }
+
     int width_ = 0, height_ = 0;
     TextureFormat format_ = TextureFormat::Rgba8;
     std::vector<Color> pixels_;
