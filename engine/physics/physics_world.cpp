@@ -490,22 +490,37 @@ ColliderId PhysicsWorld::make_collider_slot() {
     ColliderSlot& c = colliders_[index];
     ++c.generation;
     c.alive = true;
+    c.def = ColliderDef{};
     return {index, c.generation};
 }
 
 ColliderId PhysicsWorld::add_collider(BodyId body, const ColliderDef& def) {
-    BodySlot* b = body_slot(body);
-    if (!b || def.shape == ColliderShape::Mesh) return {};
+    if (!body_slot(body) || def.shape == ColliderShape::Mesh) return {};
     ColliderId id = make_collider_slot();
-    ColliderSlot& c = colliders_[id.index];
-    c.def = def;
-    c.def.layer &= kLayerCount - 1;
-    if (c.def.y_max < c.def.y_min) std::swap(c.def.y_min, c.def.y_max);
-    c.body = body.index;
-    create_fixtures(c, *b, id.index);
-    apply_mass(*b);
-    wake_overlapping(c);
+    set_collider(id, body, def);
     return id;
+}
+
+void PhysicsWorld::set_collider(ColliderId id, BodyId body, const ColliderDef& def) {
+    ColliderSlot* c = collider_slot(id);
+    BodySlot* b = body_slot(body);
+    if (!c || !b || def.shape == ColliderShape::Mesh || c->def.shape == ColliderShape::Mesh) return;
+    if (c->body != kNoBody) {
+        // The collider stays alive meanwhile, so the ends of its touches are recorded and cancel
+        // against the same touches found again next step.
+        BodySlot& old = bodies_[c->body];
+        for (std::uint8_t i = 0; i < c->fixture_count; ++i) old.body->DestroyFixture(c->fixtures[i]);
+        c->fixtures.fill(nullptr);
+        c->fixture_count = 0;
+        if (&old != b) apply_mass(old);
+    }
+    c->def = def;
+    c->def.layer &= kLayerCount - 1;
+    if (c->def.y_max < c->def.y_min) std::swap(c->def.y_min, c->def.y_max);
+    c->body = body.index;
+    create_fixtures(*c, *b, id.index);
+    apply_mass(*b);
+    wake_overlapping(*c);
 }
 
 void PhysicsWorld::create_fixtures(ColliderSlot& c, BodySlot& b, std::uint32_t index) {

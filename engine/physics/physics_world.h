@@ -85,6 +85,9 @@ public:
     ColliderId add_mesh_collider(const Mesh& mesh, const Mat4& to_world, const MeshColliderDef& def);
     // Replaces a mesh collider's triangles.
     void set_mesh(ColliderId id, const Mesh& mesh, const Mat4& to_world);
+    // Gives a prism collider a new shape, or moves it to another body, keeping its handle. Touches
+    // that go on across the change report nothing (no exit, no second enter).
+    void set_collider(ColliderId id, BodyId body, const ColliderDef& def);
     void remove_collider(ColliderId id);
     bool contains(ColliderId id) const;
     BodyId body_of(ColliderId id) const;  // null for mesh colliders

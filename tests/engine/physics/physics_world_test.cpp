@@ -314,6 +314,32 @@ TEST_F(PhysicsWorldTest, ChangingBodyTypeInsideATriggerDoesNotEnterAgain) {
     EXPECT_FLOAT_EQ(w.mass(b), 1.0f);
 }
 
+TEST_F(PhysicsWorldTest, ReshapingOrMovingAColliderKeepsItsTouches) {
+    BodyId b = dynamic_body({0, 0, 0});
+    ColliderId mover = circle(b);
+    ColliderId zone = static_box({0, 0, 0}, {4, 4}, true);
+    run(2);
+    ASSERT_EQ(seen.size(), 1u);
+    ColliderDef bigger = w.collider_def(mover);
+    bigger.radius = 1.0f;
+    w.set_collider(mover, b, bigger);
+    BodyId other = dynamic_body({0.5f, 0, 0});
+    w.set_collider(mover, other, bigger);
+    run(3);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(w.body_of(mover), other);
+    EXPECT_FLOAT_EQ(w.collider_def(mover).radius, 1.0f);
+    // Shrunk to a box clear of the zone: that is a real exit.
+    ColliderDef away = bigger;
+    away.shape = ColliderShape::Box;
+    away.center = {10, 0};
+    w.set_collider(mover, other, away);
+    run(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].kind, ContactKind::TriggerExit);
+    EXPECT_TRUE(seen[1].a == zone || seen[1].b == zone);
+}
+
 TEST_F(PhysicsWorldTest, ATriggerAppearingOverASleepingBodyIsReported) {
     BodyId b = dynamic_body({0, 0, 0});
     circle(b);

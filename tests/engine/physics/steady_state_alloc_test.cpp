@@ -5,7 +5,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/circle_collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
 
 namespace {
 bool g_counting = false;
@@ -59,11 +66,62 @@ TEST(PhysicsSteadyState, SteppingAndRayCastingAllocateNothing) {
     };
     run(500);
     events = 0;
+    g_allocations = 0;
     g_counting = true;
     run(1000);
     g_counting = false;
     EXPECT_EQ(g_allocations, 0);
     EXPECT_GT(events, 50);  // the scene kept touching while counted
+}
+
+struct Counter : Component {
+    long* hits;
+    explicit Counter(long* h) : hits(h) {}
+    void on_trigger_enter(Collider&) override { ++*hits; }
+    void on_collision_enter(const Collision&) override { ++*hits; }
+};
+
+TEST(PhysicsSteadyState, TheSceneSideAllocatesNothingEither) {
+    long hits = 0;
+    World world;
+    PhysicsSystem physics(world);
+    for (int i = 0; i < 4; ++i) {
+        GameObject& wall = world.scene().create("wall");
+        wall.transform().set_position(i < 2 ? Vec3(0, 0, i ? 10.0f : -10.0f) : Vec3(i == 3 ? 10.0f : -10.0f, 0, 0));
+        auto& b = wall.add_component<BoxCollider>();
+        b.set_size(i < 2 ? Vec3(20, 1, 1) : Vec3(1, 1, 20));
+        b.set_material({0.0f, 1.0f});
+        wall.add_component<Counter>(&hits);
+    }
+    GameObject& zone = world.scene().create("zone");
+    zone.add_component<BoxCollider>().set_is_trigger(true);
+    zone.transform().set_local_scale({4, 1, 4});
+    for (int i = 0; i < 2; ++i) {
+        GameObject& ball = world.scene().create("ball");
+        ball.transform().set_position({float(i) * 4.0f - 2.0f, 0, 3.0f});
+        auto& rb = ball.add_component<Rigidbody>();
+        rb.set_velocity({13.0f + float(i), 0, 7.0f - float(i) * 9.0f});
+        if (i)
+            ball.add_component<CapsuleCollider>().set_material({0.0f, 1.0f});
+        else
+            ball.add_component<CircleCollider>().set_material({0.0f, 1.0f});
+        ball.add_component<Counter>(&hits);
+    }
+    auto run = [&](int steps) {
+        for (int s = 0; s < steps; ++s) {
+            physics.simulate(0.02f);
+            physics.deliver_contacts();
+            (void)physics.raycast({0, 5, 0}, {0.3f, -1, 0.2f}, 50.0f);
+        }
+    };
+    run(500);
+    hits = 0;
+    g_allocations = 0;
+    g_counting = true;
+    run(1000);
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_GT(hits, 50);
 }
 
 }  // namespace

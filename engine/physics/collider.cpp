@@ -1,0 +1,16 @@
+#include "engine/physics/collider.h"
+
+#include "engine/physics/physics_system.h"
+#include "engine/time/world.h"
+
+namespace eng {
+
+void Collider::on_enable() {
+    if (PhysicsSystem* s = world().services().get<PhysicsSystem>()) s->attach(*this);
+}
+
+void Collider::on_disable() {
+    if (system_) system_->detach(*this);
+}
+
+}  // namespace eng
