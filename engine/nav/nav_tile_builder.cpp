@@ -66,6 +66,28 @@ std::uint64_t tile_key(int x, int z) {
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+bool lexicographic_less(Vec3 a, Vec3 b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+}
+
+// A triangle's identity: its corners from the smallest one on (winding kept) and its area.
+std::uint64_t triangle_hash(const Vec3 (&p)[3], unsigned char area) {
+    int first = 0;
+    for (int k = 1; k < 3; ++k)
+        if (lexicographic_less(p[k], p[first])) first = k;
+    Hasher h;
+    for (int k = 0; k < 3; ++k) {
+        const Vec3& v = p[(first + k) % 3];
+        h.add(v.x);
+        h.add(v.y);
+        h.add(v.z);
+    }
+    h.add(static_cast<std::uint32_t>(area));
+    return h.h;
+}
+
 }  // namespace
 
 struct NavTileBuilder::TileJob {
@@ -104,6 +126,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     tris_.clear();
     areas_.clear();
     tri_box_.clear();
+    tri_hash_.clear();
     const float walkable_ny = std::cos(settings.max_slope * kDeg2Rad);
     for (const NavBuildInput& in : inputs) {
         if (!in.geometry) continue;
@@ -127,6 +150,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             const bool walkable = len > 0.0f && std::fabs(n.y) / len >= walkable_ny;
             for (std::uint32_t k : idx) tris_.push_back(static_cast<int>(k));
             areas_.push_back(walkable ? area : RC_NULL_AREA);
+            tri_hash_.push_back(triangle_hash(p, areas_.back()));
             const Vec3 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
             tri_box_.insert(tri_box_.end(), {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z});
         }
@@ -156,7 +180,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     int max_polys = 0;
     for (int z = 0; z < nz; ++z) {
         for (int x = 0; x < nx; ++x) {
-            const std::vector<int>& bin = bins_[static_cast<std::size_t>(z) * nx + x];
+            std::vector<int>& bin = bins_[static_cast<std::size_t>(z) * nx + x];
             if (bin.empty()) continue;
             TileJob job;
             job.tx = tx0 + x;
@@ -170,18 +194,22 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             job.tris = &bin;
             if (job.bmax[0] - job.bmin[0] < cs * 0.5f || job.bmax[2] - job.bmin[2] < cs * 0.5f) continue;
 
+            // The tile's key is the set of its triangles, not their order: the snow field re-emits
+            // a clipped block's untouched outline from another start point, and that must not
+            // count as a change.
             Hasher h = base_hash;
             for (float f : job.bmin) h.add(f);
             for (float f : job.bmax) h.add(f);
+            std::uint64_t sum = 0, mix = 0;
             for (int t : bin) {
-                for (int k = 0; k < 3; ++k) {
-                    const float* v = &verts_[static_cast<std::size_t>(tris_[t * 3 + k]) * 3];
-                    h.add(v[0]);
-                    h.add(v[1]);
-                    h.add(v[2]);
-                }
-                h.add(static_cast<std::uint32_t>(areas_[t]));
+                sum += tri_hash_[t];
+                mix ^= tri_hash_[t] * 0x9E3779B97F4A7C15ull;
             }
+            h.add(static_cast<std::uint32_t>(sum));
+            h.add(static_cast<std::uint32_t>(sum >> 32));
+            h.add(static_cast<std::uint32_t>(mix));
+            h.add(static_cast<std::uint32_t>(mix >> 32));
+            h.add(static_cast<int>(bin.size()));
 
             auto [it, inserted] = cache.tiles_.try_emplace(tile_key(job.tx, job.tz));
             NavTileCache::Entry& entry = it->second;
@@ -189,6 +217,11 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
                 ++stats.tiles_reused;
             } else {
                 entry.hash = h.h;
+                // Rasterise in an order fixed by the set alone, so the tile comes out the same
+                // whichever way its sources listed the triangles.
+                std::sort(bin.begin(), bin.end(), [this](int a, int b) {
+                    return tri_hash_[a] != tri_hash_[b] ? tri_hash_[a] < tri_hash_[b] : a < b;
+                });
                 if (!build_tile(settings, job, entry.blob, entry.polygons)) {
                     entry.blob.clear();
                     entry.polygons = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // Turns source geometry into a tiled Detour mesh with Recast. Tiles sit on a world-anchored grid
 // (tile_size cells wide) clipped to the build box, so a moved box keeps the tiles it still covers.
-// Each tile's triangles (its border included) are hashed; a tile whose hash matches the previous
-// build is copied from the cache instead of being rasterised again.
+// The set of triangles reaching each tile (its border included) is hashed; a tile whose hash
+// matches the previous build is copied from the cache instead of being rasterised again.
 //
 // Pure data in, pure data out: safe to run on a worker thread as long as one builder and one
 // cache are used by one thread at a time.
@@ -65,6 +65,7 @@ private:
     std::vector<int> tris_;                  // world triangles, three vertex indices each
     std::vector<unsigned char> areas_;       // Recast area id per triangle
     std::vector<float> tri_box_;             // min x, min y, min z, max x, max y, max z per triangle
+    std::vector<std::uint64_t> tri_hash_;    // identity of each triangle, independent of its index
     std::vector<std::vector<int>> bins_;     // triangles touching each tile (with its border)
     std::vector<int> tile_tris_;
     std::vector<unsigned char> tile_areas_;

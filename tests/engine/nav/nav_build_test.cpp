@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -105,6 +106,20 @@ TEST_F(NavBuildFixture, IncrementalRebuildRedoesOnlyTouchedTilesAndMatchesAFullB
     EXPECT_EQ(first.tiles_built, first.tiles_total);
 
     EXPECT_EQ(rebuild().stats().tiles_built, 0);  // nothing changed
+
+    // The same walls re-emitted with every outline starting at its next corner (as the clipping
+    // library may return an untouched block) are no change either.
+    eng::Mesh same;
+    for (int x = 0; x < 15; ++x)
+        for (int z = 0; z < 10; ++z) {
+            std::vector<eng::Vec2> outline = navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f);
+            std::rotate(outline.begin(), outline.begin() + 1, outline.end());
+            navtest::add_band(same, outline, 1.0f);
+        }
+    walls->vertices = same.vertices;
+    walls->triangles = same.triangles;
+    walls->mark_changed();
+    EXPECT_EQ(rebuild().stats().tiles_built, 0);
 
     // Clear two blocks near the middle and open a lane through the grid's first row.
     eng::Mesh cut;

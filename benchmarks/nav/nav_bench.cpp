@@ -1,0 +1,140 @@
+// Navigation rebuild costs on a car park of the game's size: a 30 x 40 ground plane and the
+// 15 x 20 grid of 2-unit snow blocks with 1-unit walls, inside the default 80 x 20 x 80 box.
+//   nav_incremental_speedup   a full rebuild over an incremental one after one 2.4 cut
+//   nav_main_thread_pause_max the longest main-thread pause of a rebuild: collecting the
+//                             sources and kicking the job, or swapping the result in
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "benchmarks/nav/snow_walls.h"
+#include "benchmarks/support/figure.h"
+#include "engine/nav/nav_mesh_source.h"
+#include "engine/nav/nav_system.h"
+#include "engine/nav/nav_tile_builder.h"
+#include "engine/render/mesh_holder.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ns_since(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+eng::MeshPtr ground_plane() {
+    auto m = std::make_shared<eng::Mesh>();
+    m->vertices = {{-15, 0, -20}, {-15, 0, 20}, {15, 0, 20}, {15, 0, -20}};
+    m->triangles = {0, 1, 3, 3, 1, 2};
+    return m;
+}
+
+// Block space (x right, y away from the camera, depth up) to the world, as the level lays it out.
+eng::Mat4 snow_to_world() {
+    eng::Mat4 m = glm::translate(eng::Mat4(1.0f), eng::Vec3(-15, 0, 20));
+    return glm::rotate(m, glm::radians(-90.0f), eng::Vec3(1, 0, 0));
+}
+
+std::vector<eng::NavBuildInput> inputs_of(const eng::MeshPtr& ground, const eng::MeshPtr& walls) {
+    std::vector<eng::NavBuildInput> in;
+    for (const auto& [mesh, transform] : {std::pair{ground, eng::Mat4(1.0f)}, std::pair{walls, snow_to_world()}}) {
+        auto g = std::make_shared<eng::NavSourceGeometry>();
+        g->vertices = mesh->vertices;
+        g->triangles = mesh->triangles;
+        in.push_back({g, transform, eng::kNavWalkableArea});
+    }
+    return in;
+}
+
+void incremental_speedup() {
+    const eng::NavBuildSettings settings;
+    const eng::Bounds box{{0, 0, 0}, {80, 20, 80}};
+    const eng::MeshPtr ground = ground_plane();
+    navbench::SnowWalls snow(15, 20, 2.0f, 1.0f);
+    snow.cut(9.1, 12.7, 2.4);  // some play has happened already
+    const auto before = inputs_of(ground, snow.mesh());
+    snow.cut(17.3, 21.9, 2.4);  // the cut being measured
+    const auto after = inputs_of(ground, snow.mesh());
+
+    eng::NavTileBuilder builder;
+    eng::NavTileCache warm;
+    eng::NavBuildStats stats;
+    builder.build(settings, before, box, warm, stats);
+
+    std::vector<double> full, incremental;
+    eng::NavBuildStats full_stats, inc_stats;
+    for (int round = 0; round < 15; ++round) {
+        eng::NavTileCache cold;
+        auto t0 = Clock::now();
+        builder.build(settings, after, box, cold, full_stats);
+        full.push_back(ns_since(t0));
+
+        eng::NavTileCache cache = warm;  // the state right after the previous rebuild
+        t0 = Clock::now();
+        builder.build(settings, after, box, cache, inc_stats);
+        incremental.push_back(ns_since(t0));
+    }
+    const double f = median(full), i = median(incremental);
+    std::printf("full rebuild %.2f ms (%d tiles), incremental %.2f ms (%d of %d tiles rebuilt)\n", f / 1e6,
+                full_stats.tiles_built, i / 1e6, inc_stats.tiles_built, inc_stats.tiles_total);
+    bench::figure("nav_incremental_speedup", f / i, "x");
+}
+
+void main_thread_pause() {
+    eng::NavSystem nav;
+    eng::World world;
+    nav.attach_to(world);
+    navbench::SnowWalls snow(15, 20, 2.0f, 1.0f);
+    eng::GameObject& ground = world.scene().create("Ground");
+    ground.add_component<eng::MeshHolder>(ground_plane());
+    ground.add_component<eng::NavMeshSource>();
+    eng::GameObject& edge = world.scene().create("EdgeVisual");
+    edge.transform().set_position({-15, 0, 20});
+    edge.transform().set_rotation(eng::euler_degrees(-90, 0, 0));
+    edge.add_component<eng::MeshHolder>(snow.mesh());
+    edge.add_component<eng::NavMeshSource>();
+
+    auto data = std::make_shared<eng::NavMeshData>();
+    nav.add_data(data);
+    std::vector<eng::NavBuildSource> sources;
+    const eng::Bounds box{{0, 0, 0}, {80, 20, 80}};
+    eng::NavMeshSource::collect(sources);
+    nav.update_now(data, nav.build_settings(0), sources, box);
+
+    std::vector<double> pauses;
+    for (int i = 0; i < 60; ++i) {
+        // The robot slides on; each request sees a freshly cut wall mesh.
+        snow.cut(3.0 + 0.4 * i, 4.0 + 0.5 * i, 2.4);
+        auto t0 = Clock::now();
+        eng::NavMeshSource::collect(sources);
+        eng::NavBuildOperation op = nav.update_async(data, nav.build_settings(0), sources, box);
+        const double kick = ns_since(t0);
+        nav.wait_for_builds();  // the rest of the frame runs meanwhile
+        t0 = Clock::now();
+        nav.on_frame_start();
+        const double swap = ns_since(t0);
+        if (!op.applied()) std::printf("build %d was not applied\n", i);
+        pauses.push_back(std::max(kick, swap));
+    }
+    std::printf("main-thread pause per rebuild: median %.1f us, max %.1f us\n", median(pauses) / 1e3,
+                *std::max_element(pauses.begin(), pauses.end()) / 1e3);
+    bench::figure("nav_main_thread_pause_max", *std::max_element(pauses.begin(), pauses.end()) / 1e6, "ms");
+    nav.detach_from(world);
+}
+
+}  // namespace
+
+int main() {
+    incremental_speedup();
+    main_thread_pause();
+    return 0;
+}
