@@ -14,6 +14,10 @@
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
 
+// The replacements below pair operator new with free() on purpose; g++ cannot see that both
+// halves are replaced together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 bool g_counting = false;
 long g_allocations = 0;
