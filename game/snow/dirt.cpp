@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_system.h"
 #include "engine/time/world.h"
 #include "game/snow/dirt_stamp.h"
 
@@ -56,7 +56,7 @@ void Dirt::on_start() {
 void Dirt::TryClean(eng::Vec3 position, const eng::TexturePtr& dirtBrush) {
     if (isFullCleaned) return;
     std::optional<eng::Vec2> hit;
-    if (const auto* physics = world().services().get<eng::PhysicsWorld>())
+    if (auto* physics = world().services().get<eng::PhysicsSystem>())
         if (auto h = physics->raycast(position + eng::Vec3(0.0f, kRayLift, 0.0f),
                                       eng::Vec3(0.0f, -1.0f, 0.0f), kRayLength, dirtLayerMask))
             hit = h->texture_coord;

@@ -6,7 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/physics/physics_world.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
 
@@ -243,15 +244,14 @@ TEST_F(DirtFixture, SmoothCleanWipesElevenColumnsABatch) {
 
 TEST_F(DirtFixture, TryCleanStampsWhereTheGroundRayHits) {
     // A 10 x 10 ground quad on layer 3 from world (0, 0, 0) to (10, 0, 10), uv = (x, z) / 10.
-    eng::PhysicsWorld physics;
-    world.services().set<eng::PhysicsWorld>(&physics);
-    eng::Mesh ground;
-    ground.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
-    ground.uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    ground.triangles = {0, 2, 1, 0, 3, 2};
-    eng::MeshColliderDef def;
-    def.layer = 3;
-    physics.add_mesh_collider(ground, eng::Mat4(1.0f), def);
+    eng::PhysicsSystem physics(world);
+    auto ground = std::make_shared<eng::Mesh>();
+    ground->vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+    ground->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    ground->triangles = {0, 2, 1, 0, 3, 2};
+    eng::GameObject& g = world.scene().create("Ground");
+    g.set_layer(3);
+    g.add_component<eng::MeshCollider>(ground);
 
     // Two slots over the same ground both stamp at the texture coordinate below the robot.
     Dirt& a = Make();
@@ -270,7 +270,7 @@ TEST_F(DirtFixture, TryCleanStampsWhereTheGroundRayHits) {
     a.TryClean(eng::Vec3(-20.0f, 0.3f, 7.5f), brush);
     EXPECT_EQ(c.dirtAmount, c.dirtAmountTotal);
     EXPECT_EQ(a.lastPaintPixelPosition, glm::ivec2(64, 192));
-    world.services().set<eng::PhysicsWorld>(nullptr);
+    world.scene().destroy_all();
 }
 
 }  // namespace
