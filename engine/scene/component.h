@@ -41,6 +41,8 @@ public:
     void set_enabled(bool on);
     // Enabled, alive, and its object active in the hierarchy.
     bool is_active_and_enabled() const;
+    // on_start has run (contacts and per-frame hooks reach only started components).
+    bool started() const { return started_; }
 
     // Routines run on the world's scheduler on behalf of this component. The first step runs
     // inside this call. They stop when stopped, or when the component is destroyed or its object

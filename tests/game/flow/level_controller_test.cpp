@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_data.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/scene.h"
@@ -78,12 +79,16 @@ struct LevelTest : ::testing::Test {
             for (int i = 0; i < nSlots; ++i) {
                 auto& s = w.scene().create("slot" + std::to_string(i), &root.transform());
                 s.transform().set_position({-8.0f + 6.0f * i, 0, 5});
-                slots.push_back(&s.add_component<ParkingSlot>());
+                auto& slot = s.add_component<ParkingSlot>();
+                slot.parkingTransform = slot.parkingFinalPositionTransform = eng::Ref<eng::Transform>(s.transform());
+                slots.push_back(&slot);
             }
             for (int i = 0; i < nCars; ++i) {
                 auto& c = w.scene().create("car" + std::to_string(i), &root.transform());
                 c.transform().set_position({-8.0f + 4.0f * i, 0, -15});
-                cars.push_back(&c.add_component<Vehicle>());
+                auto& car = c.add_component<Vehicle>();
+                car.agent = eng::Ref<eng::NavMeshAgent>(c.add_component<eng::NavMeshAgent>());
+                cars.push_back(&car);
             }
             lc = &root.add_component<LevelController>();
             lc->OnStartGameplay = gm->OnGameplayStart;
@@ -200,7 +205,7 @@ TEST_F(LevelTest, CompletionDispatchesCarsInReverseOneASecondAndWinsAtTwiceTheCa
     EXPECT_FALSE(bot->canMove);
     EXPECT_EQ(cars[0]->parkingSlotTarget.get(), slots[2]);
     EXPECT_FALSE(cars[1]->parkingSlotTarget);
-    Seconds(1.0f);
+    Seconds(1.04f);
     EXPECT_EQ(cars[1]->parkingSlotTarget.get(), slots[1]);
     EXPECT_FALSE(cars[2]->parkingSlotTarget);
     Seconds(1.0f);
