@@ -56,6 +56,9 @@ void ShovelBot::on_create() {
     if (off) off->SetEnable(false);
     currentBotVisual = on;
     aimShotVisual = on ? on->AimShotVisual : eng::Ref<AimShotVisual>();
+    // The indicator detaches its pivot when it starts; remember it so that it can go with the
+    // robot, whose descendants (the indicator among them) are already gone by then.
+    if (aimShotVisual && aimShotVisual->aimPivot) _aimPivotObject = &aimShotVisual->aimPivot->game_object();
     requestedUpdate = true;
     beginPlay = false;
     _dirts.reserve(8);  // a robot overlaps a few slots at most: no growth in play
@@ -257,9 +260,7 @@ void ShovelBot::on_disable() {
 }
 
 void ShovelBot::on_destroy() {
-    if (!aimShotVisual) return;
-    if (eng::Transform* pivot = aimShotVisual->AimPivot(); pivot && pivot->alive())
-        scene().destroy(pivot->game_object());
+    if (eng::GameObject* pivot = _aimPivotObject.get()) scene().destroy(*pivot);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 
 namespace eng {
 class Collider;
+class GameObject;
 }
 
 namespace game {
@@ -102,6 +103,7 @@ private:
     void PloughEffects();
     eng::Routine StartUp();
     eng::Routine CoUpdateNavmesh();
+    eng::Ref<eng::GameObject> _aimPivotObject;
     void SetAllowCut(bool v) {
         if (AllowCut) AllowCut->set(v);
     }

@@ -14,7 +14,7 @@ namespace game::testing {
 
 inline constexpr float kDt = 1.0f / 60.0f;
 
-struct PointerFixture : ::testing::Test {
+struct PointerWorld {
     eng::World world;
     eng::Input input;
     eng::ScriptedInput script;
@@ -22,14 +22,14 @@ struct PointerFixture : ::testing::Test {
     eng::EventSystem events{input};
     eng::ScreenRectTarget top_bar{{{0, 900}, {540, 960}}};
 
-    PointerFixture() {
+    PointerWorld() {
         input.set_multi_touch_enabled(false);
         world.services().set<eng::Input>(&input);
         world.services().set<eng::EventSystem>(&events);
         world.set_input(&frame_input);
         events.add(top_bar);
     }
-    ~PointerFixture() override {
+    virtual ~PointerWorld() {
         world.scene().destroy_all();
         events.remove(top_bar);
     }
@@ -40,5 +40,7 @@ struct PointerFixture : ::testing::Test {
     }
     void run_for(float seconds) { run_to(now() + seconds); }
 };
+
+struct PointerFixture : ::testing::Test, PointerWorld {};
 
 }  // namespace game::testing

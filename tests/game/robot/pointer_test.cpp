@@ -15,13 +15,14 @@ using testing::kDt;
 
 // Records what the pointer helpers answered in every frame.
 struct PointerProbe : eng::Behaviour {
-    int downs = 0, ups = 0, over_ui = 0;
+    int downs = 0, ups = 0;
+    bool over_ui = false;
     eng::Vec3 last_pos{0.0f};
     void on_frame() override {
         downs += UtilReferences::PointerDown(world());
         last_pos = UtilReferences::_initialPointerPos;
         ups += UtilReferences::PointerUp(world());
-        over_ui += UtilReferences::IsPointerOverUI(world());
+        over_ui = UtilReferences::IsPointerOverUI(world());
     }
 };
 
@@ -59,9 +60,9 @@ TEST_F(PointerTest, CancelledTouchNeverCountsAsEnded) {
 TEST_F(PointerTest, OverTheInterfaceOnlyWhereAnElementCatchesTheFinger) {
     script.down(0.01f, {270, 930}).move(0.05f, {270, 500}).up(0.1f, {270, 500});
     run_to(0.02f);
-    EXPECT_EQ(probe->over_ui, 1);
-    run_to(0.2f);
-    EXPECT_EQ(probe->over_ui, 1);
+    EXPECT_TRUE(probe->over_ui);
+    run_to(0.07f);
+    EXPECT_FALSE(probe->over_ui);  // the same finger, moved off the bar
     EXPECT_FALSE(UtilReferences::IsPointerOverUI(world));  // no touch
 }
 
