@@ -51,6 +51,7 @@ void Animator::update(float dt) {
     time_in_state_ += dt;
     if (!controller_) return;
     const auto& c = *controller_;
+    drop_triggers_if_asked();
     auto holds = [&](const AnimatorController::Transition& t) {
         bool any = t.from == AnimatorController::Transition::kAnyState;
         if (any ? (t.to == state_ && !t.can_transition_to_self) : t.from != state_) return false;
@@ -78,6 +79,15 @@ void Animator::update(float dt) {
     state_ = chosen->to;
     time_in_state_ = 0.0f;
     ++transitions_;
+    drop_triggers_if_asked();
+}
+
+void Animator::drop_triggers_if_asked() {
+    const auto& c = *controller_;
+    if (state_ < 0 || state_ >= static_cast<int>(c.states.size())) return;
+    if (!c.states[static_cast<std::size_t>(state_)].drops_triggers) return;
+    for (std::size_t i = 0; i < c.parameters.size(); ++i)
+        if (c.parameters[i].type == AnimatorController::ParamType::Trigger) values_[i] = false;
 }
 
 void Animator::on_late_frame() { update(world().time().delta); }

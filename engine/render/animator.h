@@ -40,6 +40,10 @@ struct AnimatorController {
         std::string name;
         float length = 1.0f;  // seconds of its clip
         bool loop = true;
+        // The state drops every trigger set before it was entered or while in it (at each of
+        // its updates), so that requests it ignores do not fire the moment it is left. Its
+        // own transitions must then use no trigger.
+        bool drops_triggers = false;
     };
 
     std::vector<Parameter> parameters;
@@ -78,6 +82,8 @@ public:
     void on_late_frame() override;
 
 private:
+    void drop_triggers_if_asked();
+
     AnimatorControllerPtr controller_;
     std::vector<bool> values_;
     int state_ = 0;

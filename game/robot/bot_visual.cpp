@@ -36,8 +36,10 @@ eng::AnimatorControllerPtr MakeBotAnimatorController() {
     auto c = std::make_shared<C>();
     c->parameters = {{"death", C::ParamType::Bool}, {"idle", C::ParamType::Trigger},
                      {"move", C::ParamType::Trigger}, {"charge", C::ParamType::Trigger}};
+    // Requests made while dead are dropped rather than played the moment death ends.
+    // Requests made while dead are dropped rather than played the moment death ends.
     c->states = {{"Idle", 1.0f, true}, {"Move", 0.6f, true}, {"Charge", 0.4f, false},
-                 {"Death", 1.2f, false}};
+                 {"Death", 1.2f, false, true}};
     enum { kIdle, kMove, kCharge, kDeath };
     enum { pDeath, pIdle, pMove, pCharge };
     const int any = C::Transition::kAnyState;

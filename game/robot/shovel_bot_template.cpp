@@ -56,6 +56,7 @@ AimShotVisual& AddAimIndicator(eng::GameObject& visual, ShovelBot& bot, const Sh
     indicator.stretchedJoint = &scene.create("stretchedJoint", &body.transform()).transform();
     indicator.OnStartGameplay = a.OnStartGameplay;
     indicator.forceGradient = s.forceGradient;
+    aimShot.set_active(false);  // shown by the first aim step
     return indicator;
 }
 

@@ -112,6 +112,29 @@ TEST(Animator, AnyStateTransitionsReenterOnlyWhenAllowed) {
     EXPECT_FALSE(anim.is_trigger_set("go"));
 }
 
+TEST(Animator, AStateThatDropsTriggersForgetsRequestsMadeBeforeOrWhileInIt) {
+    auto c = std::make_shared<AnimatorController>();
+    using Mode = AnimatorController::Condition::Mode;
+    c->parameters = {{"go", AnimatorController::ParamType::Trigger}, {"down", AnimatorController::ParamType::Bool}};
+    c->states = {{"Rest"}, {"Run"}, {"Down", 1.0f, false, true}};
+    c->transitions.push_back({AnimatorController::Transition::kAnyState, 2, {{1, Mode::If}}});
+    c->transitions.push_back({2, 0, {{1, Mode::IfNot}}});
+    c->transitions.push_back({0, 1, {{0, Mode::If}}});
+    Animator anim;
+    anim.set_controller(c);
+    anim.set_trigger("go");
+    anim.set_bool("down", true);
+    anim.update(kDt);
+    EXPECT_TRUE(anim.is_in_state("Down"));
+    EXPECT_FALSE(anim.is_trigger_set("go"));  // dropped on entry
+    anim.set_trigger("go");
+    anim.set_bool("down", false);
+    anim.update(kDt);
+    EXPECT_TRUE(anim.is_in_state("Rest"));
+    anim.update(kDt);
+    EXPECT_TRUE(anim.is_in_state("Rest"));  // the request made while down is gone
+}
+
 TEST(LineRenderer, PointsResizeAndIgnoreOutOfRangeIndices) {
     LineRenderer line;
     line.set_position_count(3);
