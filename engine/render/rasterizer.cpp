@@ -83,7 +83,20 @@ struct Stage {
     }
 };
 
-std::size_t fill_triangle(Texture& target, Point a, Point b, Point c, Color src, BlendOp op) {
+// The pixels written so far, as inclusive bounds.
+struct Touched {
+    i64 x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    void add(i64 lo, i64 hi, i64 y) {
+        if (x1 < x0) {
+            x0 = lo, x1 = hi, y0 = y1 = y;
+            return;
+        }
+        x0 = std::min(x0, lo), x1 = std::max(x1, hi), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+};
+
+std::size_t fill_triangle(Texture& target, Point a, Point b, Point c, Color src, BlendOp op,
+                          Touched& touched) {
     i64 area = edge(a, b, c.x, c.y);
     if (area == 0) return 0;
     if (area < 0) std::swap(b, c);
@@ -123,6 +136,7 @@ std::size_t fill_triangle(Texture& target, Point a, Point b, Point c, Color src,
         // Blends of colours the format keeps are kept by it too, so the span is written directly.
         for (i64 x = lo; x <= hi; ++x) out[x] = blend(op, out[x], src);
         written += static_cast<std::size_t>(hi - lo + 1);
+        touched.add(lo, hi, y);
     }
     return written;
 }
@@ -141,14 +155,18 @@ std::size_t rasterize(Texture& target, const Mesh& mesh, const Mat4& transform,
     const std::size_t count = mesh.vertices.size();
 
     std::size_t written = 0;
+    Touched touched;
     for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
         std::uint32_t i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
         if (i0 >= count || i1 >= count || i2 >= count) continue;
         Point a, b, c;
         if (!stage.place(i0, a) || !stage.place(i1, b) || !stage.place(i2, c)) continue;
-        written += fill_triangle(target, a, b, c, src, pass.blend);
+        written += fill_triangle(target, a, b, c, src, pass.blend, touched);
     }
-    if (written > 0) target.apply();
+    if (written > 0)
+        target.apply({static_cast<int>(touched.x0), static_cast<int>(touched.y0),
+                      static_cast<int>(touched.x1 - touched.x0 + 1),
+                      static_cast<int>(touched.y1 - touched.y0 + 1)});
     return written;
 }
 

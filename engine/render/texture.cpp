@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 namespace eng {
 
@@ -11,6 +12,7 @@ Texture::Texture(int width, int height, TextureFormat format, Color fill)
     assert(width >= 0 && height >= 0);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                    stored(fill));
+    pending_ = {0, 0, width_, height_};  // never uploaded yet
 }
 
 void Texture::fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), stored(c)); }
@@ -35,16 +37,26 @@ void Texture::read_pixels(const Texture& src, int x, int y, int w, int h, int ds
     }
 }
 
-void Texture::apply() {
+void Texture::apply() { apply({0, 0, width_, height_}); }
+
+void Texture::apply(PixelRect r) {
     ++version_;
-    upload_pending_ = true;
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + std::max(r.width, 0), width_);
+    const int y1 = std::min(r.y + std::max(r.height, 0), height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (pending_.empty()) {
+        pending_ = {x0, y0, x1 - x0, y1 - y0};
+        return;
+    }
+    const int px1 = pending_.x + pending_.width, py1 = pending_.y + pending_.height;
+    pending_.x = std::min(pending_.x, x0);
+    pending_.y = std::min(pending_.y, y0);
+    pending_.width = std::max(px1, x1) - pending_.x;
+    pending_.height = std::max(py1, y1) - pending_.y;
 }
 
-bool Texture::take_upload() {
-    bool was = upload_pending_;
-    upload_pending_ = false;
-    return was;
-}
+PixelRect Texture::take_upload() { return std::exchange(pending_, PixelRect{}); }
 
 namespace {
 // NaN counts as 0 so that a bad pixel cannot reach the integer conversion.
@@ -54,20 +66,30 @@ std::uint8_t to_byte(float v) {
 }
 }  // namespace
 
+void Texture::quantise(PixelRect r, std::vector<std::uint8_t>& out) const {
+    out.clear();
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + std::max(r.width, 0), width_);
+    const int y1 = std::min(r.y + std::max(r.height, 0), height_);
+    if (x0 >= x1 || y0 >= y1 || format_ == TextureFormat::RgbaFloat) return;
+    const std::size_t per = format_ == TextureFormat::Rgba8 ? 4 : 1;
+    out.resize(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0) * per);
+    std::uint8_t* o = out.data();
+    for (int y = y0; y < y1; ++y) {
+        for (const Color& c : row(y).subspan(static_cast<std::size_t>(x0), static_cast<std::size_t>(x1 - x0))) {
+            if (per == 4) {
+                *o++ = to_byte(c.r);
+                *o++ = to_byte(c.g);
+                *o++ = to_byte(c.b);
+            }
+            *o++ = to_byte(c.a);
+        }
+    }
+}
+
 std::vector<std::uint8_t> Texture::quantised() const {
     std::vector<std::uint8_t> out;
-    if (format_ == TextureFormat::Rgba8) {
-        out.reserve(pixels_.size() * 4);
-        for (const Color& c : pixels_) {
-            out.push_back(to_byte(c.r));
-            out.push_back(to_byte(c.g));
-            out.push_back(to_byte(c.b));
-            out.push_back(to_byte(c.a));
-        }
-    } else if (format_ == TextureFormat::Alpha8) {
-        out.reserve(pixels_.size());
-        for (const Color& c : pixels_) out.push_back(to_byte(c.a));
-    }
+    quantise({0, 0, width_, height_}, out);
     return out;
 }
 

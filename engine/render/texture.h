@@ -13,6 +13,13 @@
 
 namespace eng {
 
+// A rectangle of pixels: columns [x, x + width), rows [y, y + height).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 enum class TextureFormat {
     Rgba8,      // four channels, 8 bits each on upload
     Alpha8,     // alpha only: writes keep the alpha and store 0 in red, green and blue
@@ -62,16 +69,23 @@ public:
     // image are skipped.
     void read_pixels(const Texture& src, int x, int y, int w, int h, int dst_x, int dst_y);
 
-    // Marks the pixels as changed so that the backend uploads them once, on its next pass.
-    // version() counts these marks.
+    // Marks pixels as changed so that the backend uploads them once, on its next pass: the whole
+    // image, or only the rectangle that changed (clipped to the image; rectangles marked before an
+    // upload merge into their bounding box). version() counts these marks.
     void apply();
+    void apply(PixelRect changed);
     std::uint64_t version() const { return version_; }
-    bool upload_pending() const { return upload_pending_; }
-    // The backend calls this when it uploads; returns whether an upload was pending.
-    bool take_upload();
+    // What the next upload must send; empty when nothing is pending.
+    PixelRect pending_region() const { return pending_; }
+    bool upload_pending() const { return !pending_.empty(); }
+    // The backend calls this when it uploads: returns the pending region and clears it.
+    PixelRect take_upload();
 
-    // The bytes the backend uploads: 4 a pixel for Rgba8 (rounded to the nearest of 256 levels),
-    // 1 a pixel for Alpha8. RgbaFloat has no 8-bit form and gives an empty vector.
+    // The bytes the backend uploads for region (clipped to the image), row after row: 4 a pixel
+    // for Rgba8 (each channel rounded to the nearest of 256 levels), 1 a pixel for Alpha8.
+    // RgbaFloat has no 8-bit form and gives nothing. Reuses out's storage.
+    void quantise(PixelRect region, std::vector<std::uint8_t>& out) const;
+    // The whole image, quantised.
     std::vector<std::uint8_t> quantised() const;
 
     // c as this texture's format keeps it.
@@ -96,7 +110,7 @@ private:
     TextureFormat format_ = TextureFormat::Rgba8;
     std::vector<Color> pixels_;
     std::uint64_t version_ = 1;
-    bool upload_pending_ = true;
+    PixelRect pending_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

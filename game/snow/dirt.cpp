@@ -74,10 +74,12 @@ void Dirt::CleanAtTextureCoord(std::optional<eng::Vec2> hit, const eng::TextureP
                                     std::llabs(static_cast<long long>(*py) - lastPaintPixelPosition.y);
             if (moved < kMinStampDistance) return;
             lastPaintPixelPosition = glm::ivec2(*px, *py);
+            eng::PixelRect touched;
             if (dirtBrush)
-                dirtAmount = static_cast<float>(static_cast<double>(dirtAmount) -
-                                                StampDirtBrush(mask, *dirtBrush, *px, *py, mult));
-            mask.apply();
+                dirtAmount = static_cast<float>(
+                    static_cast<double>(dirtAmount) -
+                    StampDirtBrush(mask, *dirtBrush, *px, *py, mult, &touched));
+            mask.apply(touched);
         }
     }
     cleanPercentage = Percentage();

@@ -6,8 +6,9 @@
 namespace game {
 
 double StampDirtBrush(eng::Texture& mask, const eng::Texture& brush, std::int64_t px,
-                      std::int64_t py, int mult) {
+                      std::int64_t py, int mult, eng::PixelRect* touched) {
     assert(mask.format() != eng::TextureFormat::Alpha8);
+    if (touched) *touched = {};
     if (mult <= 0) return 0.0;
     const std::int64_t sw = std::int64_t{brush.width()} * mult;
     const std::int64_t sh = std::int64_t{brush.height()} * mult;
@@ -18,6 +19,9 @@ double StampDirtBrush(eng::Texture& mask, const eng::Texture& brush, std::int64_
     const std::int64_t j_begin = std::max<std::int64_t>(0, -y0);
     const std::int64_t j_end = std::min<std::int64_t>(sh, mask.height() - y0);
     if (i_begin >= i_end || j_begin >= j_end) return 0.0;
+    if (touched)
+        *touched = {static_cast<int>(x0 + i_begin), static_cast<int>(y0 + j_begin),
+                    static_cast<int>(i_end - i_begin), static_cast<int>(j_end - j_begin)};
 
     // Every pixel is touched once, so the visiting order changes nothing in the mask; rows go
     // outermost to walk the image in memory order.

@@ -13,8 +13,10 @@ namespace game {
 // Each touched pixel becomes red 0, green b x m, blue 0, alpha 1 (b the brush's green, m the
 // mask's). Returns the green removed: the sum of m - b x m over the touched pixels, summed in
 // double so that a stamp's few thousand small terms lose nothing. With the mask keeping float
-// green this is what the mask lost. Does not mark the mask for upload. Allocates nothing.
+// green this is what the mask lost. Does not mark the mask for upload; touched, when given,
+// receives the rectangle of mask pixels the stamp covered (empty when none). Allocates nothing.
+// The mask must be a four-channel texture.
 double StampDirtBrush(eng::Texture& mask, const eng::Texture& brush, std::int64_t px,
-                      std::int64_t py, int mult);
+                      std::int64_t py, int mult, eng::PixelRect* touched = nullptr);
 
 }  // namespace game

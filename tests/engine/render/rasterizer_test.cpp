@@ -50,8 +50,10 @@ const Material kPlain;
 TEST(Rasterizer, CentresOnTheTopAndLeftEdgesBelongToTheTriangle) {
     // Edges through pixel centres: left and top rows are in, right and bottom rows out.
     Texture t(6, 6);
+    t.take_upload();
     EXPECT_EQ(rasterize(t, rect_mesh(1.5f, 1.5f, 4.5f, 3.5f), kIdentity, kPlain, pixel_pass(6, 6)), 6u);
     EXPECT_EQ(covered(t), (std::vector<int>{101, 102, 103, 201, 202, 203}));
+    EXPECT_EQ(t.take_upload(), (PixelRect{1, 1, 3, 2})) << "only what was drawn is uploaded";
 
     // The same rectangle with its triangles the other way round covers the same pixels.
     Texture back(6, 6);

@@ -47,18 +47,25 @@ TEST(Texture, OutsideReadsClampAndWritesAreIgnored) {
     EXPECT_EQ(Texture(0, 0).pixel(0, 0), Color::clear());
 }
 
-TEST(Texture, ApplyFlagsOneUploadAndCountsVersions) {
-    Texture t(4, 4);
-    EXPECT_TRUE(t.take_upload());  // a new texture has never been uploaded
-    EXPECT_FALSE(t.take_upload());
+TEST(Texture, UploadsOnlyTheRegionsMarkedSinceTheLastUpload) {
+    Texture t(8, 6);
+    EXPECT_EQ(t.take_upload(), (PixelRect{0, 0, 8, 6})) << "a new texture has never been uploaded";
+    EXPECT_TRUE(t.take_upload().empty());
+
     const auto v = t.version();
     t.set_pixel(1, 1, Color::white());
     EXPECT_FALSE(t.upload_pending()) << "pixel writes alone do not upload";
-    t.apply();
-    t.apply();
+    // Marks merge into their bounding box and are clipped to the image.
+    t.apply({1, 1, 2, 2});
+    t.apply({5, 4, 10, 10});
     EXPECT_EQ(t.version(), v + 2);
-    EXPECT_TRUE(t.take_upload());
-    EXPECT_FALSE(t.take_upload());
+    EXPECT_EQ(t.take_upload(), (PixelRect{1, 1, 7, 5}));
+    // A mark wholly outside still counts as a change but uploads nothing.
+    t.apply({-5, 0, 3, 3});
+    EXPECT_EQ(t.version(), v + 3);
+    EXPECT_FALSE(t.upload_pending());
+    t.apply();
+    EXPECT_EQ(t.take_upload(), (PixelRect{0, 0, 8, 6}));
 }
 
 TEST(Texture, QuantisesPerFormat) {
@@ -71,8 +78,18 @@ TEST(Texture, QuantisesPerFormat) {
     alpha.set_pixel(1, 0, Color(1, 1, 1, 0.5f));
     EXPECT_EQ(alpha.quantised(), (std::vector<std::uint8_t>{0, 128}));
 
-    Texture nan(1, 1, TextureFormat::RgbaFloat);
-    EXPECT_TRUE(nan.quantised().empty());
+    Texture floats(1, 1, TextureFormat::RgbaFloat);
+    EXPECT_TRUE(floats.quantised().empty());
+
+    // A region comes out row after row, clipped to the image, in a reused buffer.
+    Texture grid(3, 3, TextureFormat::Alpha8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) grid.set_pixel(x, y, Color(0, 0, 0, (x + 3 * y) / 255.0f));
+    std::vector<std::uint8_t> out(100, 9);
+    grid.quantise({1, 1, 5, 5}, out);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{4, 5, 7, 8}));
+    grid.quantise({3, 0, 1, 1}, out);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(Texture, CopiesAndReadsRectangles) {

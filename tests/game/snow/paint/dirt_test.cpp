@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,10 +98,15 @@ TEST_F(DirtFixture, StampRemovesExactlyWhatTheMaskLoses) {
     } cases[] = {{128, 128}, {10, 128}, {250, 128}, {128, 3}, {128, 255}, {2, 12}, {255, 255}};
     for (const Case& c : cases) {
         Dirt& d = Make();
+        d.dirtMaskTexture->take_upload();
         const eng::Texture before = *d.dirtMaskTexture;
         const auto version = d.dirtMaskTexture->version();
         d.CleanAtTextureCoord(Uv(d, c.x, c.y), brush);
         const eng::Texture& after = *d.dirtMaskTexture;
+        const int x0 = c.x - 32, y0 = c.y - 32;
+        const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+        EXPECT_EQ(after.pending_region(), (eng::PixelRect{cx0, cy0, std::min(x0 + 64, 256) - cx0,
+                                                          std::min(y0 + 64, 256) - cy0}));
 
         const double lost = GreenSum(before) - GreenSum(after);
         EXPECT_GT(lost, 0.0) << c.x << "," << c.y;
@@ -109,7 +115,6 @@ TEST_F(DirtFixture, StampRemovesExactlyWhatTheMaskLoses) {
         EXPECT_EQ(after.version(), version + 1) << "one upload per stamp";
         EXPECT_EQ(d.lastPaintPixelPosition, glm::ivec2(c.x, c.y));
 
-        const int x0 = c.x - 32, y0 = c.y - 32;
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 const bool inside = x >= x0 && x < x0 + 64 && y >= y0 && y < y0 + 64;
