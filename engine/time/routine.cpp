@@ -21,12 +21,14 @@ void Scheduler::step(std::size_t index) {
     Routine::Handle h = entries_[index].h;
     std::uint64_t id = entries_[index].id;
     entries_[index].executing = true;
-    h.promise().wait = WaitState{};
+    WaitState& w = h.promise().wait;
+    w.kind = WaitState::Kind::None;
+    if (w.condition) w.condition = nullptr;
     ++depth_;
     h.resume();
     --depth_;
-    // The vector may have grown during the step; find the entry again.
-    Entry* e = find(id);
+    // The vector may have grown (not shrunk: compaction waits for depth 0) during the step.
+    Entry* e = index < entries_.size() && entries_[index].id == id ? &entries_[index] : find(id);
     e->executing = false;
     if (e->h && (e->h.done() || e->stop_requested)) kill(*e);
 }
