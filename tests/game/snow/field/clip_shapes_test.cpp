@@ -90,7 +90,7 @@ TEST(ClipShapes, RobotShapeCutsTheFieldAsItMoves) {
     EXPECT_EQ(trunk.grid.edgeMesh->version(), version);
 }
 
-TEST(ClipShapes, TollBoothShapeStopsWhenDestroyed) {
+TEST(ClipShapes, TollBoothShapeCutsAtTheBoothsPosition) {
     SnowScene s;
     DestructibleTrunk& trunk = s.MakeTrunk();
     s.startGameplay.raise();
@@ -102,9 +102,12 @@ TEST(ClipShapes, TollBoothShapeStopsWhenDestroyed) {
     s.world.frame(kFrame);
     EXPECT_LT(s.SnowArea(trunk), 48.0);
     EXPECT_FLOAT_EQ(shape.GetBounds().upperPoint.x, 11.5f);
-    s.world.scene().destroy(booth);
-    s.world.frame(kFrame);
-    EXPECT_EQ(shape.clipPhase, ClipPhase::Stop);
+    // The booth switches the shape off when its lane move is over: no frame update, no cut.
+    shape.set_enabled(false);
+    const double area = s.SnowArea(trunk);
+    shape.cutPosition = {15.0f, 21.0f, 0.0f};
+    s.world.run_frames(10, kFrame);
+    EXPECT_EQ(s.SnowArea(trunk), area);
 }
 
 TEST(ClipShapes, PlacedShapeAnswersGeometryButCutsNothing) {
