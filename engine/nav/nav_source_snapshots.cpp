@@ -27,7 +27,6 @@ void NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources, std
             copy->triangles = src.mesh->triangles;
             found->geometry = std::move(copy);
             found->version = src.mesh->version();
-            ++copies_made_;
         }
         found->used = true;
         out.push_back(NavBuildInput{found->geometry, src.transform, src.area});

@@ -17,8 +17,6 @@ public:
     // `sources` are forgotten.
     void capture(const std::vector<NavBuildSource>& sources, std::vector<NavBuildInput>& out);
 
-    std::size_t copies_made() const { return copies_made_; }
-
 private:
     struct Entry {
         std::weak_ptr<Mesh> mesh;
@@ -27,7 +25,6 @@ private:
         bool used = false;
     };
     std::vector<Entry> entries_;
-    std::size_t copies_made_ = 0;
 };
 
 }  // namespace eng

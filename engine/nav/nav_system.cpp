@@ -80,7 +80,7 @@ NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data, const NavBui
 
 void NavSystem::on_frame_start() {
     if (pending_.empty()) return;
-    if (wait_at_frame_start) worker_.wait_for(pending_.back().ticket);
+    worker_.wait_for(pending_.back().ticket);
     apply_finished();
 }
 

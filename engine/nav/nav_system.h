@@ -8,10 +8,10 @@
 // a frame. Results are installed in request order per mesh: a result older than the one
 // installed is dropped.
 //
-// Latency: by default a build requested in one frame is in place from the next frame's start
-// on; if the worker has not finished by then, the frame start waits for it. That keeps headless
-// runs with a fixed frame time reproducible (reachability never depends on the worker's speed).
-// With wait_at_frame_start false, a frame start installs only what has finished.
+// Latency: a build requested in one frame is in place from the next frame's start on; if the
+// worker has not finished by then, the frame start waits for it. That keeps headless runs with a
+// fixed frame time reproducible (reachability never depends on the worker's speed); an
+// incremental rebuild takes a few milliseconds, well inside a frame.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,12 +64,10 @@ public:
     NavBuildOperation update_now(const NavMeshDataPtr& data, const NavBuildSettings& settings,
                                  const std::vector<NavBuildSource>& sources, const Bounds& box);
 
-    // Installs the results of earlier requests; the frame calls this first thing.
+    // Installs the results of every earlier request; the frame calls this first thing.
     void on_frame_start() override;
     // Installs the results that have finished, without waiting.
     void apply_finished();
-    bool wait_at_frame_start = true;
-    std::size_t pending_count() const { return pending_.size(); }
     // Blocks until every request made so far has finished building (not installed: that is
     // still the next frame start's job). For tests and shutdown paths.
     void wait_for_builds();
