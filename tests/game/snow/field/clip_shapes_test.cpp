@@ -8,6 +8,7 @@
 #include "game/snow/placed_circle_clipper.h"
 #include "game/snow/runtime_circle_clipper.h"
 #include "game/snow/toll_booth_clipper.h"
+#include "game/snow/touch_utility.h"
 #include "tests/game/snow/field/snow_scene.h"
 
 namespace game {
@@ -150,6 +151,29 @@ TEST(ClipShapes, ValidateRejectsShapesWithoutFiniteGeometry) {
     EXPECT_EQ(ClipShapeBehaviour::Validate(-5, 2.4f).error().field, "segmentCount");
     EXPECT_EQ(ClipShapeBehaviour::Validate(10, 0.0f).error().field, "diameter");
     EXPECT_EQ(ClipShapeBehaviour::Validate(10, std::nanf("")).error().field, "diameter");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(TouchUtility, ReadsTheWorldsTouchesWhenThereAreAny) {
+    eng::World world;
+    EXPECT_EQ(TouchUtility::TouchCount(world), 0) << "no input service";
+    EXPECT_EQ(TouchUtility::GetTouch(world, 0).finger_id, 0);
+
+    eng::Input input;
+    world.services().set<eng::Input>(&input);
+    input.queue_touch(eng::TouchAction::Down, 3, {40.0f, 60.0f});
+    input.begin_frame(1.0f / 60.0f);
+    ASSERT_EQ(TouchUtility::TouchCount(world), 1);
+    EXPECT_EQ(TouchUtility::GetTouch(world, 0).finger_id, 3);
+    EXPECT_EQ(TouchUtility::GetTouch(world, 0).position, eng::Vec2(40.0f, 60.0f));
+    EXPECT_EQ(TouchUtility::GetTouch(world, 1).position, eng::Vec2(0.0f)) << "out of range";
+    EXPECT_EQ(TouchUtility::GetTouch(world, -1).position, eng::Vec2(0.0f));
+    world.services().set<eng::Input>(nullptr);
 }
 
 }  // namespace

@@ -195,13 +195,17 @@ TEST_F(TrunkGridTest, BadClipInputChangesNoSnow) {
 }
 
 TEST_F(TrunkGridTest, SweepToAFarPointCutsOnlyAlongItsPath) {
-    // A thin band from inside the field to a point a million units away.
-    const PolygonClip band({at(1.0f, 2.9f), at(1.0f, 3.1f), at(1e6f, 3.1f), at(1e6f, 2.9f)});
-    ASSERT_TRUE(grid.ExecuteClip(band, ClipType::Sub, kOrigin));
-    grid.UpdateEdgeMesh();
-    EXPECT_NEAR(total_area(), 48.0 - 7.0 * 0.2, 1e-6);
-    EXPECT_NEAR(AreaOf(grid.Block(0, 0).polygons), 4.0, 1e-9);
-    expect_edge_mesh_is_concatenation();
+    // A thin band from inside the field to a point far away, up to where integer points saturate.
+    for (float far : {1e6f, 1e13f, 1e30f}) {
+        SCOPED_TRACE(far);
+        grid.Initialize(kBlock, 4, 3, 1.0f);
+        const PolygonClip band({at(1.0f, 2.9f), at(1.0f, 3.1f), at(far, 3.1f), at(far, 2.9f)});
+        ASSERT_TRUE(grid.ExecuteClip(band, ClipType::Sub, kOrigin));
+        grid.UpdateEdgeMesh();
+        EXPECT_NEAR(total_area(), 48.0 - 7.0 * 0.2, 1e-6);
+        EXPECT_NEAR(AreaOf(grid.Block(0, 0).polygons), 4.0, 1e-9);
+        expect_edge_mesh_is_concatenation();
+    }
 }
 
 TEST_F(TrunkGridTest, EdgeMeshStaysTheConcatenationOverManyCuts) {
