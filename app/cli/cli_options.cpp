@@ -1,0 +1,74 @@
+#include "app/cli/cli_options.h"
+
+#include <charconv>
+
+namespace plow {
+
+const char* Usage() {
+    return "usage: plowpark [--assets DIR] --headless --autoplay [--level N | --level all]\n"
+           "                [--trace FILE|-] [--data-dir DIR]\n"
+           "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
+           "                [--data-dir DIR]\n"
+           "  --headless        run without a window, as fast as the machine allows\n"
+           "  --autoplay        play the levels' stored solutions\n"
+           "  --inputs FILE     replay scripted touches from a JSON file\n"
+           "  --level N|all     the level's index in the level set (0 for the first), or every level\n"
+           "  --trace FILE|-    write one JSON object per game event (- for standard output)\n"
+           "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
+           "  --assets DIR      the game's assets (levels in DIR/levels)\n";
+}
+
+namespace {
+eng::Error Bad(std::string what) { return eng::Error{"", "", std::move(what)}; }
+}  // namespace
+
+eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
+    CliOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--inputs") {
+            if (!value(o.inputs)) return Bad("--inputs needs a file");
+        } else if (a == "--trace") {
+            if (!value(o.trace)) return Bad("--trace needs a file or -");
+        } else if (a == "--data-dir") {
+            if (!value(v)) return Bad("--data-dir needs a directory");
+            o.dataDir = v;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return Bad("--assets needs a directory");
+        } else if (a == "--level") {
+            if (!value(v)) return Bad("--level needs a level index or all");
+            if (v == "all") {
+                o.allLevels = true;
+            } else {
+                int n = -1;
+                auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                if (ec != std::errc() || end != v.data() + v.size() || n < 0)
+                    return Bad("--level expects a level index (0 or more) or all, not \"" + v + "\"");
+                o.level = n;
+            }
+        } else {
+            return Bad("unknown argument \"" + a + "\"");
+        }
+    }
+    if (o.autoplay && !o.inputs.empty()) return Bad("--autoplay and --inputs cannot be combined");
+    if ((o.autoplay || !o.inputs.empty()) && !o.headless)
+        return Bad("--autoplay and --inputs need --headless");
+    if (o.headless && !o.autoplay && o.inputs.empty() && !o.help)
+        return Bad("--headless needs --autoplay or --inputs FILE");
+    if (o.allLevels && !o.autoplay) return Bad("--level all goes with --autoplay");
+    return o;
+}
+
+}  // namespace plow

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the plowpark executable.
+//
+//   plowpark --assets DIR [--headless (--autoplay [--level N|all] | --inputs FILE [--level N])]
+//            [--trace FILE|-] [--data-dir DIR]
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/result.h"
+
+namespace plow {
+
+struct CliOptions {
+    std::string assets = "assets";
+    bool headless = false;
+    bool autoplay = false;
+    std::string inputs;             // --inputs FILE
+    std::optional<int> level;       // --level N: index in the level set
+    bool allLevels = false;         // --level all
+    std::string trace;              // --trace FILE, or "-" for standard output
+    std::optional<std::string> dataDir;
+    bool help = false;
+};
+
+// A bad command line gives an error whose `expected` says what is wrong.
+eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace plow

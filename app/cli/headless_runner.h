@@ -1,0 +1,63 @@
+#pragma once
+// Plays levels headless with a fixed frame time: their stored solutions (autoplay) or a scripted
+// touch file. Prints one summary line per level played,
+//   level N: win|fail in T s, C charges left
+// and the run's tally "N passed, M failed"; optionally a JSON-lines trace of the game's events,
+// each line carrying the frame number and the scaled time.
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "app/autoplay/autoplay.h"
+#include "app/main_scene/main_scene.h"
+#include "engine/input/scripted_input.h"
+
+namespace plow {
+
+class HeadlessRunner {
+public:
+    // setIndex[i] is the level set position of the scene's level i (bad levels are left out).
+    HeadlessRunner(MainScene& scene, std::vector<int> setIndex, std::ostream& out, std::ostream* trace);
+    ~HeadlessRunner();
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+    // Plays the scene's levels `order` (scene indexes) one after another with their solutions.
+    // The scene must have been made with forceLevel = order.front().
+    void Autoplay(const std::vector<int>& order);
+    // Plays the level the scene starts on with the script, for script.seconds of game time or
+    // until the level is won or lost.
+    void Replay(TouchScript& script);
+
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+    double simulatedSeconds() const { return simulated_; }
+
+private:
+    enum class Outcome { None, Win, Fail };
+    void Hook();
+    void Unhook();
+    void Trace(const char* event, const std::string& fields = {});
+    void PollLevel();
+    void OnLoaded();
+    void Summary(Outcome o);
+    int ChargesLeft() const;
+
+    MainScene& scene_;
+    std::vector<int> setIndex_;
+    std::ostream& out_;
+    std::ostream* trace_;
+    int playing_ = -1;      // scene index of the level on screen
+    float loadedAt_ = 0;    // scaled time of its load
+    float loadedAtReal_ = 0;
+    Outcome outcome_ = Outcome::None;
+    int loads_ = 0;
+    int chargesLeft_ = 0;  // as last reported, for the summary after the level is gone
+    std::vector<bool> cleaned_, reachable_;
+    std::unique_ptr<eng::ScriptedInput> script_;
+    bool autoplay_ = false;
+    int passed_ = 0, failed_ = 0;
+    double simulated_ = 0;
+};
+
+}  // namespace plow

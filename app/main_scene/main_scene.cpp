@@ -1,0 +1,173 @@
+#include "app/main_scene/main_scene.h"
+
+#include "engine/scene/scene.h"
+#include "engine/ui/joystick.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/local_nav_mesh_builder.h"
+#include "game/robot/input_retriever.h"
+#include "game/snow/destructible_trunk_face_renderer.h"
+#include "game/snow/face_brush.h"
+#include "packages/level_manager/level_loader_async.h"
+#include "packages/level_manager/level_manager_debugger.h"
+#include "packages/level_manager/level_save_manager.h"
+
+namespace plow {
+
+using eng::Channel;
+using eng::Variable;
+using eng::GameObject;
+
+MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
+    : prefs_(options.dataDir), levels_(std::move(levels)) {
+    prefs_.load();
+    nav_.attach_to(world_);
+    // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
+    eng::NavBuildSettings car = nav_.build_settings(0);
+    car.agent_radius = 0.7f;
+    nav_.set_build_settings(car);
+    world_.set_tweens(&tweens_);
+    world_.services().set(&tweens_);
+    world_.services().set(&graphics_);
+    world_.services().set(&input_);
+    world_.services().set(&events_);
+    world_.services().set(&prefs_);
+    world_.set_input(&frameInput_);
+    input_.set_screen_size({kScreenWidth, kScreenHeight});
+    CreateAssets();
+    CreateObjects(options);
+    Wire(options);
+}
+
+MainScene::~MainScene() {
+    world_.scene().destroy_all();
+    nav_.detach_from(world_);
+    world_.set_tweens(nullptr);
+    world_.set_input(nullptr);
+}
+
+game::LevelController* MainScene::controller() const { return game::LevelController::Instance(); }
+
+void MainScene::CreateAssets() {
+    levelLoaded_ = db_.get_or_create<Channel<>>("OnLevelLoaded");
+    levelWin_ = db_.get_or_create<Channel<>>("OnLevelWin");
+    levelFail_ = db_.get_or_create<Channel<>>("OnLevelFail");
+    levelRetry_ = db_.get_or_create<Channel<>>("OnLevelRetry");
+    state_ = db_.get_or_create<game::GameStateVariable>("GameState");
+    state_->changed = db_.get_or_create<game::OnChangeGameStateEvent>("OnChangeGameState");
+    state_->pair = db_.get_or_create<game::ChangeGameStatePairEvent>("GameStatePair");
+    currentLevel_ = db_.get_or_create<Variable<int>>("currentLevel");
+    levelsPlayed_ = db_.get_or_create<Variable<int>>("levelsPlayed");
+
+    LevelAssets& a = levelAssets_;
+    a.OnStartGameplay = db_.get_or_create<Channel<>>("OnGameplayStart");
+    a.OnLevelLose = levelFail_;
+    a.OnBeginCut = db_.get_or_create<Channel<>>("OnBeginCut");
+    a.OnLoamCleared = db_.get_or_create<Channel<>>("OnLoamCleared");
+    a.AllowCut = db_.get_or_create<Variable<bool>>("AllowCut");
+    a.cutPosition = db_.get_or_create<Variable<eng::Vec3>>("cutPosition");
+    a.AimDirection = db_.get_or_create<Variable<eng::Vec2>>("AimDirection");
+    a.maxAccumulatedForce = db_.get_or_create<Variable<float>>("maxAccumulatedForce", 24.0f);
+    a.cutDiameter = db_.get_or_create<Variable<float>>("cutDiameter", kRobotCutDiameter);
+    a.snowBrush = MakeSnowBrush();
+    a.aimMaterial = std::make_shared<eng::Material>(nullptr, "Aim");
+    a.faceMaterial = std::make_shared<eng::Material>(nullptr, "SnowFace");
+    a.edgeMaterial = std::make_shared<eng::Material>(nullptr, "SnowEdge");
+    a.slotMaterial = std::make_shared<eng::Material>(nullptr, "Slot");
+
+    levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");
+}
+
+void MainScene::CreateObjects(const MainSceneOptions& options) {
+    eng::Scene& scene = world_.scene();
+    // The snow face is painted headless too (tests read it); its size is a run setting.
+    GameObject& faceObject = scene.create("SnowFaceRenderer");
+    auto& face = faceObject.add_component<game::DestructibleTrunkFaceRenderer>();
+    face.renderTexture = std::make_shared<eng::RenderTarget>(options.faceTextureSize, options.faceTextureSize);
+    face.brushMaterial = game::CreateFaceBrushMaterial();
+    face.faceMaterial = levelAssets_.faceMaterial;
+    levelAssets_.faceRenderer = &face;
+
+    for (const LevelData& l : levels_) levelSet_->Add(LevelTemplate(l, levelAssets_));
+
+    GameObject& joystickObject = scene.create("Joystick");
+    auto& joystick = joystickObject.add_component<eng::Joystick>();
+    joystick.mode = eng::JoystickMode::Floating;
+    auto& reader = joystickObject.add_component<game::InputRetriever>();
+    reader.joystickTarget = &joystick;
+    reader.direction = levelAssets_.AimDirection;
+
+    scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
+
+    // Built as templates so every field is in place before the creation hooks run.
+    eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
+        auto& gm = root.add_component<game::GameManager>();
+        gm.OnGameplayStart = levelAssets_.OnStartGameplay;
+        gm.OnLevelWin = levelWin_;
+        gm.OnLevelFail = levelFail_;
+        gm.OnLevelRetry = levelRetry_;
+        gm.TrackLevelProgressionFail = db_.get_or_create<Channel<>>("TrackLevelProgressionFail");
+        gm.TrackLevelProgressionStarted = db_.get_or_create<Channel<>>("TrackLevelProgressionStarted");
+        gm.onChangeGameStateEvent = state_->changed;
+        gm.gameStateVariable = state_;
+        gm.shouldShowLosePanel = true;
+        // The level number shown to the player: 1 on the first level.
+        gm.currentLevel = levelsPlayed_;
+        gameManager_ = &gm;
+    }};
+    scene.instantiate(manager);
+    gameManager_->CheckWiring();
+
+    eng::ObjectTemplate levelManager{"LevelManager", [&](GameObject& root) {
+        auto& issuer = root.add_component<game::LevelManagerDebugger>();
+        issuer.levelSet = levelSet_;
+        issuer.currentLevel = eng::ValueRef<int>(currentLevel_);
+        issuer.requestLevel = db_.get_or_create<Channel<int>>("requestLevel");
+        issuer.unlockedNewLevel = db_.get_or_create<Channel<>>("unlockedNewLevel");
+        issuer.skippableLevelsIndex = db_.get_or_create<game::IntList>("skippableLevels");
+        issuer.forceLevel = options.forceLevel >= 0;
+        issuer.forceLevelIndex = options.forceLevel;
+        GameObject& child = scene.create("LevelLoader", &root.transform());
+        auto& store = child.add_component<game::LevelSaveManager>();
+        store.levelSet = levelSet_;
+        store.currentLevel = currentLevel_;
+        store.levelsPlayed = levelsPlayed_;
+        store.dataLoaded = db_.get_or_create<Channel<int>>("dataLoaded");
+        store.prefs = &prefs_;
+        auto& loader = child.add_component<game::LevelLoaderAsync>();
+        loader.onLevelLoaded = levelLoaded_;
+        loader.currentLevelObject = db_.get_or_create<game::GameObjectVariable>("currentLevelObject");
+        loader.waitSignalBeforeLoad = false;
+        issuer_ = &issuer;
+        store_ = &store;
+        loader_ = &loader;
+    }};
+    scene.instantiate(levelManager);
+}
+
+// Every connection between a channel and an operation that no code makes on its own.
+void MainScene::Wire(const MainSceneOptions& options) {
+    auto* requestLevel = db_.find<Channel<int>>("requestLevel");
+    auto* dataLoaded = db_.find<Channel<int>>("dataLoaded");
+    auto* unlocked = db_.find<Channel<>>("unlockedNewLevel");
+    game::LevelSaveManager* store = store_;
+    game::LevelLoaderAsync* loader = loader_;
+    game::LevelManagerDebugger* issuer = issuer_;
+    game::GameManager* gm = gameManager_;
+
+    requestLevel->add_listener(this, "UpdateProgress", [store](int) { store->UpdateProgress(); });
+    dataLoaded->add_listener(this, "StartLoadingLevel", [loader](int i) { loader->StartLoadingLevel(i); });
+    unlocked->add_listener(this, "UpdatePlayerTotalLevel", [store] { store->UpdatePlayerTotalLevel(); });
+    levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
+    // The progress is on disk before anyone else hears of the win.
+    levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });
+    levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
+    levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
+    levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
+    if (options.headless) {
+        // No lose panel to press retry on: retry at once.
+        levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
+    }
+}
+
+}  // namespace plow

@@ -1,0 +1,110 @@
+#pragma once
+// The main scene without visuals: the engine services a run needs, the long-lived objects (game
+// manager, level manager with its loader, progress store and request issuer, navigation builder,
+// the snow face renderer, the joystick and its reader), the shared assets, and the wiring of
+// channels to operations, all in Wire() so the connections read in one place.
+//
+// Win leads to the next level. Fail leads to a retry: at once when there is no interface
+// (headless), from the lose panel otherwise.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/templates/level_data.h"
+#include "app/templates/level_template.h"
+#include "engine/input/input.h"
+#include "engine/input/input_feed.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/graphics.h"
+#include "engine/shared/asset_database.h"
+#include "engine/time/world.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/event_system.h"
+#include "game/flow/game_state.h"
+#include "packages/level_manager/level_set.h"
+
+namespace game {
+class GameManager;
+class LevelController;
+class LevelLoaderAsync;
+class LevelSaveManager;
+class LevelManagerDebugger;
+class LocalNavMeshBuilder;
+}  // namespace game
+
+namespace plow {
+
+struct MainSceneOptions {
+    std::filesystem::path dataDir;  // where progress is kept; empty keeps it in memory
+    bool headless = true;           // no interface: a fail retries at once
+    int forceLevel = -1;            // >= 0: start at this index of the level set
+    int faceTextureSize = 256;      // the snow face's render target (pixels per side)
+};
+
+class MainScene {
+public:
+    MainScene(std::vector<LevelData> levels, const MainSceneOptions& options);
+    ~MainScene();
+    MainScene(const MainScene&) = delete;
+    MainScene& operator=(const MainScene&) = delete;
+
+    eng::World& world() { return world_; }
+    eng::AssetDatabase& assets() { return db_; }
+    eng::Prefs& prefs() { return prefs_; }
+    eng::Input& input() { return input_; }
+    void set_input_feed(eng::InputFeed* feed) { frameInput_.set_feed(feed); }
+
+    // The shared assets by role.
+    eng::Channel<>& OnLevelLoaded() { return *levelLoaded_; }
+    eng::Channel<>& OnLevelWin() { return *levelWin_; }
+    eng::Channel<>& OnLevelFail() { return *levelFail_; }
+    game::GameStateVariable& GameState() { return *state_; }
+    eng::Variable<int>& CurrentLevel() { return *currentLevel_; }
+    eng::Variable<int>& LevelsPlayed() { return *levelsPlayed_; }
+
+    const std::vector<LevelData>& levels() const { return levels_; }
+    game::LevelManagerDebugger& issuer() { return *issuer_; }
+    game::LevelLoaderAsync& loader() { return *loader_; }
+    game::GameManager& gameManager() { return *gameManager_; }
+    // The running level's controller, or null.
+    game::LevelController* controller() const;
+
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+    void frame() { world_.frame(kFrameTime); }
+
+private:
+    void CreateAssets();
+    void CreateObjects(const MainSceneOptions& options);
+    void Wire(const MainSceneOptions& options);
+
+    eng::World world_;
+    eng::PhysicsSystem physics_{world_};
+    eng::NavSystem nav_;
+    eng::TweenSystem tweens_;
+    eng::Graphics graphics_;
+    eng::Input input_;
+    eng::FrameInput frameInput_{input_};
+    eng::EventSystem events_{input_};
+    eng::Prefs prefs_;
+    eng::AssetDatabase db_;
+    std::vector<LevelData> levels_;
+    LevelAssets levelAssets_;
+    game::LevelSet* levelSet_ = nullptr;
+
+    eng::Channel<>* levelLoaded_ = nullptr;
+    eng::Channel<>* levelWin_ = nullptr;
+    eng::Channel<>* levelFail_ = nullptr;
+    eng::Channel<>* levelRetry_ = nullptr;
+    game::GameStateVariable* state_ = nullptr;
+    eng::Variable<int>* currentLevel_ = nullptr;
+    eng::Variable<int>* levelsPlayed_ = nullptr;
+
+    game::GameManager* gameManager_ = nullptr;
+    game::LevelLoaderAsync* loader_ = nullptr;
+    game::LevelSaveManager* store_ = nullptr;
+    game::LevelManagerDebugger* issuer_ = nullptr;
+};
+
+}  // namespace plow

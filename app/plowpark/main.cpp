@@ -1,0 +1,122 @@
+// plowpark: the game's executable. Without a window yet, it plays headless only.
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay/autoplay.h"
+#include "app/cli/cli_options.h"
+#include "app/cli/headless_runner.h"
+#include "app/main_scene/main_scene.h"
+#include "app/templates/level_set_file.h"
+#include "app/templates/level_template.h"
+#include "engine/prefs/prefs.h"
+
+namespace {
+
+int Run(const plow::CliOptions& o) {
+    const std::filesystem::path setPath = std::filesystem::path(o.assets) / "levels" / "set.json";
+    auto set = plow::LoadLevelSetFile(setPath);
+    if (!set) {
+        std::cerr << "error: " << set.error().message() << "\n";
+        return 2;
+    }
+    // Bad levels are reported and left out; the rest of the set plays.
+    std::vector<plow::LevelData> levels;
+    std::vector<int> setIndex;    // scene level -> position in the set file
+    std::vector<int> sceneIndex;  // position in the set file -> scene level, or -1
+    int bad = 0;
+    for (plow::LoadedLevel& l : plow::LoadLevels(set.value())) {
+        eng::Result<void> checked = l.data ? plow::CheckLevelSettings(*l.data) : eng::Result<void>();
+        if (!l.data || !checked) {
+            std::cerr << "error: " << (l.error ? l.error->message() : checked.error().message())
+                      << " (level skipped)\n";
+            sceneIndex.push_back(-1);
+            ++bad;
+            continue;
+        }
+        sceneIndex.push_back(static_cast<int>(levels.size()));
+        setIndex.push_back(static_cast<int>(sceneIndex.size()) - 1);
+        levels.push_back(std::move(*l.data));
+    }
+    if (levels.empty()) {
+        std::cerr << "error: " << setPath.string() << ": no playable level\n";
+        return 1;
+    }
+
+    std::vector<int> order;
+    if (o.allLevels) {
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i) order.push_back(i);
+    } else if (o.level) {
+        if (*o.level >= static_cast<int>(sceneIndex.size()) || sceneIndex[static_cast<std::size_t>(*o.level)] < 0) {
+            std::cerr << "error: --level " << *o.level << ": no playable level at that index (the set has "
+                      << sceneIndex.size() << ")\n";
+            return 2;
+        }
+        order.push_back(sceneIndex[static_cast<std::size_t>(*o.level)]);
+    }
+
+    std::unique_ptr<std::ofstream> traceFile;
+    std::ostream* trace = nullptr;
+    if (o.trace == "-") {
+        trace = &std::cout;
+    } else if (!o.trace.empty()) {
+        traceFile = std::make_unique<std::ofstream>(o.trace);
+        if (!*traceFile) {
+            std::cerr << "error: " << o.trace << ": cannot be written\n";
+            return 2;
+        }
+        trace = traceFile.get();
+    }
+
+    std::optional<plow::TouchScript> script;
+    if (!o.inputs.empty()) {
+        auto s = plow::LoadTouchScript(o.inputs);
+        if (!s) {
+            std::cerr << "error: " << s.error().message() << "\n";
+            return 2;
+        }
+        script = std::move(s.value());
+    }
+
+    plow::MainSceneOptions so;
+    so.dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : eng::Prefs::default_data_dir();
+    so.headless = true;
+    so.forceLevel = order.empty() ? -1 : order.front();
+    plow::MainScene scene(std::move(levels), so);
+    plow::HeadlessRunner runner(scene, setIndex, std::cout, trace);
+    if (script) {
+        runner.Replay(*script);
+    } else {
+        if (order.empty()) {
+            // No --level: the level the stored progress gives.
+            scene.frame();
+            order.push_back(scene.CurrentLevel().get());
+        }
+        runner.Autoplay(order);
+    }
+    std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    return runner.failed() == 0 && bad == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = plow::ParseCli(args);
+    if (!parsed) {
+        std::cerr << "plowpark: " << parsed.error().expected << "\n" << plow::Usage();
+        return 2;
+    }
+    const plow::CliOptions& o = parsed.value();
+    if (o.help) {
+        std::cout << plow::Usage();
+        return 0;
+    }
+    if (!o.headless) {
+        std::cout << "plowpark: this build has no game window yet. Try: ./play --headless --autoplay --level all\n";
+        return 0;
+    }
+    return Run(o);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// A level as its JSON file describes it (format: docs/levels.md), checked field by field.
+// Positions on the ground are world (x, z) pairs; the ground is at height 0. Screen points of the
+// stored solution are pixels of a 540 x 960 screen with y growing upward.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/result.h"
+
+namespace plow {
+
+struct SlotData {
+    eng::Vec2 position{0.0f};    // the bay's centre
+    float yaw = 0.0f;            // degrees about +y; 0: the bay's mouth faces -z
+    eng::Vec2 size{3.0f, 5.5f};  // width (local x) and length (local z)
+};
+
+enum class ObstacleShape { Box, Circle };
+
+struct ObstacleData {
+    ObstacleShape shape = ObstacleShape::Box;
+    eng::Vec2 position{0.0f};
+    eng::Vec2 size{1.0f, 1.0f};  // box
+    float radius = 0.5f;         // circle
+    float yaw = 0.0f;
+    float height = 1.0f;
+};
+
+struct TollBoothData {
+    eng::Vec2 position{0.0f};  // the booth beside the lane
+    eng::Vec2 laneFrom{0.0f};  // where the lane cut starts and ends its slide
+    eng::Vec2 laneTo{0.0f};
+    float laneWidth = 5.0f;    // the lane cut's diameter
+};
+
+struct ThrowData {
+    float at = 0.0f;        // seconds of game time from the level's start
+    eng::Vec2 from{0.0f};   // where the finger goes down, pixels
+    eng::Vec2 to{0.0f};     // where it is lifted
+    float duration = 0.3f;  // of the drag
+};
+
+struct CarData {
+    eng::Vec2 start{0.0f};     // the first car of the queue
+    eng::Vec2 step{0.0f, -5.0f};  // from one car to the next
+    float yaw = 0.0f;
+    float speed = 6.0f;
+    float acceleration = 12.0f;
+    float radius = 0.9f;
+    float stoppingDistance = 0.05f;  // below the 0.1 arrival distance, or a car never arrives
+};
+
+struct SnowData {
+    eng::Vec2 min{0.0f};  // the field's corner with the lowest x and z
+    int columns = 1;
+    int rows = 1;
+    float blockSize = 2.0f;
+    float depth = 1.0f;
+};
+
+struct LevelData {
+    std::string file;  // where it was read from (errors name it)
+    std::string name;
+    int charges = 3;
+    eng::Vec2 groundMin{0.0f}, groundMax{0.0f};
+    SnowData snow;
+    eng::Vec2 robotStart{0.0f};
+    float robotMaxForce = 24.0f;
+    std::vector<SlotData> slots;
+    CarData cars;
+    std::vector<ObstacleData> obstacles;
+    std::vector<eng::Vec2> batteries;
+    std::optional<TollBoothData> tollBooth;
+    float cleanThreshold = 85.0f;  // percent of a bay's snow to wipe
+    std::vector<ThrowData> solution;
+};
+
+// Limits a level may not exceed (a level file is outside input).
+inline constexpr float kMaxGroundExtent = 200.0f;
+inline constexpr int kMaxSnowBlocks = 100;  // per side
+inline constexpr int kMaxSlots = 16;
+inline constexpr int kMaxCharges = 20;
+inline constexpr float kScreenWidth = 540.0f;
+inline constexpr float kScreenHeight = 960.0f;
+
+// Parses and checks a level from JSON text. The error names `file`, the JSON pointer of the
+// offending field and what was expected there.
+eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& file);
+eng::Result<LevelData> LoadLevelFile(const std::string& path);
+
+// The level's solution as JSON (the "solution" array), for the search tool.
+std::string SolutionToJson(const std::vector<ThrowData>& throws);
+
+}  // namespace plow

@@ -1,0 +1,368 @@
+#include "app/templates/level_template.h"
+
+#include <memory>
+#include <string>
+
+#include "app/templates/scene_binding.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/circle_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/render/animator.h"
+#include "engine/render/mesh_holder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween_animation.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/obstacle.h"
+#include "game/parking/parking_slot.h"
+#include "game/parking/toolbooth.h"
+#include "game/parking/vehicle.h"
+#include "game/robot/shovel_bot.h"
+#include "game/robot/shovel_bot_template.h"
+#include "game/snow/clip_shape_behaviour.h"
+#include "game/snow/destructible_trunk.h"
+#include "game/snow/dirt.h"
+#include "game/snow/runtime_circle_clipper.h"
+#include "game/snow/snow_field_layout.h"
+#include "game/snow/toll_booth_clipper.h"
+#include "game/snow/trunk_grid.h"
+
+namespace plow {
+namespace {
+
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr float kWallHeight = 2.0f;
+constexpr float kWallThickness = 1.0f;
+constexpr float kCarLength = 4.3f;
+constexpr float kCarWidth = 2.0f;
+
+Vec3 Ground(Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
+
+// A horizontal quad over [x0, x1] x [z0, z1] at height y, uv 0..1 along x and z, facing up.
+eng::MeshPtr Quad(float x0, float z0, float x1, float z1, float y = 0.0f) {
+    auto m = std::make_shared<eng::Mesh>();
+    m->vertices = {{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}};
+    m->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    m->normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    m->triangles = {0, 1, 3, 3, 1, 2};
+    return m;
+}
+
+// A closed box centred on the origin's column, standing on y = 0.
+eng::MeshPtr Box(Vec3 size) {
+    auto m = std::make_shared<eng::Mesh>();
+    const float x = size.x * 0.5f, z = size.z * 0.5f, h = size.y;
+    m->vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}, {-x, h, -z}, {x, h, -z}, {x, h, z}, {-x, h, z}};
+    m->triangles = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                    1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+    return m;
+}
+
+eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping) {
+    GameObject& o = parent.scene().create(name, &parent.transform());
+    auto& fx = o.add_component<eng::ParticleSystem>();
+    fx.looping = looping;
+    fx.max_particles = 32;
+    fx.start_lifetime = 0.6f;
+    if (looping) {
+        fx.emission_rate = 8.0f;
+    } else {
+        fx.duration = 0.5f;
+        fx.burst_count = 10;
+    }
+    return fx;
+}
+
+GameObject& Child(GameObject& parent, const std::string& name, Vec3 localPosition = Vec3(0.0f)) {
+    GameObject& o = parent.scene().create(name, &parent.transform());
+    o.transform().set_local_position(localPosition);
+    return o;
+}
+
+eng::TexturePtr FullSnowMask() {
+    auto t = std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
+    t->fill(eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    return t;
+}
+
+void BuildGround(GameObject& root, const LevelData& l) {
+    GameObject& ground = Child(root, "Ground");
+    ground.add_component<eng::MeshHolder>(Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
+    ground.add_component<eng::NavMeshSource>();
+    const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
+    const Vec2 size = l.groundMax - l.groundMin;
+    struct Side {
+        const char* name;
+        Vec2 centre, extent;
+    };
+    const float t = kWallThickness;
+    const Side sides[] = {
+        {"WallSouth", {c.x, l.groundMin.y - t * 0.5f}, {size.x + 2 * t, t}},
+        {"WallNorth", {c.x, l.groundMax.y + t * 0.5f}, {size.x + 2 * t, t}},
+        {"WallWest", {l.groundMin.x - t * 0.5f, c.y}, {t, size.y}},
+        {"WallEast", {l.groundMax.x + t * 0.5f, c.y}, {t, size.y}},
+    };
+    for (const Side& s : sides) {
+        GameObject& w = Child(ground, s.name, Ground(s.centre));
+        auto& box = w.add_component<eng::BoxCollider>();
+        box.set_size({s.extent.x, kWallHeight, s.extent.y});
+        box.set_center({0.0f, kWallHeight * 0.5f, 0.0f});
+        box.set_material({0.0f, 0.6f});
+    }
+}
+
+game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const LevelAssets& a) {
+    GameObject& snow = Child(root, "Snow");
+    GameObject& visuals = Child(snow, "SnowVisuals");
+    const game::SnowFieldPlacement place = game::PlaceSnowField(
+        {l.snow.min, 0.0f, l.snow.blockSize, l.snow.columns, l.snow.rows, l.snow.depth});
+    snow.transform().set_position(place.trunkPosition);
+    visuals.transform().set_position(place.meshParentsPosition);
+    visuals.transform().set_rotation(place.meshParentsRotation);
+    auto& trunk = snow.add_component<game::DestructibleTrunk>();
+    trunk.blockSize = l.snow.blockSize;
+    trunk.resolutionX = l.snow.columns;
+    trunk.resolutionY = l.snow.rows;
+    trunk.depth = l.snow.depth;
+    trunk.offset = place.offset;
+    trunk.meshParents = &visuals.transform();
+    trunk.renderer = a.faceRenderer;
+    trunk.allowEngrave = a.AllowCut;
+    trunk.OnLoamCleared = a.OnLoamCleared;
+    trunk.OnStartGameplay = a.OnStartGameplay;
+    trunk.faceMaterial = a.faceMaterial;
+    trunk.edgeMaterial = a.edgeMaterial;
+    return trunk;
+}
+
+game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s, const LevelData& l,
+                             const LevelAssets& a) {
+    GameObject& o = Child(root, "Slot " + std::to_string(i), Ground(s.position));
+    o.transform().set_euler_angles({0.0f, s.yaw, 0.0f});
+    o.set_tag(game::ShovelBot::kSnowTag);
+    auto& volume = o.add_component<eng::BoxCollider>();
+    volume.set_is_trigger(true);
+    volume.set_size({s.size.x, 2.0f, s.size.y});
+    volume.set_center({0.0f, 1.0f, 0.0f});
+
+    // The bay's ground: its uv runs over the mask, and only the masks' rays see it.
+    GameObject& bay = Child(o, "Bay", {0.0f, 0.01f, 0.0f});
+    bay.set_layer(kSlotMaskLayer);
+    const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
+    eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
+    bay.add_component<eng::MeshHolder>(quad);
+    bay.add_component<eng::MeshCollider>(quad);
+    auto& renderer = bay.add_component<eng::MeshRenderer>(a.slotMaterial);
+
+    auto& dirt = o.add_component<game::Dirt>();
+    dirt.material = a.slotMaterial;
+    dirt.dirtMaskTextureBase = FullSnowMask();
+    dirt.dirtLayerMask = 1u << kSlotMaskLayer;
+    dirt.meshRenderer = &renderer;
+    dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
+    dirt.mult = kSlotMaskMult;
+
+    auto& slot = o.add_component<game::ParkingSlot>();
+    slot.OnStartGameplay = a.OnStartGameplay;
+    slot.parkingTransform = &Child(o, "Entry", {0.0f, 0.0f, 0.0f}).transform();
+    slot.parkingFinalPositionTransform = &Child(o, "Final", {0.0f, 0.0f, hz * 0.25f}).transform();
+    slot.dirt = &dirt;
+    slot.discoverFX = &Effect(o, "discoverFX", false);
+    slot.pulseFX = &Effect(o, "pulseFX", true);
+    GameObject& marker = Child(o, "Marker", {0.0f, 0.02f, 0.0f});
+    auto& reveal = marker.add_component<eng::TweenAnimation>();
+    reveal.kind = eng::TweenAnimation::Kind::Scale;
+    reveal.from = Vec3(0.2f);
+    reveal.to = Vec3(1.0f);
+    reveal.duration = 0.4f;
+    marker.transform().set_local_scale(reveal.from);
+    slot.discoverAnimation = &reveal;
+    GameObject& label = Child(o, "Label", {0.0f, 1.5f, 0.0f});
+    label.set_active(false);
+    slot.slotLabel = &label;
+    dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);
+    return slot;
+}
+
+game::Vehicle& BuildCar(GameObject& root, std::size_t i, const LevelData& l, const LevelAssets& a) {
+    const Vec2 at = l.cars.start + l.cars.step * static_cast<float>(i);
+    GameObject& o = Child(root, "Car " + std::to_string(i), Ground(at));
+    o.transform().set_euler_angles({0.0f, l.cars.yaw, 0.0f});
+    auto& body = o.add_component<eng::BoxCollider>();
+    body.set_size({kCarWidth, 1.5f, kCarLength});
+    body.set_center({0.0f, 0.75f, 0.0f});
+    eng::NavAgentParams p;
+    p.speed = l.cars.speed;
+    p.acceleration = l.cars.acceleration;
+    p.radius = l.cars.radius;
+    p.stopping_distance = l.cars.stoppingDistance;
+    p.angular_speed = 360.0f;
+    auto& agent = o.add_component<eng::NavMeshAgent>(p);
+    auto& car = o.add_component<game::Vehicle>();
+    car.agent = &agent;
+    car.reachDestinationFX = &Effect(o, "reachDestinationFX", false);
+    car.smokeFX = &Effect(o, "smokeFX", true);
+    car.emojiFX = &Effect(o, "emojiFX", true);
+    car.OnLevelLose = a.OnLevelLose;
+    car.OnStartGameplay = a.OnStartGameplay;
+    return car;
+}
+
+eng::AnimatorControllerPtr HitController() {
+    using C = eng::AnimatorController;
+    auto c = std::make_shared<C>();
+    c->parameters = {{game::Obstacle::kHitTrigger, C::ParamType::Trigger}};
+    c->states = {{"Idle", 1.0f, true}, {"Hit", 0.3f, false}};
+    c->transitions.push_back({C::Transition::kAnyState, 1, {{0, C::Condition::Mode::If}}});
+    c->transitions.push_back({1, 0, {}, 0.3f});
+    return c;
+}
+
+void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d) {
+    GameObject& o = Child(root, "Obstacle " + std::to_string(i), Ground(d.position));
+    o.transform().set_euler_angles({0.0f, d.yaw, 0.0f});
+    if (d.shape == ObstacleShape::Box) {
+        auto& box = o.add_component<eng::BoxCollider>();
+        box.set_size({d.size.x, d.height, d.size.y});
+        box.set_center({0.0f, d.height * 0.5f, 0.0f});
+        box.set_material({0.0f, 0.6f});
+    } else {
+        auto& circle = o.add_component<eng::CircleCollider>();
+        circle.set_radius(d.radius);
+        circle.set_height(d.height);
+        circle.set_center({0.0f, d.height * 0.5f, 0.0f});
+        circle.set_material({0.0f, 0.6f});
+    }
+    // The cars drive around it.
+    const Vec3 extent = d.shape == ObstacleShape::Box ? Vec3(d.size.x, d.height, d.size.y)
+                                                      : Vec3(2 * d.radius, d.height, 2 * d.radius);
+    o.add_component<eng::MeshHolder>(Box(extent));
+    o.add_component<eng::NavMeshSource>();
+    auto& anim = o.add_component<eng::Animator>();
+    anim.set_controller(HitController());
+    auto& obstacle = o.add_component<game::Obstacle>();
+    obstacle.anim = &anim;
+    obstacle.collisionFX = &Effect(o, "collisionFX", false);
+}
+
+void BuildBattery(GameObject& root, std::size_t i, Vec2 at) {
+    GameObject& o = Child(root, "Battery " + std::to_string(i), Ground(at));
+    o.set_tag(game::ShovelBot::kBatteryTag);
+    auto& trigger = o.add_component<eng::CircleCollider>();
+    trigger.set_is_trigger(true);
+    trigger.set_radius(0.6f);
+    trigger.set_height(1.0f);
+    trigger.set_center({0.0f, 0.5f, 0.0f});
+}
+
+void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&) {
+    GameObject& o = Child(root, "TollBooth", Ground(t.position));
+    auto& booth = o.add_component<game::Toolbooth>();
+    GameObject& clipPoint = Child(o, "ClipPoint", Ground(t.laneFrom - t.position));
+    auto& clipper = clipPoint.add_component<game::TollBoothClipper>();
+    clipper.diameter = t.laneWidth;
+    booth.clipper = &clipper;
+    booth.clipTransform = &clipPoint.transform();
+    booth.endPoint = Ground(t.laneTo - t.position);
+    // The barrier arm lifts about its hinge.
+    GameObject& barrier = Child(o, "Barrier", {0.0f, 1.0f, 0.0f});
+    auto& lift = barrier.add_component<eng::TweenAnimation>();
+    lift.kind = eng::TweenAnimation::Kind::Rotate;
+    lift.from = Vec3(0.0f);
+    lift.to = {0.0f, 0.0f, 80.0f};
+    lift.duration = 0.8f;
+    booth.animation = &lift;
+}
+
+game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
+    game::ShovelBotAssets ra;
+    ra.cutPosition = a.cutPosition;
+    ra.AllowCut = a.AllowCut;
+    ra.AimDirection = a.AimDirection;
+    ra.maxAccumulatedForce = a.maxAccumulatedForce;
+    ra.OnBeginCut = a.OnBeginCut;
+    ra.OnStartGameplay = a.OnStartGameplay;
+    ra.snowBrush = a.snowBrush;
+    ra.aimMaterial = a.aimMaterial;
+    game::ShovelBotSettings rs;
+    rs.position = Ground(l.robotStart);
+    rs.maxThrowAttempts = l.charges;
+    rs.layer = kRobotLayer;
+    GameObject& robot = Child(root, rs.name);
+    game::ShovelBotTemplate(ra, rs).build(robot);
+    robot.set_tag(game::Obstacle::kPlayerTag);
+
+    // The robot's clip shape follows the shared cut position; the robot's start of cutting
+    // starts it.
+    GameObject& clip = Child(root, "RobotClip");
+    auto& clipper = clip.add_component<game::RuntimeCircleClipper>();
+    clipper.diameter = a.cutDiameter;
+    clipper.cutPosition = eng::ValueRef<Vec3>(a.cutPosition);
+    auto& bind = clip.add_component<ChannelBinding>();
+    bind.channel = a.OnBeginCut;
+    eng::Ref<game::RuntimeCircleClipper> target(&clipper);
+    bind.action = [target] {
+        if (target) target->StartClip();
+    };
+    return *robot.get_component<game::ShovelBot>();
+}
+
+}  // namespace
+
+eng::Result<void> CheckLevelSettings(const LevelData& l) {
+    if (auto r = game::TrunkGrid::Validate(l.snow.blockSize, l.snow.columns, l.snow.rows, l.snow.depth); !r)
+        return eng::Error{l.file, "/snow", r.error().expected};
+    if (l.tollBooth)
+        if (auto r = game::ClipShapeBehaviour::Validate(10, l.tollBooth->laneWidth); !r)
+            return eng::Error{l.file, "/tollBooth/laneWidth", r.error().expected};
+    eng::TexturePtr mask = FullSnowMask();
+    eng::TexturePtr brush = MakeSnowBrush();
+    if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
+        return eng::Error{l.file, "/slots", r.error().expected};
+    // The navigation build box is 80 units wide around the origin.
+    for (Vec2 c : {l.groundMin, l.groundMax})
+        if (c.x < -38.0f || c.x > 38.0f || c.y < -38.0f || c.y > 38.0f)
+            return eng::Error{l.file, "/ground", "expected the ground rectangle within [-38, 38] on both axes"};
+    return {};
+}
+
+eng::TexturePtr MakeSnowBrush() {
+    auto t = std::make_shared<eng::Texture>(kBrushSize, kBrushSize);
+    t->fill(eng::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    return t;
+}
+
+eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& assets) {
+    return {level.name.empty() ? level.file : level.name, [level, assets](GameObject& root) {
+                const LevelData& l = level;
+                // Created first so that it hears the gameplay start before the slots and cars.
+                GameObject& ctrlObject = Child(root, "LevelController");
+                auto& ctrl = ctrlObject.add_component<game::LevelController>();
+                ctrl.OnStartGameplay = assets.OnStartGameplay;
+                ctrl.AllowDigSnow = assets.AllowCut;
+                ctrl.playerBeginPos = Ground(l.robotStart);
+                const Vec2 c = (l.groundMin + l.groundMax) * 0.5f, size = l.groundMax - l.groundMin;
+                ctrl.playArea = eng::Bounds{Ground(c), Vec3(size.x, 10.0f, size.y)};
+                if (assets.maxAccumulatedForce) assets.maxAccumulatedForce->set_silently(l.robotMaxForce);
+
+                BuildGround(root, l);
+                BuildSnow(root, l, assets);
+                for (std::size_t i = 0; i < l.slots.size(); ++i)
+                    ctrl.ParkingSlots.emplace_back(&BuildSlot(root, i, l.slots[i], l, assets));
+                for (std::size_t i = 0; i < l.slots.size(); ++i)
+                    ctrl.Vehicles.emplace_back(&BuildCar(root, i, l, assets));
+                for (std::size_t i = 0; i < l.obstacles.size(); ++i) BuildObstacle(root, i, l.obstacles[i]);
+                for (std::size_t i = 0; i < l.batteries.size(); ++i) BuildBattery(root, i, l.batteries[i]);
+                if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
+                ctrl.ShovelBot = &BuildRobot(root, l, assets);
+            }};
+}
+
+}  // namespace plow
