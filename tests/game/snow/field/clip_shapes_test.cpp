@@ -91,6 +91,23 @@ TEST(ClipShapes, RobotShapeCutsTheFieldAsItMoves) {
     EXPECT_EQ(trunk.grid.edgeMesh->version(), version);
 }
 
+TEST(ClipShapes, ZeroLengthSweepCutsACircleAtItsPoint) {
+    SnowScene s;
+    DestructibleTrunk& trunk = s.MakeTrunk();
+    s.startGameplay.raise();
+    RobotShape robot(s);
+    const eng::Vec2 p(13.0f, 23.0f);
+    robot.clipper->clipPhase = ClipPhase::Moving;
+    robot.clipper->previousTouchPoint = robot.clipper->currentTouchPoint = p;
+    robot.clipper->Build(p, p);
+    robot.clipper->Clip();
+    // Both arcs lie on the same circle: the decagon of the circle cut, nothing else.
+    const double decagon = 0.5 * 10 * 0.6 * 0.6 * std::sin(2 * eng::kPi / 10);
+    EXPECT_NEAR(s.SnowArea(trunk), 48.0 - decagon, 1e-3);
+    for (const eng::Vec3& v : trunk.grid.edgeMesh->vertices)
+        ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+}
+
 TEST(ClipShapes, TollBoothShapeCutsAtTheBoothsPosition) {
     SnowScene s;
     DestructibleTrunk& trunk = s.MakeTrunk();
