@@ -14,6 +14,13 @@ namespace eng {
 namespace {
 
 constexpr int kMaxTilesPerBuild = 4096;
+constexpr double kMaxTileIndex = 1 << 20;
+
+// The tile column (or row) holding coordinate v, clamped to [lo, hi].
+int tile_index(float v, float tile_width, int lo, int hi) {
+    const double t = std::floor(static_cast<double>(v) / tile_width);
+    return static_cast<int>(std::clamp(t, static_cast<double>(lo), static_cast<double>(hi)));
+}
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -114,7 +121,9 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     const float border_w = static_cast<float>(walkable_radius_cells(settings) + 3) * cs;
     const double tx0d = std::floor(bmin.x / tw), tz0d = std::floor(bmin.z / tw);
     const double nxd = std::ceil(bmax.x / tw) - tx0d, nzd = std::ceil(bmax.z / tw) - tz0d;
-    if (nxd < 1 || nzd < 1 || nxd * nzd > kMaxTilesPerBuild) {
+    // Far from the origin the tile indices would leave int range (and float precision is gone).
+    if (nxd < 1 || nzd < 1 || nxd * nzd > kMaxTilesPerBuild || std::fabs(tx0d) > kMaxTileIndex ||
+        std::fabs(tz0d) > kMaxTileIndex) {
         cache.clear();
         return mesh;
     }
@@ -166,10 +175,11 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
         if (b[3] < bmin.x - border_w || b[0] > bmax.x + border_w || b[5] < bmin.z - border_w ||
             b[2] > bmax.z + border_w)
             continue;
-        const int x_lo = std::max(tx0, static_cast<int>(std::floor((b[0] - border_w) / tw)));
-        const int x_hi = std::min(tx0 + nx - 1, static_cast<int>(std::floor((b[3] + border_w) / tw)));
-        const int z_lo = std::max(tz0, static_cast<int>(std::floor((b[2] - border_w) / tw)));
-        const int z_hi = std::min(tz0 + nz - 1, static_cast<int>(std::floor((b[5] + border_w) / tw)));
+        // Clamped in floating point first: a huge (finite) vertex must not overflow the cast.
+        const int x_lo = tile_index(b[0] - border_w, tw, tx0, tx0 + nx - 1);
+        const int x_hi = tile_index(b[3] + border_w, tw, tx0, tx0 + nx - 1);
+        const int z_lo = tile_index(b[2] - border_w, tw, tz0, tz0 + nz - 1);
+        const int z_hi = tile_index(b[5] + border_w, tw, tz0, tz0 + nz - 1);
         for (int z = z_lo; z <= z_hi; ++z)
             for (int x = x_lo; x <= x_hi; ++x) bins_[static_cast<std::size_t>(z - tz0) * nx + (x - tx0)].push_back(t);
     }

@@ -167,8 +167,9 @@ TEST_F(NavBuildFixture, MovingASourceRebuildsWithoutAMeshChange) {
 
 TEST_F(NavBuildFixture, BadInputGivesAnEmptyOrPartialMeshAndNeverCrashes) {
     auto broken = std::make_shared<eng::Mesh>();
-    broken->vertices = {{0, 0, 0}, {1, 0, 0}, {std::nanf(""), 0, 1}};
-    broken->triangles = {0, 1, 2, 0, 1, 7, 0, 1};  // NaN vertex, index out of range, a stray pair
+    broken->vertices = {{0, 0, 0}, {1, 0, 0}, {std::nanf(""), 0, 1}, {-1e30f, 0, 0}};
+    // NaN vertex, index out of range, a triangle reaching far past the box, a stray pair
+    broken->triangles = {0, 1, 2, 0, 1, 7, 0, 3, 1, 0, 1};
     sources.push_back({broken, eng::Mat4(1.0f), 0});
     sources.push_back({nullptr, eng::Mat4(1.0f), 0});
     sources.push_back({navtest::ground(20, 0, 30, 10), eng::Mat4(1.0f), 99});  // area out of range: clamped
@@ -197,6 +198,7 @@ TEST_F(NavBuildFixture, BadInputGivesAnEmptyOrPartialMeshAndNeverCrashes) {
         {"NaN box", nav.build_settings(0), sources, Bounds{{nan, 0, 0}, {80, 20, 80}}},
         {"empty box", nav.build_settings(0), sources, Bounds{{0, 0, 0}, {0, 20, 80}}},
         {"enormous box", nav.build_settings(0), sources, Bounds{{0, 0, 0}, {1e9f, 20, 1e9f}}},
+        {"box far away", nav.build_settings(0), sources, Bounds{{1e12f, 0, -1e12f}, {80, 20, 80}}},
     };
     for (const Case& c : cases) {
         const eng::NavBuildOperation op = nav.update_now(data, c.settings, c.sources, c.box);
