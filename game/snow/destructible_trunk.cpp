@@ -97,8 +97,9 @@ void DestructibleTrunk::Initialize() {
     auto& faceRenderer = face.add_component<eng::MeshRenderer>(faceMaterial);
     faceRenderer.receive_shadows = false;
     if (renderer) {
-        if (const eng::MaterialPtr& own = faceRenderer.material())
-            own->set_texture("_MainTex", renderer->GetRenderTexture());
+        // Fetching the target also clears it, so a new build never shows an old level's cuts.
+        eng::RenderTargetPtr faceTexture = renderer->GetRenderTexture();
+        if (const eng::MaterialPtr& own = faceRenderer.material()) own->set_texture("_MainTex", faceTexture);
     }
     faceRenderer.cast_shadows = false;
 

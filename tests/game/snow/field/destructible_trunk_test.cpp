@@ -76,6 +76,14 @@ TEST(DestructibleTrunk, BuildsOnGameplayStart) {
     EXPECT_TRUE(source->is_active_and_enabled());
 }
 
+TEST(DestructibleTrunk, BuildClearsTheFaceTargetEvenWithoutFaceMaterial) {
+    SnowScene s;
+    s.MakeTrunk([](DestructibleTrunk& t) { t.faceMaterial = nullptr; });
+    s.target->clear(kFaceCut);  // an earlier level's cuts
+    s.startGameplay.raise();
+    EXPECT_EQ(s.target->pixel(30, 20), kFaceSnow);
+}
+
 TEST(DestructibleTrunk, RebuildReplacesVisualsAndLeavesNoDanglingSubject) {
     SnowScene s;
     DestructibleTrunk& trunk = s.MakeTrunk();
