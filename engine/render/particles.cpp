@@ -14,6 +14,7 @@ void ParticleSystem::on_create() {
 }
 
 void ParticleSystem::play() {
+    particles_.reserve(max_particles);  // settings may have changed since creation
     if (playing_) return;
     playing_ = true;
     cycle_time_ = 0.0f;
