@@ -12,6 +12,10 @@
 // frame at which the condition holds. Routines resume in the order they were started. Stopping
 // a routine (or its owner's destruction or deactivation) destroys its coroutine frame, running
 // its locals' destructors, with no further steps.
+//
+// g++ 12 may destroy a temporary in a co_await expression twice: when a wait_until condition
+// captures anything by value, bind the awaitable to a named local first
+// (`auto until = eng::wait_until(...); co_await until;`).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
