@@ -25,7 +25,9 @@ ThrowData MakeThrow(float at, float angleDegrees, float power) {
     t.from = kDragStart;
     // A little past the edge at full power, so that full power is not lost to rounding.
     const float reach = kJoystickRadius * (power >= 1.0f ? 1.05f : power);
-    t.to = kDragStart + eng::Vec2(std::cos(a), std::sin(a)) * reach;
+    // Rounded as the level file stores it, so a stored solution plays exactly as it was found.
+    auto r = [](double v) { return static_cast<float>(std::round(v * 1000.0) / 1000.0); };
+    t.to = {r(kDragStart.x + std::cos(a) * reach), r(kDragStart.y + std::sin(a) * reach)};
     t.duration = 0.3f;
     return t;
 }

@@ -269,9 +269,14 @@ eng::Result<LevelData> LoadLevelFile(const std::string& path) {
 }
 
 std::string SolutionToJson(const std::vector<ThrowData>& throws) {
+    // Rounded to what a hand-written file would hold; the values are read back as floats.
+    auto r = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
     json a = json::array();
     for (const ThrowData& t : throws)
-        a.push_back({{"at", t.at}, {"from", {t.from.x, t.from.y}}, {"to", {t.to.x, t.to.y}}, {"duration", t.duration}});
+        a.push_back({{"at", r(t.at)},
+                     {"from", {r(t.from.x), r(t.from.y)}},
+                     {"to", {r(t.to.x), r(t.to.y)}},
+                     {"duration", r(t.duration)}});
     return a.dump();
 }
 

@@ -1,0 +1,173 @@
+// plow_solve: finds throws that win a level by playing it headless, and stores them in the level
+// file. A beam search over throws (direction x power), one throw per charge, each throw's
+// candidates played out in parallel child processes; a found solution must win from every
+// physics-step phase before it is kept.
+//
+//   plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay/autoplay.h"
+#include "app/main_scene/main_scene.h"
+#include "app/solver/level_sim.h"
+#include "app/templates/level_data.h"
+#include "app/templates/level_template.h"
+
+namespace {
+
+using plow::SimResult;
+using plow::ThrowData;
+using Throws = std::vector<ThrowData>;
+
+struct Job {
+    Throws throws;
+    float until;
+    bool toWin;
+    float firstFrame;
+};
+
+// Runs each job in a child process (the scene's statics and the navigation worker thread stay
+// out of the parent), at most `jobs` at once.
+std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Job>& work, int jobs) {
+    std::vector<SimResult> out(work.size());
+    struct Running {
+        pid_t pid;
+        int fd;
+        std::size_t index;
+    };
+    std::vector<Running> running;
+    std::size_t next = 0;
+    auto reap = [&](Running& r) {
+        SimResult res;
+        std::size_t got = 0;
+        while (got < sizeof res) {
+            ssize_t n = read(r.fd, reinterpret_cast<char*>(&res) + got, sizeof res - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        close(r.fd);
+        waitpid(r.pid, nullptr, 0);
+        if (got == sizeof res) out[r.index] = res;
+    };
+    while (next < work.size() || !running.empty()) {
+        while (next < work.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) return out;
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                const Job& j = work[next];
+                SimResult r = plow::Simulate(level, j.throws, j.until, j.toWin, j.firstFrame);
+                ssize_t w = write(fds[1], &r, sizeof r);
+                (void)w;
+                _exit(0);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], next++});
+        }
+        reap(running.front());
+        running.erase(running.begin());
+    }
+    return out;
+}
+
+double Score(const SimResult& r) {
+    if (r.won) return 2e6 + r.chargesLeft;
+    if (r.complete) return 1e6 + r.chargesLeft;
+    return r.cleaned * 100.0 + r.reachable * 100.0 + r.cleanSum * 0.5;
+}
+
+bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
+    std::vector<Job> work;
+    for (int phase = 0; phase < 6; ++phase)
+        work.push_back({t, t.back().at + 60.0f, true, plow::MainScene::kFrameTime * (1.0f + phase / 6.0f)});
+    for (const SimResult& r : RunAll(level, work, jobs))
+        if (!r.won) return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]\n";
+        return 2;
+    }
+    std::string file = argv[1];
+    bool write = false;
+    int beamWidth = 3, jobs = 14;
+    float spacing = 6.0f;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--write") write = true;
+        else if (a == "--beam" && i + 1 < argc) beamWidth = std::atoi(argv[++i]);
+        else if (a == "--spacing" && i + 1 < argc) spacing = static_cast<float>(std::atof(argv[++i]));
+        else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
+    }
+    auto parsed = plow::LoadLevelFile(file);
+    if (!parsed) {
+        std::cerr << "error: " << parsed.error().message() << "\n";
+        return 2;
+    }
+    plow::LevelData level = parsed.value();
+    level.solution.clear();
+
+    std::vector<float> angles, powers = {0.35f, 0.5f, 0.65f, 0.8f, 1.0f};
+    for (float a = 0.0f; a < 360.0f; a += 7.5f) angles.push_back(a);
+
+    std::vector<Throws> beam{{}};
+    const int maxThrows = level.charges + static_cast<int>(level.batteries.size());
+    for (int depth = 0; depth < maxThrows; ++depth) {
+        const float at = 1.5f + spacing * static_cast<float>(depth);
+        std::vector<Job> work;
+        for (const Throws& prefix : beam)
+            for (float a : angles)
+                for (float p : powers) {
+                    Throws t = prefix;
+                    t.push_back(plow::MakeThrow(at, a, p));
+                    work.push_back({t, at + spacing, false, plow::MainScene::kFrameTime});
+                }
+        std::vector<SimResult> res = RunAll(level, work, jobs);
+        std::vector<std::size_t> order(work.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            return Score(res[x]) > Score(res[y]);
+        });
+        std::cerr << "depth " << depth + 1 << ": best score " << Score(res[order[0]]) << " (" << work.size()
+                  << " plays)\n";
+        for (std::size_t k = 0; k < order.size() && k < 24; ++k) {
+            const SimResult& r = res[order[k]];
+            if (!r.complete && !r.won) break;
+            if (WinsEveryPhase(level, work[order[k]].throws, jobs)) {
+                const std::string solution = plow::SolutionToJson(work[order[k]].throws);
+                std::cout << solution << "\n";
+                if (write) {
+                    std::ifstream in(file);
+                    std::stringstream text;
+                    text << in.rdbuf();
+                    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.str());
+                    j["solution"] = nlohmann::ordered_json::parse(solution);
+                    std::ofstream outFile(file);
+                    outFile << j.dump(2) << "\n";
+                }
+                return 0;
+            }
+            std::cerr << "  a completing play failed to win from another phase; trying the next\n";
+        }
+        beam.clear();
+        for (std::size_t k = 0; k < order.size() && static_cast<int>(beam.size()) < beamWidth; ++k)
+            beam.push_back(work[order[k]].throws);
+    }
+    std::cerr << "no solution found\n";
+    return 1;
+}

@@ -1,0 +1,79 @@
+#include "app/solver/level_sim.h"
+
+#include "app/autoplay/autoplay.h"
+#include "app/main_scene/main_scene.h"
+#include "engine/nav/nav_system.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/parking_slot.h"
+#include "game/parking/vehicle.h"
+#include "game/robot/shovel_bot.h"
+#include "game/snow/dirt.h"
+
+namespace plow {
+
+SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until, bool toWin,
+                   float firstFrame) {
+    MainSceneOptions o;
+    o.headless = true;
+    o.forceLevel = 0;
+    MainScene scene({level}, o);
+    SimResult r;
+    bool loaded = false;
+    float loadedAt = 0.0f;
+    const int key = 0;
+    scene.OnLevelLoaded().add_listener(&r, &key, [&] {
+        if (loaded) return;
+        loaded = true;
+        loadedAt = scene.world().time().time;
+    });
+    scene.OnLevelWin().add_listener(&r, &key, [&] { r.won = true; });
+    scene.OnLevelFail().add_listener(&r, &key, [&] { r.lost = true; });
+    game::LevelController::OnCompleteLevel.add(&r, &key, [&] { r.complete = true; });
+    game::ShovelBot::OnChargeChanged.add(&r, &key, [&](int left, bool) { r.chargesLeft = left; });
+    r.chargesLeft = level.charges;
+
+    eng::ScriptedInput script;
+    scene.world().frame(firstFrame);
+    while (!loaded) scene.frame();
+    AddSolution(script, throws, scene.world().time().unscaled_time);
+    scene.set_input_feed(&script);
+    for (;;) {
+        const float since = scene.world().time().time - loadedAt;
+        if (since >= until || r.lost || r.won || (r.complete && !toWin)) break;
+        // Read the level while it stands: a win loads the next one at once.
+        if (game::LevelController* c = scene.controller()) {
+            r.cleaned = 0;
+            r.cleanSum = 0.0f;
+            for (auto& s : c->ParkingSlots) {
+                if (!s) continue;
+                r.cleaned += s->isCleaned ? 1 : 0;
+                if (s->dirt) r.cleanSum += std::min(100.0f, s->dirt->cleanPercentage);
+            }
+        }
+        r.endTime = since;
+        scene.frame();
+    }
+    if (game::LevelController* c = scene.controller()) {
+        const eng::NavSystem* nav = scene.world().services().get<eng::NavSystem>();
+        r.reachable = 0;
+        for (std::size_t i = 0; i < c->ParkingSlots.size(); ++i) {
+            game::ParkingSlot* s = c->ParkingSlots[i].get();
+            game::Vehicle* v = s ? s->vehicle.get() : nullptr;  // the car its own query asks
+            if (!s || !v || !nav || !s->parkingTransform) continue;
+            eng::NavPath path;
+            if (nav->calculate_path(v->transform().position(), s->parkingTransform->position(), 1u, path) &&
+                path.status == eng::NavPathStatus::Complete)
+                ++r.reachable;
+        }
+    }
+    if (r.complete || r.won) {
+        r.cleaned = static_cast<int>(level.slots.size());
+        r.reachable = r.cleaned;
+    }
+    game::LevelController::OnCompleteLevel.remove(&r, &key);
+    game::ShovelBot::OnChargeChanged.remove(&r, &key);
+    scene.set_input_feed(nullptr);
+    return r;
+}
+
+}  // namespace plow

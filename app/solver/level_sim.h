@@ -1,0 +1,28 @@
+#pragma once
+// One headless play of one level with given throws, for the solution search: the same main scene,
+// level template and touch path as the game, with progress kept in memory.
+#include <vector>
+
+#include "app/templates/level_data.h"
+
+namespace plow {
+
+struct SimResult {
+    bool complete = false;  // every slot clean and reachable: the cars were sent
+    bool won = false;       // the last car parked
+    bool lost = false;
+    int cleaned = 0;        // slots reported clean
+    int reachable = 0;      // slots whose car has a complete path to them now
+    float cleanSum = 0.0f;  // sum of the slots' clean percentages (0..100 each)
+    float endTime = 0.0f;   // game seconds from the level's load
+    int chargesLeft = 0;
+};
+
+// Plays `level` with `throws` (times from the level's load) until `until` game seconds after
+// the load, or until the win (toWin) or the completion (otherwise) or a loss. firstFrame is the
+// first frame's length: varying it shifts the physics steps against the frames, as a level that
+// loads at another moment of a longer run sees them.
+SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until, bool toWin,
+                   float firstFrame);
+
+}  // namespace plow
