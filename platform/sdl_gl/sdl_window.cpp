@@ -1,0 +1,167 @@
+#include "platform/sdl_gl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+namespace eng {
+
+namespace {
+
+bool map_key(SDL_Keycode code, Key& out) {
+    switch (code) {
+        case SDLK_ESCAPE: out = Key::Escape; return true;
+        case SDLK_SPACE: out = Key::Space; return true;
+        case SDLK_RETURN: out = Key::Enter; return true;
+        case SDLK_BACKSPACE: out = Key::Backspace; return true;
+        case SDLK_LEFT: out = Key::Left; return true;
+        case SDLK_RIGHT: out = Key::Right; return true;
+        case SDLK_UP: out = Key::Up; return true;
+        case SDLK_DOWN: out = Key::Down; return true;
+        case SDLK_r: out = Key::R; return true;
+        case SDLK_n: out = Key::N; return true;
+        case SDLK_p: out = Key::P; return true;
+        case SDLK_s: out = Key::S; return true;
+        case SDLK_m: out = Key::M; return true;
+        case SDLK_F1: out = Key::F1; return true;
+        case SDLK_F2: out = Key::F2; return true;
+        case SDLK_F3: out = Key::F3; return true;
+        default: return false;
+    }
+}
+
+int mouse_button_index(Uint8 sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+// SDL finger ids are 64-bit; the engine's are ints. Fingers alive at once never collide after
+// folding in practice (SDL numbers them from small counters).
+int finger_id(SDL_FingerID id) { return static_cast<int>(id & 0x3fffffff) + 1; }
+
+}  // namespace
+
+void SdlWindow::SdlDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+void SdlWindow::ContextDeleter::operator()(void* c) const { SDL_GL_DeleteContext(c); }
+
+Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
+    // Touch screens: fingers arrive as finger events; SDL's mouse copies of them would press
+    // finger 0 a second time.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{{}, {}, std::string("could not start SDL video: ") + SDL_GetError()};
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->video_started_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                                      s.height, flags));
+    if (!w->window_) {
+        // Some drivers offer no multisampled configuration; a plain one still draws.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                                          s.height, flags));
+    }
+    if (!w->window_) return Error{{}, {}, std::string("could not open the window: ") + SDL_GetError()};
+    w->context_.reset(SDL_GL_CreateContext(w->window_.get()));
+    if (!w->context_)
+        return Error{{}, {}, std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError()};
+    SDL_GL_MakeCurrent(w->window_.get(), w->context_.get());
+    w->vsync_ = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    context_.reset();
+    window_.reset();
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 SdlWindow::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlWindow::drawable_size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlWindow::set_fullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::feed(Input& input, float /*now*/) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle_event(e, input);
+    input.set_screen_size(size());
+}
+
+void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
+    const Vec2 screen = size();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.reset();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            Key k;
+            if (!map_key(e.key.keysym.sym, k)) break;
+            input.queue_key(k, e.type == SDL_KEYDOWN);
+            if (k == Key::Escape && e.type == SDL_KEYDOWN) quit_ = true;
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.queue_mouse_move({static_cast<float>(e.motion.x), screen.y - static_cast<float>(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const int b = mouse_button_index(e.button.button);
+            if (b < 0) break;
+            // The press happens where the button is, even if no motion event reported it yet.
+            input.queue_mouse_move({static_cast<float>(e.button.x), screen.y - static_cast<float>(e.button.y)});
+            input.queue_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger coordinates are normalised to the window, y downward.
+            const Vec2 p{e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y};
+            const TouchAction a = e.type == SDL_FINGERDOWN   ? TouchAction::Down
+                                  : e.type == SDL_FINGERUP ? TouchAction::Up
+                                                           : TouchAction::Move;
+            input.queue_touch(a, finger_id(e.tfinger.fingerId), p);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlWindow::swap() { SDL_GL_SwapWindow(window_.get()); }
+
+}  // namespace eng
