@@ -39,7 +39,7 @@ namespace pal = palette;
 namespace {
 
 constexpr float kKerbHeight = 0.5f;
-constexpr float kVergeMargin = 60.0f;
+constexpr float kVergeMargin = 300.0f;
 constexpr float kOverlayHeight = 1.25f;  // above the snow's top so the aim reads over it
 
 Mat4 flat_model(const eng::Transform& t) {
@@ -239,9 +239,11 @@ void GameView::build_solids() {
     for (eng::GameObject* b : found_.batteries) {
         const Mat4 m = flat_model(b->transform());
         const float bob = 0.12f * std::sin(t * 3.0f + b->transform().position().x);
-        shapes_.ring(m, {0.0f, 0.04f, 0.0f}, 0.65f, 0.8f, pal::with_alpha(pal::kBatteryBody, 0.6f));
-        shapes_.cylinder(m, {0.0f, 0.0f}, 0.35f, 0.3f + bob, 1.1f + bob, pal::kBatteryCap, pal::kBatteryBody, 16);
-        shapes_.cylinder(m, {0.0f, 0.0f}, 0.15f, 1.1f + bob, 1.25f + bob, pal::kBatteryCap, pal::kBatteryCap, 12);
+        shapes_.disc(m, {0.0f, 0.03f, 0.0f}, 0.9f, pal::with_alpha(pal::kBatteryBody, 0.25f));
+        shapes_.ring(m, {0.0f, 0.04f, 0.0f}, 0.8f, 0.95f, pal::with_alpha(pal::kBatteryBody, 0.8f));
+        shapes_.cylinder(m, {0.0f, 0.0f}, 0.48f, 0.3f + bob, 1.4f + bob, pal::kBatteryCap, pal::kBatteryBody, 16);
+        shapes_.cylinder(m, {0.0f, 0.0f}, 0.5f, 1.0f + bob, 1.15f + bob, pal::kBatteryCap, pal::kBatteryCap, 16);
+        shapes_.cylinder(m, {0.0f, 0.0f}, 0.2f, 1.4f + bob, 1.6f + bob, pal::kBatteryCap, pal::kBatteryCap, 12);
     }
     for (game::Toolbooth* b : found_.booths) build_booth(*b);
     for (game::ShovelBot* r : found_.bots) build_robot(*r);
@@ -275,7 +277,8 @@ void GameView::build_robot(const game::ShovelBot& bot) {
     if (bot.currentBotVisual && !shown(bot.currentBotVisual->game_object())) return;
     const eng::GameObject& o = bot.game_object();
     const auto* shape = o.get_component<eng::CircleCollider>();
-    const float r = shape ? shape->radius() : 0.6f;
+    // Drawn a little larger than its collider so it reads at the overview's distance.
+    const float r = (shape ? shape->radius() : 0.6f) * 1.3f;
     const Mat4 m = flat_model(o.transform());
     shapes_.disc(m, {0.0f, 0.02f, 0.0f}, r * 1.25f, {0.0f, 0.0f, 0.0f, 0.25f});
     shapes_.box(m, {-r, 0.1f, -r}, {r, 0.75f, r * 0.7f}, pal::kRobotBody, pal::shade(pal::kRobotBody, 0.85f));
@@ -353,7 +356,7 @@ void GameView::build_aim(const game::AimShotVisual& aim) {
     const float reach = std::min(damping > 0.05f ? speed / damping : 40.0f, 40.0f);
     for (float d = 2.0f; d < reach; d += 1.1f) {
         const float fade = 1.0f - d / (reach + 1.0f);
-        shapes_.disc(id, at + dir * d, 0.17f, {1.0f, 1.0f, 1.0f, 0.25f + 0.6f * fade}, 10);
+        shapes_.disc(id, at + dir * d, 0.22f, pal::with_alpha(pal::shade(tint, 0.8f), 0.3f + 0.6f * fade), 10);
     }
     shapes_.ring(id, at, 1.15f, 1.35f, pal::with_alpha(tint, 0.9f));
     const float len = 1.0f + 4.0f * power;

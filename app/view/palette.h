@@ -10,7 +10,7 @@ inline constexpr eng::Color kVerge{0.86f, 0.90f, 0.95f};       // snow banks out
 inline constexpr eng::Color kAsphalt{0.33f, 0.35f, 0.38f};
 inline constexpr eng::Color kKerb{0.62f, 0.64f, 0.67f};
 inline constexpr eng::Color kSnow{0.97f, 0.98f, 1.00f};
-inline constexpr eng::Color kSnowWall{0.80f, 0.87f, 0.95f};
+inline constexpr eng::Color kSnowWall{0.66f, 0.76f, 0.90f};
 inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};     // trodden snow at a cut's edge
 inline constexpr eng::Color kSlotLine{0.98f, 0.80f, 0.18f};
 inline constexpr eng::Color kSlotLineClean{0.45f, 0.88f, 0.45f};

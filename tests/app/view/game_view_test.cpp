@@ -40,7 +40,7 @@ class GameViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto w = eng::SdlWindow::create({"view test", 270, 480, false, false, false});
+        auto w = eng::SdlWindow::create({"view test", 540, 960, false, false, false});
         ASSERT_TRUE(w) << w.error().message();
         window = std::move(*w);
         auto d = eng::GlDevice::create();
@@ -97,11 +97,11 @@ protected:
 TEST_F(GameViewTest, ShowsTheLevelFromTheOverviewCamera) {
     run(90);
     save("plow_view_start.png");
-    EXPECT_EQ(image.width, 270);
+    EXPECT_EQ(image.width, 540);
     // The camera is centred on the park: its centre projects to the middle of the screen.
-    const eng::Vec2 c = ToScreen(view->camera(), view->focus(), {270, 480});
-    EXPECT_NEAR(c.x, 135.0f, 1.0f);
-    EXPECT_NEAR(c.y, 240.0f, 1.0f);
+    const eng::Vec2 c = ToScreen(view->camera(), view->focus(), {540, 960});
+    EXPECT_NEAR(c.x, 270.0f, 1.0f);
+    EXPECT_NEAR(c.y, 480.0f, 1.0f);
     // Uncut snow on the field's top is white; the open asphalt before it is not.
     EXPECT_TRUE(at_world({-6.0f, 1.0f, 6.0f}).whiteish());
     EXPECT_TRUE(at_world({6.0f, 1.0f, 0.0f}).whiteish());
