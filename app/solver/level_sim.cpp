@@ -1,5 +1,7 @@
 #include "app/solver/level_sim.h"
 
+#include <algorithm>
+
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
 #include "engine/nav/nav_system.h"
@@ -56,6 +58,14 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
     if (game::LevelController* c = scene.controller()) {
         const eng::NavSystem* nav = scene.world().services().get<eng::NavSystem>();
         r.reachable = 0;
+        r.nearestDirty = 0.0f;
+        bool any = false;
+        for (auto& s : c->ParkingSlots)
+            if (s && !s->isCleaned && c->ShovelBot) {
+                const float d = glm::distance(s->transform().position(), c->ShovelBot->transform().position());
+                r.nearestDirty = any ? std::min(r.nearestDirty, d) : d;
+                any = true;
+            }
         for (std::size_t i = 0; i < c->ParkingSlots.size(); ++i) {
             game::ParkingSlot* s = c->ParkingSlots[i].get();
             game::Vehicle* v = s ? s->vehicle.get() : nullptr;  // the car its own query asks

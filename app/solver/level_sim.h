@@ -16,6 +16,7 @@ struct SimResult {
     float cleanSum = 0.0f;  // sum of the slots' clean percentages (0..100 each)
     float endTime = 0.0f;   // game seconds from the level's load
     int chargesLeft = 0;
+    float nearestDirty = 0.0f;  // from the robot to the closest slot not yet clean (0: none)
 };
 
 // Plays `level` with `throws` (times from the level's load) until `until` game seconds after

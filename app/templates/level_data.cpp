@@ -56,9 +56,10 @@ public:
         if (!v) return;
         const std::string at = p + "/" + key;
         if (!v->is_number()) return fail(at, "expected a number");
-        const double d = v->get<double>();
-        const bool low = openLow ? d > lo : d >= lo;
-        const bool high = openHigh ? d < hi : d <= hi;
+        // Compared as the float it will be stored as.
+        const double d = static_cast<double>(static_cast<float>(v->get<double>()));
+        const bool low = openLow ? d > double(lo) : d >= double(lo);
+        const bool high = openHigh ? d < double(hi) : d <= double(hi);
         if (!std::isfinite(d) || !low || !high)
             return fail(at, "expected a number in " + std::string(openLow ? "(" : "[") + Fmt(lo) + ", " +
                                 Fmt(hi) + (openHigh ? ")" : "]"));
@@ -224,8 +225,12 @@ void ReadSolution(Reader& r, const json& j, LevelData& l) {
 }  // namespace
 
 eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& file) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return eng::Error{file, "", "not valid JSON"};
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return eng::Error{file, "", "not valid JSON (at byte " + std::to_string(e.byte) + ")"};
+    }
     Reader r(file);
     LevelData l;
     l.file = file;

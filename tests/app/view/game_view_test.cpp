@@ -25,8 +25,10 @@ constexpr const char* kLevel = R"({
   "ground": {"min": [-10, -24], "max": [10, 14]},
   "snow": {"min": [-10, -8], "columns": 10, "rows": 10, "blockSize": 2, "depth": 1},
   "robot": {"position": [0, -11]},
-  "slots": [{"position": [0, 6]}],
-  "obstacles": [{"shape": "circle", "position": [6, -14], "radius": 0.6}],
+  "slots": [{"position": [0, 6]}, {"position": [-5, 6]}],
+  "obstacles": [{"shape": "circle", "position": [6, -14], "radius": 0.6},
+                {"shape": "box", "position": [6, -19], "size": [3, 1]}],
+  "tollBooth": {"position": [8, -22], "laneFrom": [4, -22], "laneTo": [4, -20], "laneWidth": 4},
   "batteries": [[-5, -14]],
   "cars": {"start": [0, -17], "step": [0, -5]}
 })";
