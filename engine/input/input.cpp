@@ -113,7 +113,8 @@ bool Input::apply(const RawTouch& e) {
             if (!f) return true;
             f->touch.delta_position += e.position - f->touch.position;
             f->touch.position = e.position;
-            f->touch.phase = e.action == TouchAction::Up ? TouchPhase::Ended : TouchPhase::Cancelled;
+            f->touch.phase =
+                e.action == TouchAction::Up ? TouchPhase::Ended : TouchPhase::Cancelled;
             f->changed = true;
             return true;
     }

@@ -22,8 +22,8 @@ struct Touch {
     Vec2 position{0.0f};        // pixels
     Vec2 delta_position{0.0f};  // pixels moved since the previous frame
     TouchPhase phase = TouchPhase::Began;
-    int tap_count = 1;          // 2 for a quick second tap near the first, and so on
-    float delta_time = 0.0f;    // seconds since the touch last changed (position or phase)
+    int tap_count = 1;        // 2 for a quick second tap near the first, and so on
+    float delta_time = 0.0f;  // seconds since the touch last changed (position or phase)
 };
 
 // Raw finger actions queued by backends.
@@ -31,15 +31,30 @@ enum class TouchAction : std::uint8_t { Down, Move, Up, Cancel };
 
 // Keys the game and the developer aids read; backends map their own codes onto these.
 enum class Key : std::uint8_t {
-    Escape, Space, Enter, Backspace, Left, Right, Up, Down,
-    R, N, P, S, M, F1, F2, F3, Count
+    Escape,
+    Space,
+    Enter,
+    Backspace,
+    Left,
+    Right,
+    Up,
+    Down,
+    R,
+    N,
+    P,
+    S,
+    M,
+    F1,
+    F2,
+    F3,
+    Count
 };
 
 inline constexpr int kMaxTouches = 10;
 inline constexpr int kMouseButtons = 3;
 
 class Input {
-public:
+  public:
     Input();
 
     // Settings.
@@ -83,7 +98,7 @@ public:
     // Forgets every finger, button and key (used when the application loses focus).
     void reset();
 
-private:
+  private:
     struct RawTouch {
         TouchAction action;
         int finger_id;

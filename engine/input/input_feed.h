@@ -9,13 +9,13 @@ namespace eng {
 
 // A source of raw input events; `now` is the world's unscaled time in seconds.
 class InputFeed {
-public:
+  public:
     virtual ~InputFeed() = default;
     virtual void feed(Input& input, float now) = 0;
 };
 
 class FrameInput final : public InputPoller {
-public:
+  public:
     explicit FrameInput(Input& input, InputFeed* feed = nullptr) : input_(input), feed_(feed) {}
     void set_feed(InputFeed* feed) { feed_ = feed; }
     void poll(const Time& time) override {
@@ -23,7 +23,7 @@ public:
         input_.begin_frame(time.unscaled_delta);
     }
 
-private:
+  private:
     Input& input_;
     InputFeed* feed_;
 };

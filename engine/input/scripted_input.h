@@ -11,7 +11,7 @@
 namespace eng {
 
 class ScriptedInput final : public InputFeed {
-public:
+  public:
     struct Event {
         float time = 0.0f;  // seconds
         enum class Kind : unsigned char { Touch, Key } kind = Kind::Touch;
@@ -50,7 +50,7 @@ public:
     float clock() const { return clock_; }
     const std::vector<Event>& events() const { return events_; }
 
-private:
+  private:
     ScriptedInput& add(Event e);
 
     std::vector<Event> events_;

@@ -37,9 +37,15 @@ bool Animator::get_bool(std::string_view name) const {
     return i >= 0 && values_[static_cast<std::size_t>(i)];
 }
 
-void Animator::set_trigger(std::string_view name) { set_bool(name, true); }
-void Animator::reset_trigger(std::string_view name) { set_bool(name, false); }
-bool Animator::is_trigger_set(std::string_view name) const { return get_bool(name); }
+void Animator::set_trigger(std::string_view name) {
+    set_bool(name, true);
+}
+void Animator::reset_trigger(std::string_view name) {
+    set_bool(name, false);
+}
+bool Animator::is_trigger_set(std::string_view name) const {
+    return get_bool(name);
+}
 
 std::string_view Animator::current_state_name() const {
     if (!controller_ || state_ < 0 || state_ >= static_cast<int>(controller_->states.size()))
@@ -90,6 +96,8 @@ void Animator::drop_triggers_if_asked() {
         if (c.parameters[i].type == AnimatorController::ParamType::Trigger) values_[i] = false;
 }
 
-void Animator::on_late_frame() { update(world().time().delta); }
+void Animator::on_late_frame() {
+    update(world().time().delta);
+}
 
 }  // namespace eng

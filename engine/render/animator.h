@@ -58,7 +58,7 @@ struct AnimatorController {
 using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
 
 class Animator : public Component {
-public:
+  public:
     void set_controller(AnimatorControllerPtr controller);
     const AnimatorController* controller() const { return controller_.get(); }
 
@@ -81,7 +81,7 @@ public:
 
     void on_late_frame() override;
 
-private:
+  private:
     void drop_triggers_if_asked();
 
     AnimatorControllerPtr controller_;

@@ -1,7 +1,6 @@
 #include "engine/render/camera.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/game_object.h"

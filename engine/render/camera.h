@@ -11,12 +11,12 @@ namespace eng {
 class Scene;
 
 class Camera : public Component {
-public:
+  public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
-    float field_of_view = 60.0f;  // vertical, degrees, in (0, 180)
-    float near_clip = 0.3f;       // world units, > 0
-    float far_clip = 1000.0f;     // world units, > near_clip
+    float field_of_view = 60.0f;      // vertical, degrees, in (0, 180)
+    float near_clip = 0.3f;           // world units, > 0
+    float far_clip = 1000.0f;         // world units, > near_clip
     Vec2 pixel_size{540.0f, 960.0f};  // the screen (or target) the camera draws to, pixels
 
     float aspect() const { return pixel_size.y > 0.0f ? pixel_size.x / pixel_size.y : 1.0f; }

@@ -10,7 +10,7 @@
 namespace eng {
 
 class LineRenderer : public Component {
-public:
+  public:
     bool use_world_space = false;  // false: points are in the object's own space
     float width = 0.1f;            // world units
     Color color = Color::white();
@@ -24,7 +24,7 @@ public:
     void set_positions(const Vec3* points, int count);
     const std::vector<Vec3>& positions() const { return points_; }
 
-private:
+  private:
     std::vector<Vec3> points_;
 };
 

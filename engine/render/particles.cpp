@@ -22,7 +22,9 @@ void ParticleSystem::play() {
     if (burst_count > 0) emit(burst_count);
 }
 
-void ParticleSystem::stop() { playing_ = false; }
+void ParticleSystem::stop() {
+    playing_ = false;
+}
 
 void ParticleSystem::stop_and_clear() {
     playing_ = false;
@@ -35,7 +37,8 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::spawn() {
     if (particles_.size() >= max_particles) return;  // the pool is full: drop, never grow
-    Vec3 random_dir = normalized(Vec3(random_.range(-1, 1), random_.range(-1, 1), random_.range(-1, 1)));
+    Vec3 random_dir =
+        normalized(Vec3(random_.range(-1, 1), random_.range(-1, 1), random_.range(-1, 1)));
     Vec3 forward = transform().forward();
     Vec3 dir = normalized(forward * (1.0f - spread) + random_dir * spread);
     Particle p;
@@ -75,6 +78,8 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
-void ParticleSystem::on_frame() { simulate(world().time().delta); }
+void ParticleSystem::on_frame() {
+    simulate(world().time().delta);
+}
 
 }  // namespace eng

@@ -12,16 +12,16 @@
 namespace eng {
 
 struct Particle {
-    Vec3 position{0.0f};   // world units (world space)
-    Vec3 velocity{0.0f};   // world units per second
-    float age = 0.0f;      // seconds since emission
-    float lifetime = 1.0f; // seconds
-    float size = 0.1f;     // world units
+    Vec3 position{0.0f};    // world units (world space)
+    Vec3 velocity{0.0f};    // world units per second
+    float age = 0.0f;       // seconds since emission
+    float lifetime = 1.0f;  // seconds
+    float size = 0.1f;      // world units
     Color color = Color::white();
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     // Settings (editor data).
     bool play_on_awake = false;
     bool looping = true;
@@ -32,8 +32,8 @@ public:
     float start_speed = 1.0f;     // world units per second
     float start_size = 0.1f;      // world units
     Color start_color = Color::white();
-    float spread = 1.0f;          // 0: along the object's forward axis; 1: any direction
-    float gravity = 0.0f;         // world units per second squared, pulling toward -y
+    float spread = 1.0f;   // 0: along the object's forward axis; 1: any direction
+    float gravity = 0.0f;  // world units per second squared, pulling toward -y
     std::size_t max_particles = 256;
 
     // Starts emitting (a running effect keeps running; a stopped one starts a new cycle).
@@ -61,7 +61,7 @@ public:
     void on_create() override;
     void on_frame() override;
 
-private:
+  private:
     void spawn();
 
     std::vector<Particle> particles_;

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-void EventSystem::add(const PointerTarget& target) { targets_.push_back(&target); }
+void EventSystem::add(const PointerTarget& target) {
+    targets_.push_back(&target);
+}
 
 void EventSystem::remove(const PointerTarget& target) {
     auto it = std::find(targets_.begin(), targets_.end(), &target);

@@ -13,20 +13,22 @@ namespace eng {
 struct ScreenRect {
     Vec2 min{0.0f};
     Vec2 max{0.0f};
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
     Vec2 center() const { return (min + max) * 0.5f; }
     Vec2 size() const { return max - min; }
 };
 
 // Something on the screen that catches the pointer where it is drawn.
 class PointerTarget {
-public:
+  public:
     virtual ~PointerTarget() = default;
     virtual bool catches_pointer_at(Vec2 screen) const = 0;
 };
 
 class EventSystem {
-public:
+  public:
     explicit EventSystem(const Input& input) : input_(&input) {}
 
     // Targets are not owned; a target removes itself before it goes away.
@@ -40,14 +42,14 @@ public:
 
     const Input& input() const { return *input_; }
 
-private:
+  private:
     const Input* input_;
     std::vector<const PointerTarget*> targets_;
 };
 
 // A fixed screen rectangle that catches the pointer (a bar, a panel) while registered.
 class ScreenRectTarget final : public PointerTarget {
-public:
+  public:
     explicit ScreenRectTarget(ScreenRect rect) : rect(rect) {}
     bool catches_pointer_at(Vec2 screen) const override { return rect.contains(screen); }
     ScreenRect rect;

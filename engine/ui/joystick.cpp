@@ -11,7 +11,9 @@ void Joystick::on_enable() {
     release();
 }
 
-void Joystick::on_disable() { release(); }
+void Joystick::on_disable() {
+    release();
+}
 
 void Joystick::release() {
     held_ = false;
@@ -20,11 +22,15 @@ void Joystick::release() {
     if (mode != JoystickMode::Fixed) center_ = fixed_center;
 }
 
-void Joystick::on_frame() { sync(); }
+void Joystick::on_frame() {
+    sync();
+}
 
 // Readers are const, but the reading of a frame is computed on first use in that frame.
 // Joysticks are never created const, so the cast is sound.
-void Joystick::sync() const { const_cast<Joystick*>(this)->refresh(); }
+void Joystick::sync() const {
+    const_cast<Joystick*>(this)->refresh();
+}
 
 void Joystick::refresh() {
     if (!alive() || !enabled()) return;
@@ -52,7 +58,9 @@ Vec2 Joystick::handle_position() const {
     sync();
     return center_ + handle_offset_;
 }
-bool Joystick::background_visible() const { return mode == JoystickMode::Fixed || held(); }
+bool Joystick::background_visible() const {
+    return mode == JoystickMode::Fixed || held();
+}
 
 void Joystick::update(const Input& input, const EventSystem* events) {
     const Touch* touch = nullptr;

@@ -20,21 +20,25 @@ namespace eng {
 enum class JoystickMode : int { Fixed = 0, Floating = 1, Dynamic = 2 };
 
 // Enabled axes, as bit flags.
-enum JoystickAxes : int { kJoystickNoAxis = 0, kJoystickHorizontal = 2, kJoystickVertical = 4,
-                          kJoystickBothAxes = 6 };
+enum JoystickAxes : int {
+    kJoystickNoAxis = 0,
+    kJoystickHorizontal = 2,
+    kJoystickVertical = 4,
+    kJoystickBothAxes = 6
+};
 
 class Joystick : public Component {
-public:
+  public:
     // Settings (scene data).
     JoystickMode mode = JoystickMode::Floating;
     int axes = kJoystickBothAxes;
     bool snap_x = false;
     bool snap_y = false;
-    float dead_zone = 0.0f;      // 0..1 of the radius
-    float handle_range = 1.0f;   // how far the handle travels, in radii
-    float radius = 100.0f;       // background radius, pixels (> 0)
+    float dead_zone = 0.0f;                     // 0..1 of the radius
+    float handle_range = 1.0f;                  // how far the handle travels, in radii
+    float radius = 100.0f;                      // background radius, pixels (> 0)
     ScreenRect touch_area{{0, 0}, {540, 960}};  // where a press grabs the handle, pixels
-    Vec2 fixed_center{270.0f, 200.0f};  // the background's home position, pixels
+    Vec2 fixed_center{270.0f, 200.0f};          // the background's home position, pixels
 
     // The reading of this frame.
     Vec2 direction() const;
@@ -58,7 +62,7 @@ public:
     void on_disable() override;
     void on_frame() override;
 
-private:
+  private:
     void sync() const;
     void refresh();
     void release();

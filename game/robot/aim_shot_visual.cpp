@@ -20,11 +20,14 @@ void AimShotVisual::on_start() {
 }
 
 void AimShotVisual::on_destroy() {
-    if (registered_ && OnStartGameplay) OnStartGameplay->remove_listener<&AimShotVisual::InitialSetup>(this);
+    if (registered_ && OnStartGameplay)
+        OnStartGameplay->remove_listener<&AimShotVisual::InitialSetup>(this);
     registered_ = false;
 }
 
-void AimShotVisual::InitialSetup() { aimShot->set_active(false); }
+void AimShotVisual::InitialSetup() {
+    aimShot->set_active(false);
+}
 
 void AimShotVisual::place_pivot() {
     aimPivot->set_position(shovelBot->transform().position() + aimOffset);

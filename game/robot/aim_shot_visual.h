@@ -19,7 +19,7 @@ namespace game {
 class ShovelBot;
 
 class AimShotVisual : public eng::Behaviour {
-public:
+  public:
     static constexpr const char* kTintProperty = "_Tint";
 
     eng::Ref<ShovelBot> shovelBot;
@@ -45,7 +45,7 @@ public:
     void on_frame() override;
     void on_destroy() override;
 
-private:
+  private:
     // The robot's power as a fraction of full power, 0..1 (0 when no maximum is set).
     float power_fraction() const;
     void place_pivot();

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void BotVisual::SetEnable(bool enabled) { game_object().set_active(enabled); }
+void BotVisual::SetEnable(bool enabled) {
+    game_object().set_active(enabled);
+}
 
 void BotVisual::SetDeathAnimationEnable(bool enabled) {
     _isDead = enabled;
@@ -28,17 +30,23 @@ void BotVisual::SetMoveAnimationEnabled(bool enabled) {
     anim->set_trigger("move");
 }
 
-void BotVisual::SetChargeAnimationEnabled(bool) { anim->set_trigger("charge"); }
+void BotVisual::SetChargeAnimationEnabled(bool) {
+    anim->set_trigger("charge");
+}
 
 eng::AnimatorControllerPtr MakeBotAnimatorController() {
     using C = eng::AnimatorController;
     using Mode = C::Condition::Mode;
     auto c = std::make_shared<C>();
-    c->parameters = {{"death", C::ParamType::Bool}, {"idle", C::ParamType::Trigger},
-                     {"move", C::ParamType::Trigger}, {"charge", C::ParamType::Trigger}};
+    c->parameters = {{"death", C::ParamType::Bool},
+                     {"idle", C::ParamType::Trigger},
+                     {"move", C::ParamType::Trigger},
+                     {"charge", C::ParamType::Trigger}};
     // Requests made while dead are dropped rather than played the moment death ends.
     // Requests made while dead are dropped rather than played the moment death ends.
-    c->states = {{"Idle", 1.0f, true}, {"Move", 0.6f, true}, {"Charge", 0.4f, false},
+    c->states = {{"Idle", 1.0f, true},
+                 {"Move", 0.6f, true},
+                 {"Charge", 0.4f, false},
                  {"Death", 1.2f, false, true}};
     enum { kIdle, kMove, kCharge, kDeath };
     enum { pDeath, pIdle, pMove, pCharge };

@@ -11,7 +11,7 @@ namespace game {
 class AimShotVisual;
 
 class BotVisual : public eng::Behaviour {
-public:
+  public:
     eng::Ref<game::AimShotVisual> AimShotVisual;
     eng::Ref<eng::Animator> anim;  // bool "death"; triggers "idle", "move", "charge"
     eng::Ref<eng::ParticleSystem> pickBatteryFX;

@@ -10,10 +10,10 @@
 namespace game {
 
 class InputRetriever : public eng::Behaviour {
-public:
+  public:
     static constexpr float kMinDeflection = 0.1f;  // readings must be strictly longer
 
-    eng::Ref<eng::Joystick> joystickTarget;    // may be empty
+    eng::Ref<eng::Joystick> joystickTarget;         // may be empty
     eng::Variable<eng::Vec2>* direction = nullptr;  // required whenever the joystick is set
 
     void on_frame() override;

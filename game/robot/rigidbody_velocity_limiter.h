@@ -9,7 +9,7 @@
 namespace game {
 
 class RigidbodyVelocityLimiter : public eng::Behaviour {
-public:
+  public:
     float maxVelocity = 100.0f;  // the starting cap, units per second; read at creation only
     eng::Ref<eng::Rigidbody> rigidbody;
     float currMaxVelocity = 0.0f;
@@ -25,7 +25,7 @@ public:
     void on_create() override;
     void on_physics_step() override;
 
-private:
+  private:
     eng::Routine RestoreInitialVelocitySequence(float duration);
 };
 

@@ -5,7 +5,7 @@
 namespace game {
 
 class SelectableBase : public eng::Behaviour {
-public:
+  public:
     bool isSelected = false;
 
     virtual void OnSelect() { isSelected = true; }

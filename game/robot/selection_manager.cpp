@@ -9,15 +9,21 @@
 
 namespace game {
 
-void SelectionManager::on_create() { OnChangeSelection.add<&SelectionManager::ChangeSelection>(this); }
+void SelectionManager::on_create() {
+    OnChangeSelection.add<&SelectionManager::ChangeSelection>(this);
+}
 
-void SelectionManager::on_destroy() { OnChangeSelection.remove<&SelectionManager::ChangeSelection>(this); }
+void SelectionManager::on_destroy() {
+    OnChangeSelection.remove<&SelectionManager::ChangeSelection>(this);
+}
 
 void SelectionManager::on_frame() {
     eng::World& w = world();
-    if (currentGameState->Value() != GameState::Playing || UtilReferences::IsPointerOverUI(w)) return;
+    if (currentGameState->Value() != GameState::Playing || UtilReferences::IsPointerOverUI(w))
+        return;
     if (UtilReferences::PointerDown(w))
-        TrySelect(eng::Vec2(UtilReferences::_initialPointerPos.x, UtilReferences::_initialPointerPos.y));
+        TrySelect(
+            eng::Vec2(UtilReferences::_initialPointerPos.x, UtilReferences::_initialPointerPos.y));
     if (UtilReferences::PointerUp(w) && currentSelected) {
         currentSelected->OnDeselect();
         currentSelected.reset();

@@ -13,7 +13,7 @@
 namespace game {
 
 class SelectionManager : public eng::Behaviour {
-public:
+  public:
     static constexpr float kMaxRayDistance = 300.0f;
 
     GameStateVariable* currentGameState = nullptr;

@@ -58,13 +58,16 @@ void ShovelBot::on_create() {
     aimShotVisual = on ? on->AimShotVisual : eng::Ref<AimShotVisual>();
     // The indicator detaches its pivot when it starts; remember it so that it can go with the
     // robot, whose descendants (the indicator among them) are already gone by then.
-    if (aimShotVisual && aimShotVisual->aimPivot) _aimPivotObject = &aimShotVisual->aimPivot->game_object();
+    if (aimShotVisual && aimShotVisual->aimPivot)
+        _aimPivotObject = &aimShotVisual->aimPivot->game_object();
     requestedUpdate = true;
     beginPlay = false;
     _dirts.reserve(8);  // a robot overlaps a few slots at most: no growth in play
 }
 
-void ShovelBot::on_start() { start_routine(StartUp()); }
+void ShovelBot::on_start() {
+    start_routine(StartUp());
+}
 
 eng::Routine ShovelBot::StartUp() {
     co_await eng::wait_seconds(kStartCutDelay);
@@ -76,7 +79,9 @@ eng::Routine ShovelBot::StartUp() {
     UpdateNavmesh();
 }
 
-void ShovelBot::UpdateNavmesh() { navmeshTask = start_routine(CoUpdateNavmesh()); }
+void ShovelBot::UpdateNavmesh() {
+    navmeshTask = start_routine(CoUpdateNavmesh());
+}
 
 eng::Routine ShovelBot::CoUpdateNavmesh() {
     // One run per request interval for the robot's whole life; looping here instead of starting
@@ -114,7 +119,9 @@ void ShovelBot::ResetBot() {
     });
 }
 
-bool ShovelBot::CanSelect() { return currentThrowAttempt < maxThrowAttempts && canMove; }
+bool ShovelBot::CanSelect() {
+    return currentThrowAttempt < maxThrowAttempts && canMove;
+}
 
 void ShovelBot::OnSelect() {
     isSelected = true;
@@ -122,8 +129,8 @@ void ShovelBot::OnSelect() {
 }
 
 bool ShovelBot::Wired() const {
-    return rb && cutPosition && currentBotVisual && aimShotVisual && snowPiecesFXLeft && snowPiecesFXRight &&
-           releaseFX && AllowCut && AimDirection && maxAccumulatedForce;
+    return rb && cutPosition && currentBotVisual && aimShotVisual && snowPiecesFXLeft &&
+           snowPiecesFXRight && releaseFX && AllowCut && AimDirection && maxAccumulatedForce;
 }
 
 void ShovelBot::on_frame() {
@@ -155,7 +162,8 @@ void ShovelBot::AimStep() {
     eng::Vec3 p = transform().position();
     eng::Vec3 h(p.x + kAimReach * d.x, p.y, p.z + kAimReach * d.y);
     eng::Vec3 flat(h.x - p.x, 0.0f, h.z - p.z);
-    currentAccumulatedForce = std::min(eng::length(flat) / kAimReach, 1.0f) * maxAccumulatedForce->get();
+    currentAccumulatedForce =
+        std::min(eng::length(flat) / kAimReach, 1.0f) * maxAccumulatedForce->get();
     transform().set_rotation(eng::look_rotation(flat));
     _direction = flat;
     aimShotVisual->UpdateVisual(h);

@@ -9,9 +9,9 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/ref.h"
 #include "engine/render/particles.h"
 #include "engine/render/texture.h"
+#include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "engine/shared/delegate.h"
 #include "engine/time/routine.h"
@@ -20,7 +20,7 @@
 namespace eng {
 class Collider;
 class GameObject;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -29,7 +29,7 @@ class BotVisual;
 class Dirt;
 
 class ShovelBot : public SelectableBase {
-public:
+  public:
     static constexpr float kClipPlaneOffset = 10.3f;  // clip-plane y = world z + this
     static constexpr float kAimReach = 3.0f;          // world units of aim point per unit of drag
     static constexpr float kPloughProbe = 1.1f;       // units ahead where the snow is looked for
@@ -95,7 +95,7 @@ public:
     void on_disable() override;
     void on_destroy() override;
 
-private:
+  private:
     bool Wired() const;  // every reference the aim, launch and slide use is present
     void AimStep();
     void Launch();

@@ -60,8 +60,8 @@ AimShotVisual& AddAimIndicator(eng::GameObject& visual, ShovelBot& bot, const Sh
     return indicator;
 }
 
-BotVisual& AddVisual(eng::GameObject& robot, const char* name, ShovelBot& bot, const ShovelBotAssets& a,
-                     const ShovelBotSettings& s) {
+BotVisual& AddVisual(eng::GameObject& robot, const char* name, ShovelBot& bot,
+                     const ShovelBotAssets& a, const ShovelBotSettings& s) {
     eng::GameObject& o = robot.scene().create(name, &robot.transform());
     auto& visual = o.add_component<BotVisual>();
     auto& anim = o.add_component<eng::Animator>();
@@ -76,7 +76,8 @@ BotVisual& AddVisual(eng::GameObject& robot, const char* name, ShovelBot& bot, c
 
 }  // namespace
 
-eng::ObjectTemplate ShovelBotTemplate(const ShovelBotAssets& assets, const ShovelBotSettings& settings) {
+eng::ObjectTemplate ShovelBotTemplate(const ShovelBotAssets& assets,
+                                      const ShovelBotSettings& settings) {
     return {settings.name, [assets, settings](eng::GameObject& root) {
                 const ShovelBotSettings& s = settings;
                 root.set_layer(s.layer);

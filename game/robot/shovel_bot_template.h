@@ -39,20 +39,21 @@ struct ShovelBotSettings {
     bool useShovelbotVisual = true;
     // Physics: a full-power launch crosses most of a car park and the robot rests in a few
     // seconds, bouncing readably off walls and obstacles.
-    float radius = 0.6f;           // world units
+    float radius = 0.6f;  // world units
     float height = 1.0f;
-    float mass = 1.0f;             // kg
-    float linearDamping = 1.2f;    // 1/s
+    float mass = 1.0f;           // kg
+    float linearDamping = 1.2f;  // 1/s
     float restitution = 0.6f;
-    float friction = 0.0f;         // the robot slides along walls rather than rolling off them
-    float maxVelocity = 60.0f;     // the limiter's cap, below the solver's 100 units/s
-    int layer = 8;                 // the selection ray's layer
+    float friction = 0.0f;      // the robot slides along walls rather than rolling off them
+    float maxVelocity = 60.0f;  // the limiter's cap, below the solver's 100 units/s
+    int layer = 8;              // the selection ray's layer
     eng::Vec3 aimOffset{0.0f, 0.05f, 0.0f};  // the indicator's pivot relative to the robot
     ColorGradient forceGradient{{{0.0f, eng::Color(0.3f, 0.9f, 0.3f)},
                                  {0.5f, eng::Color(1.0f, 0.85f, 0.2f)},
                                  {1.0f, eng::Color(0.95f, 0.25f, 0.2f)}}};
 };
 
-eng::ObjectTemplate ShovelBotTemplate(const ShovelBotAssets& assets, const ShovelBotSettings& settings);
+eng::ObjectTemplate ShovelBotTemplate(const ShovelBotAssets& assets,
+                                      const ShovelBotSettings& settings);
 
 }  // namespace game

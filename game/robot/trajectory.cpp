@@ -82,10 +82,16 @@ eng::Vec3 Trajectory::GetLaunchVelocity() const {
     return v / vlen * speed;
 }
 
-void Trajectory::ShowTrajectory() { lineRenderer->set_enabled(isTrajectoryVisible); }
-void Trajectory::HideTrajectory() { lineRenderer->set_enabled(false); }
+void Trajectory::ShowTrajectory() {
+    lineRenderer->set_enabled(isTrajectoryVisible);
+}
+void Trajectory::HideTrajectory() {
+    lineRenderer->set_enabled(false);
+}
 
-void Trajectory::on_start() { lineRenderer = game_object().get_component<eng::LineRenderer>(); }
+void Trajectory::on_start() {
+    lineRenderer = game_object().get_component<eng::LineRenderer>();
+}
 
 void Trajectory::on_frame() {
     if (!isTrajectoryVisible) return;

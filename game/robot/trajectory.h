@@ -17,16 +17,16 @@ class GameObject;
 namespace game {
 
 class Trajectory : public eng::Behaviour {
-public:
-    int resolution = 10;   // segments; the arc has resolution + 1 points
-    float speed = 10.0f;   // units per second
-    float angle = 30.0f;   // degrees above the horizontal
+  public:
+    int resolution = 10;                       // segments; the arc has resolution + 1 points
+    float speed = 10.0f;                       // units per second
+    float angle = 30.0f;                       // degrees above the horizontal
     eng::Ref<eng::LineRenderer> lineRenderer;  // taken from the own object at start
     bool isTrajectoryVisible = false;
     eng::Variable<float>* deltaTransparencyTrajectory = nullptr;
     eng::Variable<float>* maxTransparencyTrajectory = nullptr;
     eng::Variable<float>* dotRadiusTrajectory = nullptr;
-    std::vector<eng::Ref<eng::GameObject>> dotsGO;  // pool: grows when needed, never shrinks
+    std::vector<eng::Ref<eng::GameObject>> dotsGO;     // pool: grows when needed, never shrinks
     const eng::ObjectTemplate* dotTemplate = nullptr;  // carries a mesh renderer with a colour
 
     // angle in degrees.
@@ -40,7 +40,7 @@ public:
     void on_start() override;
     void on_frame() override;
 
-private:
+  private:
     float gravity_magnitude() const;
     eng::GameObject& dot(std::size_t index);
 

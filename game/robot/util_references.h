@@ -15,7 +15,7 @@ class World;
 namespace game {
 
 class UtilReferences {
-public:
+  public:
     // Screen position (x, y, 0) of the first touch, stored by every PointerDown call while a
     // touch exists, whatever its phase.
     static eng::Vec3 _initialPointerPos;

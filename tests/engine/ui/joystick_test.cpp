@@ -108,14 +108,14 @@ TEST_F(JoystickFixture, DeadZoneAxesAndSnapping) {
         Vec2 expected;
     };
     const Case cases[] = {
-        {kJoystickBothAxes, false, false, 0.2f, {15, 0}, {0, 0}},        // inside the dead zone
+        {kJoystickBothAxes, false, false, 0.2f, {15, 0}, {0, 0}},         // inside the dead zone
         {kJoystickBothAxes, false, false, 0.2f, {30, 40}, {0.3f, 0.4f}},  // outside it: unscaled
         {kJoystickHorizontal, false, false, 0.0f, {30, 40}, {0.3f, 0}},
         {kJoystickVertical, false, false, 0.0f, {30, 40}, {0, 0.4f}},
         {kJoystickNoAxis, false, false, 0.0f, {30, 40}, {0, 0}},
-        {kJoystickBothAxes, true, true, 0.0f, {30, 40}, {1, 1}},    // diagonal sector
-        {kJoystickBothAxes, true, true, 0.0f, {5, 50}, {0, 1}},     // near up: x snaps to 0
-        {kJoystickBothAxes, true, true, 0.0f, {-50, 5}, {-1, 0}},   // near left: y snaps to 0
+        {kJoystickBothAxes, true, true, 0.0f, {30, 40}, {1, 1}},   // diagonal sector
+        {kJoystickBothAxes, true, true, 0.0f, {5, 50}, {0, 1}},    // near up: x snaps to 0
+        {kJoystickBothAxes, true, true, 0.0f, {-50, 5}, {-1, 0}},  // near left: y snaps to 0
         {kJoystickHorizontal, true, false, 0.0f, {-10, 40}, {-1, 0}},
     };
     float t = 0.0f;
@@ -124,7 +124,8 @@ TEST_F(JoystickFixture, DeadZoneAxesAndSnapping) {
         stick->snap_x = c.snap_x;
         stick->snap_y = c.snap_y;
         stick->dead_zone = c.dead_zone;
-        script.down(t + 0.01f, {270, 400}).move(t + 0.03f, Vec2(270, 400) + c.offset)
+        script.down(t + 0.01f, {270, 400})
+            .move(t + 0.03f, Vec2(270, 400) + c.offset)
             .up(t + 0.06f, {270, 400});
         run_to(t + 0.04f);
         EXPECT_NEAR(stick->direction().x, c.expected.x, 1e-5f) << c.offset.x << "," << c.offset.y;

@@ -79,15 +79,16 @@ struct Level {
         LevelController::OnCompleteLevel.add(this, nullptr, [this] { log.push_back("complete"); });
 
         auto* state = db.get_or_create<GameStateVariable>("gameState");
-        world.scene().instantiate({"Main", [&](eng::GameObject& root) {
-                                       gm = &root.add_component<GameManager>();
-                                       gm->gameStateVariable = state;
-                                       gm->OnGameplayStart = db.get_or_create<eng::Channel<>>("OnGameplayStart");
-                                       gm->OnLevelWin = Recorder("win");
-                                       gm->OnLevelFail = Recorder("fail");
-                                       gm->TrackLevelProgressionStarted = db.get_or_create<eng::Channel<>>("ts");
-                                       gm->TrackLevelProgressionFail = db.get_or_create<eng::Channel<>>("tf");
-                                   }});
+        world.scene().instantiate(
+            {"Main", [&](eng::GameObject& root) {
+                 gm = &root.add_component<GameManager>();
+                 gm->gameStateVariable = state;
+                 gm->OnGameplayStart = db.get_or_create<eng::Channel<>>("OnGameplayStart");
+                 gm->OnLevelWin = Recorder("win");
+                 gm->OnLevelFail = Recorder("fail");
+                 gm->TrackLevelProgressionStarted = db.get_or_create<eng::Channel<>>("ts");
+                 gm->TrackLevelProgressionFail = db.get_or_create<eng::Channel<>>("tf");
+             }});
         BuildLevel(charges);
         world.frame(kDt);
         gm->StartGameplay();  // the snow field builds itself on it
@@ -104,7 +105,9 @@ struct Level {
         c->add_listener(this, name, [this, name] { log.push_back(name); });
         return c;
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(log.begin(), log.end(), what)); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), what));
+    }
     float now() const { return world.time().unscaled_time; }
     void RunFor(float seconds) {
         const float end = now() + seconds;
@@ -145,7 +148,8 @@ void Level::AddSlot(eng::GameObject& root, eng::Vec3 at, const std::string& name
     dirt.material = renderer.shared_material();
     dirt.meshRenderer = &renderer;
     dirt.dirtLayerMask = 1u << kGroundLayer;
-    dirt.dirtMaskTextureBase = std::make_shared<eng::Texture>(32, 32, eng::TextureFormat::Rgba8, eng::Color(0, 1, 0, 1));
+    dirt.dirtMaskTextureBase =
+        std::make_shared<eng::Texture>(32, 32, eng::TextureFormat::Rgba8, eng::Color(0, 1, 0, 1));
     dirt.minAmountToFullClean = 85;
     dirt.OnCleanDirt.add<&ParkingSlot::SetCleaned>(&slot);
     slot.dirt = &dirt;
@@ -178,56 +182,62 @@ void Level::BuildLevel(int charges) {
     a.maxAccumulatedForce = db.get_or_create<eng::Variable<float>>("maxAccumulatedForce", 24.0f);
     a.OnBeginCut = db.get_or_create<eng::Channel<>>("OnBeginCut");
     a.OnStartGameplay = gm->OnGameplayStart;
-    auto brush = std::make_shared<eng::Texture>(8, 8, eng::TextureFormat::Rgba8, eng::Color(0, 0, 0, 1));
+    auto brush =
+        std::make_shared<eng::Texture>(8, 8, eng::TextureFormat::Rgba8, eng::Color(0, 0, 0, 1));
     a.snowBrush = brush;
     a.aimMaterial = std::make_shared<eng::Material>();
     ShovelBotSettings settings;
     settings.maxThrowAttempts = charges;
 
-    world.scene().instantiate({"Level", [&](eng::GameObject& root) {
-        eng::Scene& scene = world.scene();
-        eng::GameObject& robot = scene.instantiate(ShovelBotTemplate(a, settings), &root.transform());
-        bot = robot.get_component<ShovelBot>();
-        // The robot's clip shape follows its cut point and starts when the robot starts cutting.
-        auto& clip = robot.add_component<RuntimeCircleClipper>();
-        clip.diameter = db.get_or_create<eng::Variable<float>>("diameter", 2.4f);
-        clip.cutPosition = a.cutPosition;
-        a.OnBeginCut->add_listener<&RuntimeCircleClipper::StartClip>(&clip);
+    world.scene().instantiate(
+        {"Level", [&](eng::GameObject& root) {
+             eng::Scene& scene = world.scene();
+             eng::GameObject& robot =
+                 scene.instantiate(ShovelBotTemplate(a, settings), &root.transform());
+             bot = robot.get_component<ShovelBot>();
+             // The robot's clip shape follows its cut point and starts when the robot starts
+             // cutting.
+             auto& clip = robot.add_component<RuntimeCircleClipper>();
+             clip.diameter = db.get_or_create<eng::Variable<float>>("diameter", 2.4f);
+             clip.cutPosition = a.cutPosition;
+             a.OnBeginCut->add_listener<&RuntimeCircleClipper::StartClip>(&clip);
 
-        AddSlot(root, {0, 0, -1}, "slotA");
-        AddSlot(root, {0, 0, 5}, "slotB");
-        for (int i = 0; i < 2; ++i) {
-            auto& car = scene.create("car" + std::to_string(i), &root.transform());
-            car.transform().set_position({-1.5f + 3.0f * static_cast<float>(i), 0, -10});
-            auto& vehicle = car.add_component<Vehicle>();
-            vehicle.agent = &car.add_component<eng::NavMeshAgent>();
-        }
+             AddSlot(root, {0, 0, -1}, "slotA");
+             AddSlot(root, {0, 0, 5}, "slotB");
+             for (int i = 0; i < 2; ++i) {
+                 auto& car = scene.create("car" + std::to_string(i), &root.transform());
+                 car.transform().set_position({-1.5f + 3.0f * static_cast<float>(i), 0, -10});
+                 auto& vehicle = car.add_component<Vehicle>();
+                 vehicle.agent = &car.add_component<eng::NavMeshAgent>();
+             }
 
-        auto& joystick = scene.create("joystick", &root.transform()).add_component<eng::Joystick>();
-        joystick.radius = 100.0f;
-        joystick.touch_area = {{0, 0}, {540, 880}};
-        auto& reader = scene.create("aimReader", &root.transform()).add_component<InputRetriever>();
-        reader.joystickTarget = &joystick;
-        reader.direction = a.AimDirection;
+             auto& joystick =
+                 scene.create("joystick", &root.transform()).add_component<eng::Joystick>();
+             joystick.radius = 100.0f;
+             joystick.touch_area = {{0, 0}, {540, 880}};
+             auto& reader =
+                 scene.create("aimReader", &root.transform()).add_component<InputRetriever>();
+             reader.joystickTarget = &joystick;
+             reader.direction = a.AimDirection;
 
-        scene.create("navBuilder", &root.transform()).add_component<LocalNavMeshBuilder>();
+             scene.create("navBuilder", &root.transform()).add_component<LocalNavMeshBuilder>();
 
-        lc = &root.add_component<LevelController>();
-        lc->OnStartGameplay = gm->OnGameplayStart;
-        lc->ShovelBot = bot;
-        lc->AllowDigSnow = db.get_or_create<eng::Variable<bool>>("AllowDigSnow", true);
-        lc->playerBeginPos = {0, 0, -8};
-        for (ParkingSlot* slot : slots) lc->ParkingSlots.emplace_back(slot);
-        for (eng::GameObject* o : world.scene().find_all_with_tag("Untagged"))
-            if (Vehicle* v = o->get_component<Vehicle>()) lc->Vehicles.emplace_back(v);
-    }});
+             lc = &root.add_component<LevelController>();
+             lc->OnStartGameplay = gm->OnGameplayStart;
+             lc->ShovelBot = bot;
+             lc->AllowDigSnow = db.get_or_create<eng::Variable<bool>>("AllowDigSnow", true);
+             lc->playerBeginPos = {0, 0, -8};
+             for (ParkingSlot* slot : slots) lc->ParkingSlots.emplace_back(slot);
+             for (eng::GameObject* o : world.scene().find_all_with_tag("Untagged"))
+                 if (Vehicle* v = o->get_component<Vehicle>()) lc->Vehicles.emplace_back(v);
+         }});
 }
 
 TEST(RobotInALevel, AFullThrowCarvesACorridorCleansBothSlotsAndCompletesTheLevel) {
     Level level(1);
     ASSERT_TRUE(level.bot->CheckWiring());
     level.RunFor(0.3f);
-    EXPECT_FALSE(level.bot->canMove);  // frozen by the reset
+    EXPECT_FALSE(level.bot->canMove);                                     // frozen by the reset
     EXPECT_FALSE(level.db.find<eng::Variable<bool>>("AllowCut")->get());  // no cutting while frozen
     level.RunFor(1.0f);
     ASSERT_TRUE(level.bot->canMove);

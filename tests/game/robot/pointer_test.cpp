@@ -62,7 +62,7 @@ TEST_F(PointerTest, OverTheInterfaceOnlyWhereAnElementCatchesTheFinger) {
     run_to(0.02f);
     EXPECT_TRUE(probe->over_ui);
     run_to(0.07f);
-    EXPECT_FALSE(probe->over_ui);  // the same finger, moved off the bar
+    EXPECT_FALSE(probe->over_ui);                          // the same finger, moved off the bar
     EXPECT_FALSE(UtilReferences::IsPointerOverUI(world));  // no touch
 }
 
@@ -105,8 +105,8 @@ TEST_F(RetrieverTest, CopiesOnlyClearDeflectionsAndKeepsTheLastOne) {
         eng::Vec2 expected;
     } steps[] = {
         {{0, 80}, {0, 0.8f}},
-        {{0, 5}, {0, 0.8f}},    // 0.05: too small, the 0.8 reading stays
-        {{10, 0}, {0, 0.8f}},   // exactly 0.1 is not copied
+        {{0, 5}, {0, 0.8f}},   // 0.05: too small, the 0.8 reading stays
+        {{10, 0}, {0, 0.8f}},  // exactly 0.1 is not copied
         {{-60, 0}, {-0.6f, 0}},
     };
     script.down(0.01f, {270, 400});

@@ -23,7 +23,9 @@ struct RobotEvents {
     int stops = 0, begin_aims = 0, resets = 0;
     std::vector<int> init_max;
     RobotEvents() {
-        ShovelBot::OnChargeChanged.add(this, nullptr, [this](int left, bool re) { charges.push_back({left, re}); });
+        ShovelBot::OnChargeChanged.add(this, nullptr, [this](int left, bool re) {
+            charges.push_back({left, re});
+        });
         ShovelBot::OnShovelBotStop.add(this, nullptr, [this] { ++stops; });
         ShovelBot::OnBeginAim.add(this, nullptr, [this] { ++begin_aims; });
         ShovelBot::OnResetCharges.add(this, nullptr, [this] { ++resets; });
@@ -54,18 +56,20 @@ struct RobotWorld : PointerWorld {
         world.services().set<eng::NavSystem>(&nav);
         world.add_frame_start_hook(&nav);
         auto* state = db.get_or_create<GameStateVariable>("gameState");
-        world.scene().instantiate({"Main", [&](eng::GameObject& root) {
-                                       gm = &root.add_component<GameManager>();
-                                       gm->gameStateVariable = state;
-                                       gm->OnGameplayStart = db.get_or_create<eng::Channel<>>("OnGameplayStart");
-                                       gm->TrackLevelProgressionStarted = db.get_or_create<eng::Channel<>>("ts");
-                                       gm->TrackLevelProgressionFail = db.get_or_create<eng::Channel<>>("tf");
-                                   }});
+        world.scene().instantiate(
+            {"Main", [&](eng::GameObject& root) {
+                 gm = &root.add_component<GameManager>();
+                 gm->gameStateVariable = state;
+                 gm->OnGameplayStart = db.get_or_create<eng::Channel<>>("OnGameplayStart");
+                 gm->TrackLevelProgressionStarted = db.get_or_create<eng::Channel<>>("ts");
+                 gm->TrackLevelProgressionFail = db.get_or_create<eng::Channel<>>("tf");
+             }});
         state->SetValue(GameState::Playing);
         assets.cutPosition = db.get_or_create<eng::Variable<eng::Vec3>>("cutPosition");
         assets.AllowCut = db.get_or_create<eng::Variable<bool>>("AllowCut");
         assets.AimDirection = db.get_or_create<eng::Variable<eng::Vec2>>("AimDirection");
-        assets.maxAccumulatedForce = db.get_or_create<eng::Variable<float>>("maxAccumulatedForce", 24.0f);
+        assets.maxAccumulatedForce =
+            db.get_or_create<eng::Variable<float>>("maxAccumulatedForce", 24.0f);
         assets.OnBeginCut = db.get_or_create<eng::Channel<>>("OnBeginCut");
         assets.OnStartGameplay = gm->OnGameplayStart;
         assets.snowBrush = std::make_shared<eng::Texture>(4, 4);
@@ -78,7 +82,9 @@ struct RobotWorld : PointerWorld {
 
     // Instantiates the robot and runs its first frame.
     ShovelBot& Spawn() {
-        bot = world.scene().instantiate(ShovelBotTemplate(assets, settings)).get_component<ShovelBot>();
+        bot = world.scene()
+                  .instantiate(ShovelBotTemplate(assets, settings))
+                  .get_component<ShovelBot>();
         world.frame(kDt);
         return *bot;
     }

@@ -1,10 +1,9 @@
 // Pressing on objects in the level through the selection manager.
-#include "game/robot/selection_manager.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/physics/circle_collider.h"
 #include "engine/render/camera.h"
+#include "game/robot/selection_manager.h"
 #include "game/robot/util_references.h"
 #include "robot_world.h"
 
@@ -61,12 +60,14 @@ struct SelectionTest : ::testing::Test {
         return o.add_component<Pad>();
     }
     eng::Vec2 ScreenOf(const eng::Component& c) const {
-        eng::Vec3 s = camera->world_to_screen_point(c.transform().position() + eng::Vec3(0, 0.5f, 0));
+        eng::Vec3 s =
+            camera->world_to_screen_point(c.transform().position() + eng::Vec3(0, 0.5f, 0));
         return {s.x, s.y};
     }
     // A touch from one screen point to another; `over_ui_at_end` puts a panel under its end.
     void Press(eng::Vec2 from, eng::Vec2 to, bool over_ui_at_end = false) {
-        panel.rect = over_ui_at_end ? eng::ScreenRect{to - eng::Vec2(5), to + eng::Vec2(5)} : eng::ScreenRect{};
+        panel.rect = over_ui_at_end ? eng::ScreenRect{to - eng::Vec2(5), to + eng::Vec2(5)}
+                                    : eng::ScreenRect{};
         w.script.down(w.now() + 0.001f, from).move(w.now() + 0.03f, to).up(w.now() + 0.06f, to);
         w.run_for(0.1f);
         panel.rect = {};

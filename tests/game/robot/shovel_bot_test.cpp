@@ -29,11 +29,10 @@ TEST(ShovelBotAim, DragLengthSetsPowerLinearlyUpToFullPower) {
         bool launches;
         float speed;  // launch speed, units/s (full power 24)
     } cases[] = {
-        {{0.03f, 0.0f}, false, 0.0f},   // 0.03 x 3 = 0.09: not an aim
-        {{0.0f, 0.04f}, true, 0.96f},   // 4 % of full power
-        {{0.3f, -0.4f}, true, 12.0f},
-        {{0.6f, 0.8f}, true, 24.0f},
-        {{0.0f, -1.5f}, true, 24.0f},   // longer than 1: still full power
+        {{0.03f, 0.0f}, false, 0.0f},  // 0.03 x 3 = 0.09: not an aim
+        {{0.0f, 0.04f}, true, 0.96f},  // 4 % of full power
+        {{0.3f, -0.4f}, true, 12.0f}, {{0.6f, 0.8f}, true, 24.0f},
+        {{0.0f, -1.5f}, true, 24.0f},  // longer than 1: still full power
     };
     for (const auto& c : cases) {
         RobotWorld w;
@@ -49,12 +48,13 @@ TEST(ShovelBotAim, DragLengthSetsPowerLinearlyUpToFullPower) {
         }
         eng::Vec3 dir = eng::normalized(eng::Vec3(c.drag.x, 0, c.drag.y));
         // The first physics step after the release damps the launch speed once.
-        EXPECT_NEAR(eng::length(w.velocity()), c.speed / (1.0f + kDt * 0.0f), c.speed * 0.03f + 1e-3f);
+        EXPECT_NEAR(eng::length(w.velocity()), c.speed / (1.0f + kDt * 0.0f),
+                    c.speed * 0.03f + 1e-3f);
         ExpectNear(eng::normalized(w.velocity()), dir, 1e-3f);
         EXPECT_NEAR(bot.CurrentAccumulatedForce(), c.speed, 1e-4f);
         ExpectNear(bot.Direction(), eng::Vec3(c.drag.x, 0, c.drag.y) * 3.0f, 1e-4f);
         ExpectNear(bot.transform().forward(), dir, 1e-3f);  // faces where it goes
-        EXPECT_EQ(w.aim(), eng::Vec2(0.0f));                 // cleared at launch
+        EXPECT_EQ(w.aim(), eng::Vec2(0.0f));                // cleared at launch
         EXPECT_EQ(w.events_seen.charges, (std::vector<std::pair<int, bool>>{{5, false}}));
         EXPECT_TRUE(bot.releaseFX->is_playing());
         EXPECT_FALSE(bot.aimShotVisual->aimShot->active_self());

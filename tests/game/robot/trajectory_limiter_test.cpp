@@ -43,7 +43,11 @@ struct TrajectoryTest : ::testing::Test {
     }
     void TearDown() override { world.scene().destroy_all(); }
     float Alpha(std::size_t i) const {
-        return arc->dotsGO[i]->get_component<eng::MeshRenderer>()->material()->get_color("_Color").a;
+        return arc->dotsGO[i]
+            ->get_component<eng::MeshRenderer>()
+            ->material()
+            ->get_color("_Color")
+            .a;
     }
 };
 
@@ -95,14 +99,17 @@ TEST_F(TrajectoryTest, HiddenLineDeactivatesDotsAndTheSwitchFreezesThem) {
 TEST_F(TrajectoryTest, StraightUpAndDegenerateSettings) {
     arc->angle = 90.0f;
     world.frame(kDt);
-    for (int i = 0; i < line->position_count(); ++i) EXPECT_NEAR(line->get_position(i).z, 0.0f, 1e-4f);
-    for (int i = 0; i < line->position_count(); ++i) EXPECT_TRUE(std::isfinite(line->get_position(i).y));
+    for (int i = 0; i < line->position_count(); ++i)
+        EXPECT_NEAR(line->get_position(i).z, 0.0f, 1e-4f);
+    for (int i = 0; i < line->position_count(); ++i)
+        EXPECT_TRUE(std::isfinite(line->get_position(i).y));
 
     arc->angle = 30.0f;
     arc->speed = 0.0f;  // no horizontal speed: last frame's arc stays, nothing turns NaN
     world.frame(kDt);
     EXPECT_EQ(line->position_count(), 11);
-    for (int i = 0; i < line->position_count(); ++i) EXPECT_TRUE(std::isfinite(line->get_position(i).y));
+    for (int i = 0; i < line->position_count(); ++i)
+        EXPECT_TRUE(std::isfinite(line->get_position(i).y));
     arc->resolution = 0;  // no segments: nothing drawn
     world.frame(kDt);
     EXPECT_EQ(line->position_count(), 0);
@@ -110,7 +117,8 @@ TEST_F(TrajectoryTest, StraightUpAndDegenerateSettings) {
 
 TEST(TrajectoryFormulas, RangeAndLaunchVelocity) {
     EXPECT_NEAR(Trajectory::TrajectoryDistance(10, 30 * eng::kDeg2Rad, 9.81f, 0), 8.8279f, 1e-3f);
-    // From a height the projectile flies further: (v cos a / g)(v sin a + sqrt((v sin a)^2 + 2 g h)).
+    // From a height the projectile flies further: (v cos a / g)(v sin a + sqrt((v sin a)^2 + 2 g
+    // h)).
     EXPECT_NEAR(Trajectory::TrajectoryDistance(10, 0.0f, 10.0f, 5.0f), 10.0f, 1e-4f);
     eng::World world;
     auto& t = world.scene().create("t").add_component<Trajectory>();
@@ -160,7 +168,7 @@ TEST_F(LimiterTest, TemporaryOverrideRestartsItsRealTimeWaitAndOutlastsAPermanen
     world.run_frames(60 * 2 + 55, kDt);  // 2.9 s after the second
     EXPECT_EQ(limiter->currMaxVelocity, 20.0f);
     limiter->OverrideMaxVelocity(5.0f);
-    world.run_frames(10, kDt);  // past 3 s after the second
+    world.run_frames(10, kDt);                    // past 3 s after the second
     EXPECT_EQ(limiter->currMaxVelocity, 100.0f);  // the pending wait still restored the start
 }
 

@@ -77,7 +77,9 @@ struct AimIndicator : ::testing::Test {
         w.set_aim(d);
         w.world.frame(kDt);
     }
-    eng::Color Tint(const eng::MaterialPtr& m) const { return m->get_color(AimShotVisual::kTintProperty); }
+    eng::Color Tint(const eng::MaterialPtr& m) const {
+        return m->get_color(AimShotVisual::kTintProperty);
+    }
 };
 
 TEST_F(AimIndicator, StretchesAndTintsByPower) {

@@ -59,7 +59,8 @@ TEST(ParticleSystem, OneShotEndsAfterItsCycleAndItsLastParticle) {
 
 std::shared_ptr<AnimatorController> two_state_controller() {
     auto c = std::make_shared<AnimatorController>();
-    c->parameters = {{"go", AnimatorController::ParamType::Trigger}, {"hold", AnimatorController::ParamType::Bool}};
+    c->parameters = {{"go", AnimatorController::ParamType::Trigger},
+                     {"hold", AnimatorController::ParamType::Bool}};
     c->states = {{"Rest"}, {"Run"}};
     using Mode = AnimatorController::Condition::Mode;
     c->transitions.push_back({0, 1, {{0, Mode::If}}});
@@ -115,7 +116,8 @@ TEST(Animator, AnyStateTransitionsReenterOnlyWhenAllowed) {
 TEST(Animator, AStateThatDropsTriggersForgetsRequestsMadeBeforeOrWhileInIt) {
     auto c = std::make_shared<AnimatorController>();
     using Mode = AnimatorController::Condition::Mode;
-    c->parameters = {{"go", AnimatorController::ParamType::Trigger}, {"down", AnimatorController::ParamType::Bool}};
+    c->parameters = {{"go", AnimatorController::ParamType::Trigger},
+                     {"down", AnimatorController::ParamType::Bool}};
     c->states = {{"Rest"}, {"Run"}, {"Down", 1.0f, false, true}};
     c->transitions.push_back({AnimatorController::Transition::kAnyState, 2, {{1, Mode::If}}});
     c->transitions.push_back({2, 0, {{1, Mode::IfNot}}});

@@ -24,11 +24,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace game {
 namespace {
@@ -50,7 +60,8 @@ TEST(ShovelBotStep, SlidingThroughASlotAllocatesNothing) {
     // a slot mask under the whole path.
     auto navData = std::make_shared<eng::NavMeshData>();
     w.nav.add_data(navData);
-    w.nav.update_now(navData, w.nav.build_settings(0), {{Quad(-20, -20, 20, 12), eng::Mat4(1.0f), 0}},
+    w.nav.update_now(navData, w.nav.build_settings(0),
+                     {{Quad(-20, -20, 20, 12), eng::Mat4(1.0f), 0}},
                      eng::Bounds{{0, 0, 10}, {80, 20, 80}});
     auto& slot = w.world.scene().create("slot");
     slot.set_tag("Snow");
@@ -66,9 +77,11 @@ TEST(ShovelBotStep, SlidingThroughASlotAllocatesNothing) {
     dirt.material = renderer.shared_material();
     dirt.meshRenderer = &renderer;
     dirt.dirtLayerMask = 1u << 9;
-    dirt.dirtMaskTextureBase = std::make_shared<eng::Texture>(64, 256, eng::TextureFormat::Rgba8, eng::Color(0, 1, 0, 1));
+    dirt.dirtMaskTextureBase =
+        std::make_shared<eng::Texture>(64, 256, eng::TextureFormat::Rgba8, eng::Color(0, 1, 0, 1));
     dirt.minAmountToFullClean = 101;  // never completes: every step keeps stamping
-    w.assets.snowBrush = std::make_shared<eng::Texture>(4, 4, eng::TextureFormat::Rgba8, eng::Color(0, 0.5f, 0, 1));
+    w.assets.snowBrush =
+        std::make_shared<eng::Texture>(4, 4, eng::TextureFormat::Rgba8, eng::Color(0, 0.5f, 0, 1));
 
     ShovelBot& bot = w.Spawn();
     w.Throw({0.0f, 1.0f});
@@ -86,7 +99,7 @@ TEST(ShovelBotStep, SlidingThroughASlotAllocatesNothing) {
         w.world.frame(kDt);
     }
     EXPECT_EQ(during, 0);
-    EXPECT_GT(dirt.cleanPercentage, before);  // the steps measured did stamp
+    EXPECT_GT(dirt.cleanPercentage, before);               // the steps measured did stamp
     EXPECT_GT(bot.snowPiecesFXLeft->emitted_total(), 0u);  // and ploughed
     EXPECT_GT(bot.transform().position().z, 14.0f);
 }
