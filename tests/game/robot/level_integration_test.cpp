@@ -109,9 +109,20 @@ struct Level {
         return static_cast<int>(std::count(log.begin(), log.end(), what));
     }
     float now() const { return world.time().unscaled_time; }
+    // One frame, with every navigation rebuild requested so far finished first: the mesh then
+    // lands at the frame's start whatever the machine's load, as on a device that keeps up.
+    void Frame() {
+        nav.wait_for_builds();
+        world.frame(kDt);
+    }
     void RunFor(float seconds) {
         const float end = now() + seconds;
-        while (now() < end) world.frame(kDt);
+        while (now() < end) Frame();
+    }
+    bool RunUntilStop(float seconds) {
+        const float end = now() + seconds;
+        while (stops == 0 && now() < end) Frame();
+        return stops > 0;
     }
     // A drag on the joystick from the screen's lower middle, lifted after a short hold.
     void Drag(eng::Vec2 offset) {
@@ -245,7 +256,7 @@ TEST(RobotInALevel, AFullThrowCarvesACorridorCleansBothSlotsAndCompletesTheLevel
 
     level.Drag({0, 100});  // straight ahead at full power
     EXPECT_EQ(level.lc->chargesLeft, 0);
-    ASSERT_TRUE(level.world.run_until([&] { return level.stops > 0; }, kDt, 60 * 8));
+    ASSERT_TRUE(level.RunUntilStop(8.0f));
     EXPECT_GT(level.bot->transform().position().z, 6.0f);  // through both slots
     EXPECT_TRUE(level.dirts[0]->isFullCleaned);
     EXPECT_TRUE(level.dirts[1]->isFullCleaned);
@@ -268,7 +279,7 @@ TEST(RobotInALevel, AThrowThatMissesTheSlotsWithTheLastChargeFailsTheLevel) {
     Level level(1);
     level.RunFor(1.3f);
     level.Drag({100, 0});  // sideways, clear of the snow and of both slots
-    ASSERT_TRUE(level.world.run_until([&] { return level.stops > 0; }, kDt, 60 * 8));
+    ASSERT_TRUE(level.RunUntilStop(8.0f));
     EXPECT_FALSE(level.slots[0]->isCleaned);
     level.RunFor(0.45f);
     EXPECT_EQ(level.Count("fail"), 0);  // the check waits half a second after the stop
