@@ -1,0 +1,225 @@
+// The plowpark executable, run as a player or a CI job runs it: the shipped levels won by their
+// stored solutions, a wrong solution failing, progress surviving a kill right after a win, broken
+// level files reported while the rest of the set plays, scripted touches, and bad flags.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/cli/cli_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Run {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct CliTest : ::testing::Test {
+    fs::path tmp;
+    void SetUp() override {
+        tmp = fs::temp_directory_path() /
+              ("plow_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(tmp);
+        fs::create_directories(tmp);
+    }
+    void TearDown() override { fs::remove_all(tmp); }
+
+    Run Play(const std::string& args) {
+        const std::string cmd = std::string(PLOWPARK_BIN) + " " + args + " > " + (tmp / "out").string() + " 2> " +
+                                (tmp / "err").string();
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp / "out"), Slurp(tmp / "err")};
+    }
+    std::string Shipped() const { return std::string("--assets ") + PLOW_SOURCE_DIR + "/assets"; }
+    std::string Data() const { return "--data-dir " + (tmp / "data").string(); }
+
+    // An assets folder with the given level files (name -> JSON text) and a set listing `order`.
+    std::string Assets(const std::vector<std::pair<std::string, std::string>>& files,
+                       const std::vector<std::string>& order) {
+        fs::create_directories(tmp / "assets" / "levels");
+        for (auto& [name, text] : files) std::ofstream(tmp / "assets" / "levels" / name) << text;
+        std::ofstream(tmp / "assets" / "levels" / "set.json") << json{{"levels", order}}.dump();
+        return "--assets " + (tmp / "assets").string();
+    }
+    static json FirstLevel() {
+        return json::parse(Slurp(fs::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "01_first_bay.json"));
+    }
+};
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(CliTest, EveryShippedLevelIsWonByItsStoredSolution) {
+    json set = json::parse(Slurp(fs::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "set.json"));
+    const int n = static_cast<int>(set["levels"].size());
+    ASSERT_GE(n, 12);
+    Run r = Play(Shipped() + " " + Data() + " --headless --autoplay --level all");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(Count(r.out, ": win in "), n) << r.out;
+    EXPECT_NE(r.out.find(std::to_string(n) + " passed, 0 failed"), std::string::npos) << r.out;
+    for (int i = 0; i < n; ++i) EXPECT_NE(r.out.find("level " + std::to_string(i) + ": win"), std::string::npos);
+}
+
+TEST_F(CliTest, AWrongSolutionFailsTheLevelAndTheRun) {
+    json level = FirstLevel();
+    // Every charge thrown straight back into the wall behind the robot.
+    level["solution"] = json::array();
+    for (int i = 0; i < level["charges"].get<int>(); ++i)
+        level["solution"].push_back({{"at", 1.5 + 6 * i}, {"from", {270, 300}}, {"to", {270, 200}}});
+    const std::string assets = Assets({{"wrong.json", level.dump()}}, {"wrong.json"});
+    Run r = Play(assets + " " + Data() + " --headless --autoplay --level 0 --trace " + (tmp / "trace").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("level 0: fail in "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", 0 charges left"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0 passed, 1 failed"), std::string::npos);
+    const std::string trace = Slurp(tmp / "trace");
+    EXPECT_EQ(Count(trace, "\"event\":\"launch\""), level["charges"].get<int>());
+    EXPECT_EQ(Count(trace, "\"event\":\"fail\""), 1);
+    EXPECT_EQ(Count(trace, "\"event\":\"win\""), 0);
+    // Every trace line is one JSON object with the frame and the scaled time.
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        json j = json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        EXPECT_TRUE(j.contains("frame") && j.contains("time") && j.contains("event")) << line;
+    }
+}
+
+TEST_F(CliTest, AKillRightAfterTheWinLineKeepsTheProgress) {
+    // Played from the stored progress: the first run plays level 0; once it reports the win it is
+    // killed; the next run must resume on level 1.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string assetsDir = std::string(PLOW_SOURCE_DIR) + "/assets";
+    const std::string dataDir = (tmp / "data").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        execl(PLOWPARK_BIN, PLOWPARK_BIN, "--assets", assetsDir.c_str(), "--data-dir", dataDir.c_str(),
+              "--headless", "--autoplay", "--level", "all", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string seen;
+    char buf[256];
+    while (seen.find("level 0: win") == std::string::npos || seen.find('\n', seen.find("level 0: win")) == std::string::npos) {
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+    ASSERT_NE(seen.find("level 0: win"), std::string::npos) << seen;
+
+    json prefs = json::parse(Slurp(tmp / "data" / "prefs.json"));
+    EXPECT_EQ(prefs["LevelIndex"], 1);
+    EXPECT_EQ(prefs["LevelIndexPlayed"], 2);
+    Run again = Play(Shipped() + " " + Data() + " --headless --autoplay");
+    EXPECT_NE(again.out.find("level 1: "), std::string::npos) << again.out << again.err;
+}
+
+TEST_F(CliTest, BrokenLevelFilesAreReportedAndTheRestOfTheSetPlays) {
+    json good = FirstLevel();
+    json noSlots = good;
+    noSlots["slots"] = json::array();
+    json badBlock = good;
+    badBlock["snow"]["blockSize"] = -2;
+    const std::string assets = Assets(
+        {{"good.json", good.dump()}, {"no_slots.json", noSlots.dump()}, {"bad_block.json", badBlock.dump()},
+         {"cut.json", "{\"charges\": 3, \"ground\""}},
+        {"good.json", "no_slots.json", "bad_block.json", "cut.json", "../escape.json", "good.json"});
+    Run r = Play(assets + " " + Data() + " --headless --autoplay --level all");
+    EXPECT_EQ(r.code, 1) << "a broken shipped level is an error even when the rest wins";
+    EXPECT_NE(r.err.find("no_slots.json: /slots: expected"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad_block.json: /snow/blockSize: expected"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cut.json: not valid JSON"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("set.json: /levels/4: expected a name inside the levels directory"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Count(r.err, "error: "), 4);
+    EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 5: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 passed, 0 failed"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, ScriptedTouchesReplayAThrow) {
+    json level = FirstLevel();
+    const auto& t = level["solution"][0];
+    const float at = t["at"].get<float>() + 2.0f / 60.0f;  // the level loads in the second frame
+    json touches = json::array();
+    touches.push_back({{"t", at}, {"phase", "began"}, {"x", t["from"][0]}, {"y", t["from"][1]}});
+    for (int i = 1; i <= 10; ++i) {
+        const float f = i / 10.0f;
+        touches.push_back({{"t", at + 0.03f * i},
+                           {"phase", "moved"},
+                           {"x", t["from"][0].get<float>() + f * (t["to"][0].get<float>() - t["from"][0].get<float>())},
+                           {"y", t["from"][1].get<float>() + f * (t["to"][1].get<float>() - t["from"][1].get<float>())}});
+    }
+    touches.push_back({{"t", at + 0.35f}, {"phase", "ended"}, {"x", t["to"][0]}, {"y", t["to"][1]}});
+    std::ofstream(tmp / "touches.json") << json{{"seconds", 40}, {"touches", touches}}.dump();
+    Run r = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "touches.json").string() +
+                 " --level 0 --trace -");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"event\":\"car_parked\""), std::string::npos);
+
+    std::ofstream(tmp / "bad.json") << R"({"seconds": 5, "touches": [{"t": 1, "phase": "pressed", "x": 1, "y": 1}]})";
+    Run bad = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "bad.json").string());
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("bad.json: /touches/0/phase: expected"), std::string::npos) << bad.err;
+}
+
+TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
+    for (const char* args : {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",
+                             "--autoplay", "--headless --autoplay --inputs f.json", "--speed 3",
+                             "--headless --inputs f.json --level all", "--headless --autoplay --level 99"}) {
+        Run r = Play(Shipped() + " " + Data() + " " + args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
+        EXPECT_EQ(Count(r.err, "\n") >= 1, true);
+    }
+    Run window = Play(Shipped() + " " + Data());
+    EXPECT_EQ(window.code, 0);
+    EXPECT_NE(window.out.find("--headless --autoplay"), std::string::npos) << window.out;
+}
+
+TEST(CliOptions, ParsesTheDocumentedForms) {
+    auto o = plow::ParseCli({"--assets", "a", "--headless", "--autoplay", "--level", "all", "--trace", "-",
+                             "--data-dir", "d"});
+    ASSERT_TRUE(o.ok());
+    EXPECT_TRUE(o->allLevels);
+    EXPECT_EQ(o->trace, "-");
+    EXPECT_EQ(*o->dataDir, "d");
+    auto n = plow::ParseCli({"--headless", "--inputs", "t.json", "--level", "3"});
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(*n->level, 3);
+    EXPECT_EQ(n->inputs, "t.json");
+    auto bad = plow::ParseCli({"--headless", "--autoplay", "--level"});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().expected.find("--level"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The level template inside the main scene: the object tree a level file becomes, the bindings it
+// makes, and the scene's wiring of win, fail and retry.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay/autoplay.h"
+#include "app/main_scene/main_scene.h"
+#include "app/templates/level_data.h"
+#include "engine/scene/scene.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/parking_slot.h"
+#include "game/parking/toolbooth.h"
+#include "game/parking/vehicle.h"
+#include "game/robot/shovel_bot.h"
+#include "game/snow/dirt.h"
+#include "game/snow/toll_booth_clipper.h"
+
+namespace plow {
+namespace {
+
+LevelData Level(const std::string& extra = "") {
+    const std::string text = R"({
+      "name": "Scene test", "charges": 2,
+      "ground": {"min": [-10, -30], "max": [10, 14]},
+      "snow": {"min": [-10, -8], "columns": 10, "rows": 10},
+      "robot": {"position": [0, -11]},
+      "slots": [{"position": [-3, 6]}, {"position": [3, 6]}],
+      "cars": {"start": [0, -17], "step": [0, -5]},
+      "batteries": [[5, -3]],
+      "tollBooth": {"position": [4, -17], "laneFrom": [0, -14], "laneTo": [0, -8], "laneWidth": 4})" +
+                             extra + "}";
+    auto r = ParseLevel(text, "scene.json");
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.value();
+}
+
+TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({Level()}, o);
+    scene.frame();
+    scene.frame();
+    game::LevelController* c = scene.controller();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->ParkingSlots.size(), 2u);
+    ASSERT_EQ(c->Vehicles.size(), 2u);
+    ASSERT_TRUE(c->ShovelBot);
+    EXPECT_EQ(c->ShovelBot->game_object().tag(), "Player");
+    EXPECT_EQ(c->ShovelBot->maxThrowAttempts, 2);
+    EXPECT_EQ(scene.GameState().Value(), game::GameState::Playing);
+    // Gameplay start paired slot i with car i.
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(c->ParkingSlots[i]->vehicle.get(), c->Vehicles[i].get());
+
+    game::ParkingSlot& slot = *c->ParkingSlots[0];
+    EXPECT_EQ(slot.game_object().tag(), "Snow");
+    ASSERT_TRUE(slot.dirt);
+    EXPECT_EQ(slot.dirt->minAmountToFullClean, 85);
+    EXPECT_NEAR(slot.parkingTransform->position().x, -3.0f, 1e-5f);
+    slot.dirt->OnCleanDirt.raise();  // the mask's clean report reaches the slot
+    EXPECT_TRUE(slot.isCleaned);
+
+    EXPECT_EQ(scene.world().scene().find_all_with_tag("Battery").size(), 1u);
+    eng::GameObject* boothObject = scene.world().scene().find("TollBooth");
+    ASSERT_NE(boothObject, nullptr);
+    auto* booth = boothObject->get_component<game::Toolbooth>();
+    ASSERT_TRUE(booth && booth->clipper);
+    EXPECT_EQ(booth->clipper->diameter, 4.0f);
+    EXPECT_EQ(booth->endPoint, eng::Vec3(-4, 0, 9));
+    // The level number others show is the played count: 1 on the first level.
+    EXPECT_EQ(scene.gameManager().currentLevel, &scene.LevelsPlayed());
+    EXPECT_EQ(scene.LevelsPlayed().get(), 1);
+}
+
+TEST(MainSceneLevel, AHeadlessFailRetriesTheSameLevelAtOnce) {
+    LevelData level = Level();
+    level.charges = 1;
+    level.batteries.clear();
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({level, Level()}, o);
+    int loads = 0, fails = 0;
+    scene.OnLevelLoaded().add_listener(&loads, &loads, [&] { ++loads; });
+    scene.OnLevelFail().add_listener(&fails, &fails, [&] { ++fails; });
+    eng::ScriptedInput script;
+    AddSolution(script, {MakeThrow(1.5f, 270.0f, 0.5f)}, 0.0f);  // backwards, into the wall
+    scene.set_input_feed(&script);
+    ASSERT_TRUE(scene.world().run_until([&] { return fails == 1; }, MainScene::kFrameTime, 900));
+    scene.frame();
+    scene.frame();
+    EXPECT_EQ(loads, 2) << "the retry loads the level again";
+    EXPECT_EQ(scene.CurrentLevel().get(), 0);
+    EXPECT_EQ(scene.prefs().get_int("LevelIndex"), 0);
+    EXPECT_EQ(scene.GameState().Value(), game::GameState::Playing);
+    scene.set_input_feed(nullptr);
+}
+
+}  // namespace
+}  // namespace plow
