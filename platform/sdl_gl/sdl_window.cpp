@@ -51,10 +51,12 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
     // finger 0 a second time.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Error{{}, {}, std::string("could not start SDL video: ") + SDL_GetError()};
+    // Video and the GL library stay loaded for the rest of the process once started: GL
+    // drivers keep state in their own globals, and unloading them at every window's end would
+    // throw that state away (and leave it unaccounted for under the leak checker).
+    static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!video) return Error{{}, {}, std::string("could not start SDL video with OpenGL: ") + SDL_GetError()};
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    w->video_started_ = true;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -89,7 +91,6 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
 SdlWindow::~SdlWindow() {
     context_.reset();
     window_.reset();
-    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Vec2 SdlWindow::size() const {
@@ -165,3 +166,10 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_.get()); }
 
 }  // namespace eng
+
+// Mesa's DRI drivers keep a little memory per destroyed surface that they never free; it is
+// theirs, not ours, and the leak checker of the sanitizer builds is told to leave it out. Only
+// the drivers' own allocations are covered, so a leak in our code is still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\n";
+}

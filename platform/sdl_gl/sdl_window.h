@@ -6,7 +6,8 @@
 // engine. Escape and closing the window ask the loop to quit.
 //
 // With SDL_VIDEODRIVER=offscreen SDL makes an EGL context without a display, which is how the
-// tests run. One window per process: SDL's video subsystem is started and stopped with it.
+// tests run. SDL's video subsystem and the GL library are started with the first window and
+// stay loaded until the process ends; windows may be opened and closed one after another.
 #include <memory>
 #include <string>
 
@@ -64,7 +65,6 @@ private:
     std::unique_ptr<void, ContextDeleter> context_;
     bool vsync_ = false;
     bool quit_ = false;
-    bool video_started_ = false;
 };
 
 }  // namespace eng
