@@ -79,7 +79,7 @@ void GameView::set_screen(Vec2 drawable, Vec2 points) {
 
 void GameView::collect() {
     found_.clear();
-    objects_ = world_.scene().objects();
+    world_.scene().objects(objects_);
     for (eng::GameObject* o : objects_) {
         if (!shown(*o)) continue;
         if (auto* t = o->get_component<game::DestructibleTrunk>()) found_.trunks.push_back(t);

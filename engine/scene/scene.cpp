@@ -172,9 +172,14 @@ GameObject* Scene::find(std::string_view name) const {
 
 std::vector<GameObject*> Scene::objects() const {
     std::vector<GameObject*> out;
+    objects(out);
+    return out;
+}
+
+void Scene::objects(std::vector<GameObject*>& out) const {
+    out.clear();
     for (auto& o : objects_)
         if (o->alive()) out.push_back(o.get());
-    return out;
 }
 
 std::size_t Scene::object_count() const {

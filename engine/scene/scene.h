@@ -42,6 +42,8 @@ public:
     GameObject* find(std::string_view name) const;
     // Live objects in creation order (roots and children).
     std::vector<GameObject*> objects() const;
+    // The same into out, reusing its capacity (per-frame walks allocate nothing).
+    void objects(std::vector<GameObject*>& out) const;
     std::size_t object_count() const;
 
     // Frame phases, called by World::frame.
