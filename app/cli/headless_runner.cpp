@@ -148,7 +148,10 @@ void HeadlessRunner::Autoplay(const std::vector<int>& order) {
                 break;
             }
             if (playing_ != target && scene_.world().time().time > 600.0f + loadedAt_) {
-                Summary(Outcome::Fail);  // the level never came
+                // The level never came: count it, and say which.
+                ++failed_;
+                out_ << "level " << setIndex_.at(static_cast<std::size_t>(target)) << ": fail in 0.00 s, 0 charges left"
+                     << std::endl;
                 break;
             }
         }

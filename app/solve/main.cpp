@@ -84,6 +84,7 @@ std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Jo
 double Score(const SimResult& r) {
     if (r.won) return 2e6 + r.chargesLeft;
     if (r.complete) return 1e6 + r.chargesLeft;
+    if (r.lost) return -1e6;  // nothing can follow a lost level
     // Closer to a slot still to clean is better: a throw that misses still sets up the next one.
     return r.cleaned * 100.0 + r.reachable * 100.0 + r.cleanSum * 0.5 - 2.0 * r.nearestDirty;
 }

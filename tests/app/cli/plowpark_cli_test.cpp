@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Run {
+struct RunResult {
     int code = -1;
     std::string out, err;
 };
@@ -44,7 +44,7 @@ struct CliTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(tmp); }
 
-    Run Play(const std::string& args) {
+    RunResult Play(const std::string& args) {
         const std::string cmd = std::string(PLOWPARK_BIN) + " " + args + " > " + (tmp / "out").string() + " 2> " +
                                 (tmp / "err").string();
         const int status = std::system(cmd.c_str());
@@ -76,7 +76,7 @@ TEST_F(CliTest, EveryShippedLevelIsWonByItsStoredSolution) {
     json set = json::parse(Slurp(fs::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "set.json"));
     const int n = static_cast<int>(set["levels"].size());
     ASSERT_GE(n, 12);
-    Run r = Play(Shipped() + " " + Data() + " --headless --autoplay --level all");
+    RunResult r = Play(Shipped() + " " + Data() + " --headless --autoplay --level all");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(Count(r.out, ": win in "), n) << r.out;
     EXPECT_NE(r.out.find(std::to_string(n) + " passed, 0 failed"), std::string::npos) << r.out;
@@ -90,7 +90,7 @@ TEST_F(CliTest, AWrongSolutionFailsTheLevelAndTheRun) {
     for (int i = 0; i < level["charges"].get<int>(); ++i)
         level["solution"].push_back({{"at", 1.5 + 6 * i}, {"from", {270, 300}}, {"to", {270, 200}}});
     const std::string assets = Assets({{"wrong.json", level.dump()}}, {"wrong.json"});
-    Run r = Play(assets + " " + Data() + " --headless --autoplay --level 0 --trace " + (tmp / "trace").string());
+    RunResult r = Play(assets + " " + Data() + " --headless --autoplay --level 0 --trace " + (tmp / "trace").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("level 0: fail in "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(", 0 charges left"), std::string::npos) << r.out;
@@ -139,7 +139,7 @@ TEST_F(CliTest, AKillRightAfterTheWinLineKeepsTheProgress) {
     json prefs = json::parse(Slurp(tmp / "data" / "prefs.json"));
     EXPECT_EQ(prefs["LevelIndex"], 1);
     EXPECT_EQ(prefs["LevelIndexPlayed"], 2);
-    Run again = Play(Shipped() + " " + Data() + " --headless --autoplay");
+    RunResult again = Play(Shipped() + " " + Data() + " --headless --autoplay");
     EXPECT_NE(again.out.find("level 1: "), std::string::npos) << again.out << again.err;
 }
 
@@ -153,7 +153,7 @@ TEST_F(CliTest, BrokenLevelFilesAreReportedAndTheRestOfTheSetPlays) {
         {{"good.json", good.dump()}, {"no_slots.json", noSlots.dump()}, {"bad_block.json", badBlock.dump()},
          {"cut.json", "{\"charges\": 3, \"ground\""}},
         {"good.json", "no_slots.json", "bad_block.json", "cut.json", "../escape.json", "good.json"});
-    Run r = Play(assets + " " + Data() + " --headless --autoplay --level all");
+    RunResult r = Play(assets + " " + Data() + " --headless --autoplay --level all");
     EXPECT_EQ(r.code, 1) << "a broken shipped level is an error even when the rest wins";
     EXPECT_NE(r.err.find("no_slots.json: /slots: expected"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("bad_block.json: /snow/blockSize: expected"), std::string::npos) << r.err;
@@ -181,14 +181,14 @@ TEST_F(CliTest, ScriptedTouchesReplayAThrow) {
     }
     touches.push_back({{"t", at + 0.35f}, {"phase", "ended"}, {"x", t["to"][0]}, {"y", t["to"][1]}});
     std::ofstream(tmp / "touches.json") << json{{"seconds", 40}, {"touches", touches}}.dump();
-    Run r = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "touches.json").string() +
+    RunResult r = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "touches.json").string() +
                  " --level 0 --trace -");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"event\":\"car_parked\""), std::string::npos);
 
     std::ofstream(tmp / "bad.json") << R"({"seconds": 5, "touches": [{"t": 1, "phase": "pressed", "x": 1, "y": 1}]})";
-    Run bad = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "bad.json").string());
+    RunResult bad = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "bad.json").string());
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("bad.json: /touches/0/phase: expected"), std::string::npos) << bad.err;
 }
@@ -197,11 +197,11 @@ TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
     for (const char* args : {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",
                              "--autoplay", "--headless --autoplay --inputs f.json", "--speed 3",
                              "--headless --inputs f.json --level all", "--headless --autoplay --level 99"}) {
-        Run r = Play(Shipped() + " " + Data() + " " + args);
+        RunResult r = Play(Shipped() + " " + Data() + " " + args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
         EXPECT_EQ(Count(r.err, "\n") >= 1, true);
     }
-    Run window = Play(Shipped() + " " + Data());
+    RunResult window = Play(Shipped() + " " + Data());
     EXPECT_EQ(window.code, 0);
     EXPECT_NE(window.out.find("--headless --autoplay"), std::string::npos) << window.out;
 }
