@@ -17,14 +17,15 @@ double StampMicros() {
     eng::World world;
     auto& dirt = world.scene().create("Slot").add_component<game::Dirt>();
     dirt.material = std::make_shared<eng::Material>();
-    dirt.dirtMaskTextureBase = std::make_shared<eng::Texture>(256, 256, eng::TextureFormat::Rgba8,
-                                                              eng::Color(0, 1, 0, 1));
+    dirt.dirtMaskTextureBase =
+        std::make_shared<eng::Texture>(256, 256, eng::TextureFormat::Rgba8, eng::Color(0, 1, 0, 1));
     dirt.minAmountToFullClean = 101;  // never completes
     world.frame(0.02f);
     // Greens of 0 and 1 only, so the mask never decays into denormal floats.
     auto brush = std::make_shared<eng::Texture>(16, 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) brush->set_pixel(x, y, eng::Color(0, (x + y) % 3 ? 1.0f : 0.0f, 0, 1));
+        for (int x = 0; x < 16; ++x)
+            brush->set_pixel(x, y, eng::Color(0, (x + y) % 3 ? 1.0f : 0.0f, 0, 1));
     // Alternate between two points far enough apart that every call stamps.
     bool flip = false;
     double ns = bench::median_ns([&] {
@@ -52,9 +53,11 @@ double FaceCutMicros() {
         mesh->vertices.emplace_back(centre + dir * 1.2f, 0.0f);
         mesh->normals.emplace_back(dir, 0.0f);
     }
-    for (std::uint32_t i = 1; i + 1 < 20; ++i) mesh->triangles.insert(mesh->triangles.end(), {0u, i, i + 1});
+    for (std::uint32_t i = 1; i + 1 < 20; ++i)
+        mesh->triangles.insert(mesh->triangles.end(), {0u, i, i + 1});
     double ns = bench::median_ns([&] {
-        face.DrawBrushInTrunkSpace(mesh, eng::Vec2(0.0f), eng::Vec2(30.0f, 40.0f), game::ClipType::Sub);
+        face.DrawBrushInTrunkSpace(mesh, eng::Vec2(0.0f), eng::Vec2(30.0f, 40.0f),
+                                   game::ClipType::Sub);
     });
     world.scene().destroy_all();
     return ns / 1000.0;

@@ -13,7 +13,7 @@
 namespace eng {
 
 class Graphics {
-public:
+  public:
     // The target draws and clears go to; null is the screen.
     const RenderTargetPtr& active_target() const { return active_; }
     void set_active_target(RenderTargetPtr target) { active_ = std::move(target); }
@@ -28,7 +28,7 @@ public:
     // Immediate draws made so far.
     std::uint64_t draw_count() const { return draws_; }
 
-private:
+  private:
     RenderTargetPtr active_;
     std::uint64_t draws_ = 0;
 };

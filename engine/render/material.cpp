@@ -2,9 +2,12 @@
 
 namespace eng {
 
-Material::Material(ShaderPtr shader, std::string name_) : name(std::move(name_)), shader_(std::move(shader)) {}
+Material::Material(ShaderPtr shader, std::string name_)
+    : name(std::move(name_)), shader_(std::move(shader)) {}
 
-int Material::pass_count() const { return shader_ ? static_cast<int>(shader_->passes.size()) : 0; }
+int Material::pass_count() const {
+    return shader_ ? static_cast<int>(shader_->passes.size()) : 0;
+}
 
 const ShaderPass* Material::pass(int index) const {
     if (index < 0 || index >= pass_count()) return nullptr;
@@ -24,11 +27,21 @@ const Material::Value* Material::find(std::string_view key) const {
     return it == properties_.end() ? nullptr : &it->second;
 }
 
-Color Material::get_color(std::string_view key, Color fallback) const { return get(key, fallback); }
-float Material::get_float(std::string_view key, float fallback) const { return get(key, fallback); }
-int Material::get_int(std::string_view key, int fallback) const { return get(key, fallback); }
-Vec4 Material::get_vector(std::string_view key, Vec4 fallback) const { return get(key, fallback); }
-TexturePtr Material::get_texture(std::string_view key) const { return get(key, TexturePtr{}); }
+Color Material::get_color(std::string_view key, Color fallback) const {
+    return get(key, fallback);
+}
+float Material::get_float(std::string_view key, float fallback) const {
+    return get(key, fallback);
+}
+int Material::get_int(std::string_view key, int fallback) const {
+    return get(key, fallback);
+}
+Vec4 Material::get_vector(std::string_view key, Vec4 fallback) const {
+    return get(key, fallback);
+}
+TexturePtr Material::get_texture(std::string_view key) const {
+    return get(key, TexturePtr{});
+}
 
 MaterialPtr instantiate_material(const Material& shared) {
     auto copy = std::make_shared<Material>(shared);

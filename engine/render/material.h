@@ -15,7 +15,7 @@
 namespace eng {
 
 class Material {
-public:
+  public:
     using Value = std::variant<Color, float, int, Vec4, TexturePtr>;
 
     explicit Material(ShaderPtr shader = nullptr, std::string name = {});
@@ -47,7 +47,7 @@ public:
     const Value* find(std::string_view name) const;
     std::size_t property_count() const { return properties_.size(); }
 
-private:
+  private:
     void set(std::string_view name, Value value);
     template <class T>
     T get(std::string_view name, T fallback) const {

@@ -9,7 +9,7 @@
 namespace eng {
 
 class MeshHolder : public Component {
-public:
+  public:
     MeshHolder() = default;
     explicit MeshHolder(MeshPtr mesh) : mesh_(std::move(mesh)) {}
 
@@ -17,7 +17,7 @@ public:
     const MeshPtr& mesh() const { return mesh_; }
     void set_mesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
 
-private:
+  private:
     MeshPtr mesh_;
 };
 

@@ -10,7 +10,7 @@
 namespace eng {
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     explicit MeshRenderer(MaterialPtr shared) : shared_(std::move(shared)) {}
 
@@ -34,7 +34,7 @@ public:
     bool cast_shadows = true;
     bool receive_shadows = true;
 
-private:
+  private:
     MaterialPtr shared_;
     MaterialPtr own_;
 };

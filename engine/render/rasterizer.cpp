@@ -9,8 +9,8 @@ namespace {
 
 using i64 = std::int64_t;
 
-constexpr i64 kSub = 256;                // sub-pixel steps per pixel
-constexpr float kLimit = 1048576.0f;     // 2^20 pixels keeps every edge product inside 64 bits
+constexpr i64 kSub = 256;             // sub-pixel steps per pixel
+constexpr float kLimit = 1048576.0f;  // 2^20 pixels keeps every edge product inside 64 bits
 
 struct Point {
     i64 x = 0, y = 0;
@@ -34,7 +34,9 @@ bool snap(Vec2 n, int width, int height, Point& out) {
 
 // Twice the signed area of (a, b, p); positive when p lies to the interior side of a -> b for a
 // triangle whose (a, b, c) area is positive.
-i64 edge(Point a, Point b, i64 px, i64 py) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); }
+i64 edge(Point a, Point b, i64 px, i64 py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
 
 // With rows growing downward and the interior on the positive side, the inward normal of
 // a -> b is (-dy, dx): a left edge runs towards smaller rows, a top edge is horizontal and runs
@@ -46,10 +48,14 @@ bool top_left(Point a, Point b) {
 
 float blend(BlendOp op, float d, float s) {
     switch (op) {
-        case BlendOp::Replace: return s;
-        case BlendOp::Multiply: return d * s;
-        case BlendOp::Min: return std::min(d, s);
-        case BlendOp::Max: return std::max(d, s);
+        case BlendOp::Replace:
+            return s;
+        case BlendOp::Multiply:
+            return d * s;
+        case BlendOp::Min:
+            return std::min(d, s);
+        case BlendOp::Max:
+            return std::max(d, s);
     }
     return s;
 }
@@ -76,7 +82,8 @@ struct Stage {
     bool place(std::uint32_t index, Point& out) const {
         VertexInput in;
         in.position = Vec3(transform * Vec4(mesh.vertices[index], 1.0f));
-        if (index < mesh.normals.size()) in.normal = normalized(normal_matrix * mesh.normals[index]);
+        if (index < mesh.normals.size())
+            in.normal = normalized(normal_matrix * mesh.normals[index]);
         if (index < mesh.uv.size()) in.uv = mesh.uv[index];
         Vec2 n = pass.vertex ? pass.vertex(in, material) : Vec2(in.position.x, in.position.y);
         return snap(n, width, height, out);
@@ -150,14 +157,16 @@ std::size_t rasterize(Texture& target, const Mesh& mesh, const Mat4& transform,
     float det = glm::determinant(linear);
     glm::mat3 normal_matrix =
         std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
-    const Stage stage{mesh, transform, normal_matrix, material, pass, target.width(), target.height()};
+    const Stage stage{mesh, transform,      normal_matrix,  material,
+                      pass, target.width(), target.height()};
     const Color src = target.stored(source_color(material, pass));
     const std::size_t count = mesh.vertices.size();
 
     std::size_t written = 0;
     Touched touched;
     for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        std::uint32_t i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
+        std::uint32_t i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1],
+                      i2 = mesh.triangles[t + 2];
         if (i0 >= count || i1 >= count || i2 >= count) continue;
         Point a, b, c;
         if (!stage.place(i0, a) || !stage.place(i1, b) || !stage.place(i2, c)) continue;

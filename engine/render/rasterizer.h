@@ -21,7 +21,8 @@ namespace eng {
 
 // Draws every triangle of mesh, its vertices first taken through transform, into target with the
 // given pass of material's shader (the pass reads its properties). Marks the written pixels'
-// bounding box for upload when a pixel was written. Returns the number of pixels written. Allocates nothing.
+// bounding box for upload when a pixel was written. Returns the number of pixels written. Allocates
+// nothing.
 std::size_t rasterize(Texture& target, const Mesh& mesh, const Mat4& transform,
                       const Material& material, const ShaderPass& pass);
 

@@ -10,7 +10,7 @@
 namespace eng {
 
 class RenderTarget : public Texture {
-public:
+  public:
     RenderTarget(int width, int height, TextureFormat format = TextureFormat::Rgba8)
         : Texture(width, height, format, Color::clear()) {}
 

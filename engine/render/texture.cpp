@@ -15,7 +15,9 @@ Texture::Texture(int width, int height, TextureFormat format, Color fill)
     pending_ = {0, 0, width_, height_};  // never uploaded yet
 }
 
-void Texture::fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), stored(c)); }
+void Texture::fill(Color c) {
+    std::fill(pixels_.begin(), pixels_.end(), stored(c));
+}
 
 void Texture::copy_pixels(const Texture& src) {
     assert(src.width_ == width_ && src.height_ == height_);
@@ -37,7 +39,9 @@ void Texture::read_pixels(const Texture& src, int x, int y, int w, int h, int ds
     }
 }
 
-void Texture::apply() { apply({0, 0, width_, height_}); }
+void Texture::apply() {
+    apply({0, 0, width_, height_});
+}
 
 void Texture::apply(PixelRect r) {
     ++version_;
@@ -56,7 +60,9 @@ void Texture::apply(PixelRect r) {
     pending_.height = std::max(py1, y1) - pending_.y;
 }
 
-PixelRect Texture::take_upload() { return std::exchange(pending_, PixelRect{}); }
+PixelRect Texture::take_upload() {
+    return std::exchange(pending_, PixelRect{});
+}
 
 namespace {
 // NaN counts as 0 so that a bad pixel cannot reach the integer conversion.
@@ -76,7 +82,8 @@ void Texture::quantise(PixelRect r, std::vector<std::uint8_t>& out) const {
     out.resize(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0) * per);
     std::uint8_t* o = out.data();
     for (int y = y0; y < y1; ++y) {
-        for (const Color& c : row(y).subspan(static_cast<std::size_t>(x0), static_cast<std::size_t>(x1 - x0))) {
+        for (const Color& c :
+             row(y).subspan(static_cast<std::size_t>(x0), static_cast<std::size_t>(x1 - x0))) {
             if (per == 4) {
                 *o++ = to_byte(c.r);
                 *o++ = to_byte(c.g);

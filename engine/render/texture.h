@@ -27,7 +27,7 @@ enum class TextureFormat {
 };
 
 class Texture {
-public:
+  public:
     // An image of width x height pixels (each at least 0), every pixel set to fill.
     Texture(int width, int height, TextureFormat format = TextureFormat::Rgba8,
             Color fill = Color::clear());
@@ -58,7 +58,9 @@ public:
     std::span<const Color> pixels() const { return pixels_; }
     // Row y (0 <= y < height) for loops that touch many pixels. What is written through it must
     // be what the format keeps (channels in 0..1 unless RgbaFloat; Alpha8 only alpha).
-    std::span<Color> row(int y) { return {pixels_.data() + index(0, y), static_cast<std::size_t>(width_)}; }
+    std::span<Color> row(int y) {
+        return {pixels_.data() + index(0, y), static_cast<std::size_t>(width_)};
+    }
     std::span<const Color> row(int y) const {
         return {pixels_.data() + index(0, y), static_cast<std::size_t>(width_)};
     }
@@ -101,9 +103,10 @@ public:
         return c;
     }
 
-private:
+  private:
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(x) + static_cast<std::size_t>(width_) * static_cast<std::size_t>(y);
+        return static_cast<std::size_t>(x) +
+               static_cast<std::size_t>(width_) * static_cast<std::size_t>(y);
     }
 
     int width_ = 0, height_ = 0;

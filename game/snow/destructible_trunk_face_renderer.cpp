@@ -10,7 +10,8 @@ eng::Graphics* DestructibleTrunkFaceRenderer::graphics() {
     eng::Graphics* g = world().services().get<eng::Graphics>();
     if (!g && !reported_missing_graphics_) {
         reported_missing_graphics_ = true;
-        eng::log::error("DestructibleTrunkFaceRenderer: no graphics service; the snow face is not painted");
+        eng::log::error(
+            "DestructibleTrunkFaceRenderer: no graphics service; the snow face is not painted");
     }
     return g;
 }

@@ -18,7 +18,7 @@ namespace game {
 class DestructibleTrunk;
 
 class DestructibleTrunkFaceRenderer : public eng::Behaviour {
-public:
+  public:
     // The face texture; the face quad's material shows it as "_MainTex". An asset that outlives
     // the level, which is why it is cleared at every build and at destruction.
     eng::RenderTargetPtr renderTexture;
@@ -41,7 +41,7 @@ public:
 
     void on_destroy() override;
 
-private:
+  private:
     eng::Graphics* graphics();
     bool reported_missing_graphics_ = false;
 };

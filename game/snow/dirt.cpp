@@ -70,15 +70,16 @@ void Dirt::CleanAtTextureCoord(std::optional<eng::Vec2> hit, const eng::TextureP
         const std::optional<int> px = HitPixel(hit->x, mask.width());
         const std::optional<int> py = HitPixel(hit->y, mask.height());
         if (px && py) {
-            const long long moved = std::llabs(static_cast<long long>(*px) - lastPaintPixelPosition.x) +
-                                    std::llabs(static_cast<long long>(*py) - lastPaintPixelPosition.y);
+            const long long moved =
+                std::llabs(static_cast<long long>(*px) - lastPaintPixelPosition.x) +
+                std::llabs(static_cast<long long>(*py) - lastPaintPixelPosition.y);
             if (moved < kMinStampDistance) return;
             lastPaintPixelPosition = glm::ivec2(*px, *py);
             eng::PixelRect touched;
             if (dirtBrush)
-                dirtAmount = static_cast<float>(
-                    static_cast<double>(dirtAmount) -
-                    StampDirtBrush(mask, *dirtBrush, *px, *py, mult, &touched));
+                dirtAmount =
+                    static_cast<float>(static_cast<double>(dirtAmount) -
+                                       StampDirtBrush(mask, *dirtBrush, *px, *py, mult, &touched));
             mask.apply(touched);
         }
     }
@@ -121,7 +122,9 @@ float Dirt::Percentage() const {
     return (1.0f - dirtAmount / dirtAmountTotal) * 100.0f;
 }
 
-float Dirt::GetDirtAmount() const { return Percentage(); }
+float Dirt::GetDirtAmount() const {
+    return Percentage();
+}
 
 eng::Result<void> Dirt::ValidateSettings(const eng::Texture* base, const eng::Texture* brush,
                                          int multiplier) {

@@ -22,7 +22,7 @@
 namespace game {
 
 class Dirt : public eng::Behaviour {
-public:
+  public:
     // City-block distance in mask pixels a hit must move from the last stamp before it stamps.
     static constexpr int kMinStampDistance = 14;
     static constexpr float kRayLift = 1.0f;
@@ -79,7 +79,7 @@ public:
 
     void on_start() override;
 
-private:
+  private:
     // Zero snow in the base counts as a clean slot, never as 0 / 0.
     float Percentage() const;
 };

@@ -12,7 +12,8 @@ namespace eng {
 namespace {
 
 // Meshes here are given in pixel units: the pass scales them to normalised coordinates.
-ShaderPass pixel_pass(int w, int h, Color color = Color::white(), BlendOp blend = BlendOp::Replace) {
+ShaderPass pixel_pass(int w, int h, Color color = Color::white(),
+                      BlendOp blend = BlendOp::Replace) {
     ShaderPass p;
     p.vertex = [w, h](const VertexInput& v, const Material&) {
         return Vec2(v.position.x / w, v.position.y / h);
@@ -51,7 +52,8 @@ TEST(Rasterizer, CentresOnTheTopAndLeftEdgesBelongToTheTriangle) {
     // Edges through pixel centres: left and top rows are in, right and bottom rows out.
     Texture t(6, 6);
     t.take_upload();
-    EXPECT_EQ(rasterize(t, rect_mesh(1.5f, 1.5f, 4.5f, 3.5f), kIdentity, kPlain, pixel_pass(6, 6)), 6u);
+    EXPECT_EQ(rasterize(t, rect_mesh(1.5f, 1.5f, 4.5f, 3.5f), kIdentity, kPlain, pixel_pass(6, 6)),
+              6u);
     EXPECT_EQ(covered(t), (std::vector<int>{101, 102, 103, 201, 202, 203}));
     EXPECT_EQ(t.take_upload(), (PixelRect{1, 1, 3, 2})) << "only what was drawn is uploaded";
 
@@ -98,7 +100,9 @@ TEST(Rasterizer, BlendOps) {
     struct Case {
         BlendOp op;
         float expected;
-    } cases[] = {{BlendOp::Replace, 0.25f}, {BlendOp::Multiply, 0.125f}, {BlendOp::Min, 0.25f},
+    } cases[] = {{BlendOp::Replace, 0.25f},
+                 {BlendOp::Multiply, 0.125f},
+                 {BlendOp::Min, 0.25f},
                  {BlendOp::Max, 0.5f}};
     for (const Case& c : cases) {
         Texture t(2, 2, TextureFormat::RgbaFloat, Color(0.5f, 0.5f, 0.5f, 0.5f));
@@ -146,9 +150,9 @@ TEST(Rasterizer, SkipsBrokenTrianglesAndLeavesUntouchedTargetsClean) {
     EXPECT_FALSE(t.upload_pending());
     // Far off the target, and huge but finite: nothing drawn, nothing overflows.
     EXPECT_EQ(rasterize(t, rect_mesh(-50, -50, -10, -10), kIdentity, kPlain, pixel_pass(4, 4)), 0u);
-    EXPECT_EQ(rasterize(t, rect_mesh(-1e30f, -1e30f, 1e30f, 1e30f), kIdentity, kPlain,
-                        pixel_pass(4, 4)),
-              16u);
+    EXPECT_EQ(
+        rasterize(t, rect_mesh(-1e30f, -1e30f, 1e30f, 1e30f), kIdentity, kPlain, pixel_pass(4, 4)),
+        16u);
     EXPECT_TRUE(t.upload_pending());
 }
 

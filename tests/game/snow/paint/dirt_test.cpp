@@ -135,8 +135,8 @@ TEST_F(DirtFixture, HitsCloserThanFourteenPixelsToTheLastStampDoNothing) {
     struct Step {
         int x, y;
         bool stamps;
-    } steps[] = {{7, 6, false}, {0, 13, false}, {14, 0, true}, {20, 8, true}, {27, 14, false},
-                 {13, 8, false}, {6, 8, true}};
+    } steps[] = {{7, 6, false},   {0, 13, false}, {14, 0, true}, {20, 8, true},
+                 {27, 14, false}, {13, 8, false}, {6, 8, true}};
     for (const Step& s : steps) {
         const float amount = d.dirtAmount;
         const auto version = d.dirtMaskTexture->version();
@@ -149,7 +149,8 @@ TEST_F(DirtFixture, HitsCloserThanFourteenPixelsToTheLastStampDoNothing) {
 
 TEST_F(DirtFixture, CrossingTheThresholdWipesTheMaskAndReportsOnce) {
     // A brush that wipes everything: each stamp clears 64 x 64 of a 128 x 128 full mask, 25 %.
-    auto wipe = std::make_shared<eng::Texture>(16, 16, eng::TextureFormat::Rgba8, Color(0, 0, 0, 1));
+    auto wipe =
+        std::make_shared<eng::Texture>(16, 16, eng::TextureFormat::Rgba8, Color(0, 0, 0, 1));
     Dirt& d = Make(MakeMask(128, 128), 40);
     d.CleanAtTextureCoord(Uv(d, 32, 32), wipe);
     EXPECT_EQ(d.CleanPercentage(), 25.0f);
@@ -200,11 +201,15 @@ TEST(DirtSettings, LevelLoadRejectsMasksThatCouldNeverBeClean) {
         int mult;
         const char* field;  // null: accepted
     } cases[] = {
-        {good.get(), brush.get(), 4, nullptr},     {good.get(), brush.get(), 1, nullptr},
-        {good.get(), brush.get(), 64, nullptr},    {nullptr, brush.get(), 4, "dirtMaskTextureBase"},
+        {good.get(), brush.get(), 4, nullptr},
+        {good.get(), brush.get(), 1, nullptr},
+        {good.get(), brush.get(), 64, nullptr},
+        {nullptr, brush.get(), 4, "dirtMaskTextureBase"},
         {zero.get(), brush.get(), 4, "dirtMaskTextureBase"},
-        {good.get(), nullptr, 4, "dirtBrush"},     {good.get(), empty.get(), 4, "dirtBrush"},
-        {good.get(), brush.get(), 0, "mult"},      {good.get(), brush.get(), 65, "mult"},
+        {good.get(), nullptr, 4, "dirtBrush"},
+        {good.get(), empty.get(), 4, "dirtBrush"},
+        {good.get(), brush.get(), 0, "mult"},
+        {good.get(), brush.get(), 65, "mult"},
     };
     for (const Case& c : cases) {
         eng::Result<void> r = Dirt::ValidateSettings(c.base, c.brush, c.mult);
