@@ -21,6 +21,10 @@ using eng::GameObject;
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
     : prefs_(options.dataDir), levels_(std::move(levels)) {
     prefs_.load();
+    if (options.navBuildsByNextFrame) {
+        navBarrier_.nav = &nav_;
+        world_.add_frame_start_hook(&navBarrier_);
+    }
     nav_.attach_to(world_);
     // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
     eng::NavBuildSettings car = nav_.build_settings(0);
@@ -42,6 +46,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
 MainScene::~MainScene() {
     world_.scene().destroy_all();
     nav_.detach_from(world_);
+    world_.remove_frame_start_hook(&navBarrier_);
     world_.set_tweens(nullptr);
     world_.set_input(nullptr);
 }

@@ -41,6 +41,9 @@ struct MainSceneOptions {
     bool headless = true;           // no interface: a fail retries at once
     int forceLevel = -1;            // >= 0: start at this index of the level set
     int faceTextureSize = 256;      // the snow face's render target (pixels per side)
+    // Every navigation build requested in a frame is in place at the next frame's start, however
+    // slow the machine: headless runs then play the same on every machine.
+    bool navBuildsByNextFrame = true;
 };
 
 class MainScene {
@@ -81,7 +84,14 @@ private:
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
+    // Waits for the frame's navigation builds; registered before the navigation system's own
+    // frame-start hook, which then installs them.
+    struct NavBarrier : eng::FrameStartHook {
+        eng::NavSystem* nav = nullptr;
+        void on_frame_start() override { nav->wait_for_builds(); }
+    };
     eng::NavSystem nav_;
+    NavBarrier navBarrier_;
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::Input input_;
