@@ -311,7 +311,9 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
     bind.action = [target] {
         if (target) target->StartClip();
     };
-    return *robot.get_component<game::ShovelBot>();
+    game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
+    bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level
+    return bot;
 }
 
 }  // namespace
