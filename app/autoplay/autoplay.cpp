@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace plow {
 
@@ -15,7 +14,8 @@ const eng::Vec2 kDragStart{270.0f, 300.0f};
 }  // namespace
 
 void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throws, float offset) {
-    for (const ThrowData& t : throws) script.drag(offset + t.at, t.from, t.to, t.duration, 10, 0.05f);
+    for (const ThrowData& t : throws)
+        script.drag(offset + t.at, t.from, t.to, t.duration, 10, 0.05f);
 }
 
 ThrowData MakeThrow(float at, float angleDegrees, float power) {
@@ -41,8 +41,9 @@ eng::Result<TouchScript> LoadTouchScript(const std::string& path) {
     if (j.is_discarded()) return eng::Error{path, "", "not valid JSON"};
     if (!j.is_object()) return eng::Error{path, "", "expected an object"};
     TouchScript out;
-    if (!j.contains("seconds") || !j["seconds"].is_number() || !std::isfinite(j["seconds"].get<double>()) ||
-        j["seconds"].get<double>() <= 0 || j["seconds"].get<double>() > 86400)
+    if (!j.contains("seconds") || !j["seconds"].is_number() ||
+        !std::isfinite(j["seconds"].get<double>()) || j["seconds"].get<double>() <= 0 ||
+        j["seconds"].get<double>() > 86400)
         return eng::Error{path, "/seconds", "expected a number of seconds in (0, 86400]"};
     out.seconds = j["seconds"].get<float>();
     if (!j.contains("touches") || !j["touches"].is_array())
@@ -60,7 +61,8 @@ eng::Result<TouchScript> LoadTouchScript(const std::string& path) {
         if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight)
             return eng::Error{path, p, "expected x in [0, 540] and y in [0, 960]"};
         if (!t.contains("phase") || !t["phase"].is_string())
-            return eng::Error{path, p + "/phase", "expected began, moved, stationary, ended or cancelled"};
+            return eng::Error{path, p + "/phase",
+                              "expected began, moved, stationary, ended or cancelled"};
         const std::string phase = t["phase"].get<std::string>();
         if (phase == "began")
             out.script.down(time, {x, y});
@@ -71,7 +73,8 @@ eng::Result<TouchScript> LoadTouchScript(const std::string& path) {
         else if (phase == "cancelled")
             out.script.cancel(time, {x, y});
         else
-            return eng::Error{path, p + "/phase", "expected began, moved, stationary, ended or cancelled"};
+            return eng::Error{path, p + "/phase",
+                              "expected began, moved, stationary, ended or cancelled"};
     }
     return out;
 }

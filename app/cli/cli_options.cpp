@@ -12,14 +12,17 @@ const char* Usage() {
            "  --headless        run without a window, as fast as the machine allows\n"
            "  --autoplay        play the levels' stored solutions\n"
            "  --inputs FILE     replay scripted touches from a JSON file\n"
-           "  --level N|all     the level's index in the level set (0 for the first), or every level\n"
+           "  --level N|all     the level's index in the level set (0 for the first), or every "
+           "level\n"
            "  --trace FILE|-    write one JSON object per game event (- for standard output)\n"
            "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
            "  --assets DIR      the game's assets (levels in DIR/levels)\n";
 }
 
 namespace {
-eng::Error Bad(std::string what) { return eng::Error{"", "", std::move(what)}; }
+eng::Error Bad(std::string what) {
+    return eng::Error{"", "", std::move(what)};
+}
 }  // namespace
 
 eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
@@ -55,7 +58,8 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
                 int n = -1;
                 auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
                 if (ec != std::errc() || end != v.data() + v.size() || n < 0)
-                    return Bad("--level expects a level index (0 or more) or all, not \"" + v + "\"");
+                    return Bad("--level expects a level index (0 or more) or all, not \"" + v +
+                               "\"");
                 o.level = n;
             }
         } else {

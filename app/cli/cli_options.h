@@ -15,10 +15,10 @@ struct CliOptions {
     std::string assets = "assets";
     bool headless = false;
     bool autoplay = false;
-    std::string inputs;             // --inputs FILE
-    std::optional<int> level;       // --level N: index in the level set
-    bool allLevels = false;         // --level all
-    std::string trace;              // --trace FILE, or "-" for standard output
+    std::string inputs;        // --inputs FILE
+    std::optional<int> level;  // --level N: index in the level set
+    bool allLevels = false;    // --level all
+    std::string trace;         // --trace FILE, or "-" for standard output
     std::optional<std::string> dataDir;
     bool help = false;
 };

@@ -25,7 +25,8 @@ std::string Fixed(double v, int digits) {
 }
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(MainScene& scene, std::vector<int> setIndex, std::ostream& out, std::ostream* trace)
+HeadlessRunner::HeadlessRunner(MainScene& scene, std::vector<int> setIndex, std::ostream& out,
+                               std::ostream* trace)
     : scene_(scene), setIndex_(std::move(setIndex)), out_(out), trace_(trace) {
     Hook();
 }
@@ -45,7 +46,8 @@ void HeadlessRunner::Hook() {
     game::ShovelBot::OnChargeChanged.add(this, kKey, [this](int left, bool recharge) {
         chargesLeft_ = left;
         if (!recharge) Trace("launch", "\"left\":" + std::to_string(left));
-        Trace("charge", "\"left\":" + std::to_string(left) + ",\"recharge\":" + (recharge ? "true" : "false"));
+        Trace("charge", "\"left\":" + std::to_string(left) +
+                            ",\"recharge\":" + (recharge ? "true" : "false"));
     });
     game::ShovelBot::OnShovelBotStop.add(this, kKey, [this] { Trace("robot_stop"); });
     game::LevelController::OnCompleteLevel.add(this, kKey, [this] { Trace("level_complete"); });
@@ -64,15 +66,16 @@ void HeadlessRunner::Unhook() {
 void HeadlessRunner::Trace(const char* event, const std::string& fields) {
     if (!trace_) return;
     const eng::Time& t = scene_.world().time();
-    *trace_ << "{\"frame\":" << t.frame_count << ",\"time\":" << Fixed(t.time, 4) << ",\"event\":\"" << event
-            << "\"";
+    *trace_ << "{\"frame\":" << t.frame_count << ",\"time\":" << Fixed(t.time, 4) << ",\"event\":\""
+            << event << "\"";
     if (!fields.empty()) *trace_ << "," << fields;
     *trace_ << "}\n";
 }
 
 int HeadlessRunner::ChargesLeft() const {
     game::LevelController* c = scene_.controller();
-    if (c && c->ShovelBot) return c->ShovelBot->maxThrowAttempts - c->ShovelBot->currentThrowAttempt;
+    if (c && c->ShovelBot)
+        return c->ShovelBot->maxThrowAttempts - c->ShovelBot->currentThrowAttempt;
     return chargesLeft_;
 }
 
@@ -90,8 +93,10 @@ void HeadlessRunner::OnLoaded() {
     if (game::LevelController* c = scene_.controller())
         for (std::size_t i = 0; i < c->Vehicles.size(); ++i)
             if (game::Vehicle* v = c->Vehicles[i].get())
-                v->reachParkingSlot.add(this, kKey, [this, i] { Trace("car_parked", "\"car\":" + std::to_string(i)); });
-    Trace("level_loaded", "\"level\":" + std::to_string(setIndex_.at(static_cast<std::size_t>(playing_))));
+                v->reachParkingSlot.add(
+                    this, kKey, [this, i] { Trace("car_parked", "\"car\":" + std::to_string(i)); });
+    Trace("level_loaded",
+          "\"level\":" + std::to_string(setIndex_.at(static_cast<std::size_t>(playing_))));
     if (autoplay_) {
         script_ = std::make_unique<eng::ScriptedInput>();
         AddSolution(*script_, scene_.levels()[static_cast<std::size_t>(playing_)].solution,
@@ -124,8 +129,8 @@ void HeadlessRunner::Summary(Outcome o) {
     Trace(o == Outcome::Win ? "win" : "fail", "\"level\":" + std::to_string(level));
     if (trace_) trace_->flush();
     (o == Outcome::Win ? passed_ : failed_) += 1;
-    out_ << "level " << level << ": " << (o == Outcome::Win ? "win" : "fail") << " in " << Fixed(took, 2)
-         << " s, " << left << " charges left" << std::endl;
+    out_ << "level " << level << ": " << (o == Outcome::Win ? "win" : "fail") << " in "
+         << Fixed(took, 2) << " s, " << left << " charges left" << std::endl;
 }
 
 void HeadlessRunner::Autoplay(const std::vector<int>& order) {
@@ -143,15 +148,17 @@ void HeadlessRunner::Autoplay(const std::vector<int>& order) {
             if (playing_ == target && outcome_ != Outcome::None) break;
             const float since = scene_.world().time().time - loadedAt_;
             if (playing_ == target && since > lastThrow + kSettleTime) {
-                Trace("timeout", "\"level\":" + std::to_string(setIndex_.at(static_cast<std::size_t>(target))));
+                Trace(
+                    "timeout",
+                    "\"level\":" + std::to_string(setIndex_.at(static_cast<std::size_t>(target))));
                 Summary(Outcome::Fail);
                 break;
             }
             if (playing_ != target && scene_.world().time().time > 600.0f + loadedAt_) {
                 // The level never came: count it, and say which.
                 ++failed_;
-                out_ << "level " << setIndex_.at(static_cast<std::size_t>(target)) << ": fail in 0.00 s, 0 charges left"
-                     << std::endl;
+                out_ << "level " << setIndex_.at(static_cast<std::size_t>(target))
+                     << ": fail in 0.00 s, 0 charges left" << std::endl;
                 break;
             }
         }

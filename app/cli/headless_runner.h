@@ -15,9 +15,10 @@
 namespace plow {
 
 class HeadlessRunner {
-public:
+  public:
     // setIndex[i] is the level set position of the scene's level i (bad levels are left out).
-    HeadlessRunner(MainScene& scene, std::vector<int> setIndex, std::ostream& out, std::ostream* trace);
+    HeadlessRunner(MainScene& scene, std::vector<int> setIndex, std::ostream& out,
+                   std::ostream* trace);
     ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
     HeadlessRunner& operator=(const HeadlessRunner&) = delete;
@@ -33,7 +34,7 @@ public:
     int failed() const { return failed_; }
     double simulatedSeconds() const { return simulated_; }
 
-private:
+  private:
     enum class Outcome { None, Win, Fail };
     void Hook();
     void Unhook();
@@ -47,8 +48,8 @@ private:
     std::vector<int> setIndex_;
     std::ostream& out_;
     std::ostream* trace_;
-    int playing_ = -1;      // scene index of the level on screen
-    float loadedAt_ = 0;    // scaled time of its load
+    int playing_ = -1;    // scene index of the level on screen
+    float loadedAt_ = 0;  // scaled time of its load
     float loadedAtReal_ = 0;
     Outcome outcome_ = Outcome::None;
     int loads_ = 0;

@@ -15,8 +15,8 @@
 namespace plow {
 
 using eng::Channel;
-using eng::Variable;
 using eng::GameObject;
+using eng::Variable;
 
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
     : prefs_(options.dataDir), levels_(std::move(levels)) {
@@ -51,7 +51,9 @@ MainScene::~MainScene() {
     world_.set_input(nullptr);
 }
 
-game::LevelController* MainScene::controller() const { return game::LevelController::Instance(); }
+game::LevelController* MainScene::controller() const {
+    return game::LevelController::Instance();
+}
 
 void MainScene::CreateAssets() {
     levelLoaded_ = db_.get_or_create<Channel<>>("OnLevelLoaded");
@@ -88,7 +90,8 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     // The snow face is painted headless too (tests read it); its size is a run setting.
     GameObject& faceObject = scene.create("SnowFaceRenderer");
     auto& face = faceObject.add_component<game::DestructibleTrunkFaceRenderer>();
-    face.renderTexture = std::make_shared<eng::RenderTarget>(options.faceTextureSize, options.faceTextureSize);
+    face.renderTexture =
+        std::make_shared<eng::RenderTarget>(options.faceTextureSize, options.faceTextureSize);
     face.brushMaterial = game::CreateFaceBrushMaterial();
     face.faceMaterial = levelAssets_.faceMaterial;
     levelAssets_.faceRenderer = &face;
@@ -106,47 +109,51 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
 
     // Built as templates so every field is in place before the creation hooks run.
     eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
-        auto& gm = root.add_component<game::GameManager>();
-        gm.OnGameplayStart = levelAssets_.OnStartGameplay;
-        gm.OnLevelWin = levelWin_;
-        gm.OnLevelFail = levelFail_;
-        gm.OnLevelRetry = levelRetry_;
-        gm.TrackLevelProgressionFail = db_.get_or_create<Channel<>>("TrackLevelProgressionFail");
-        gm.TrackLevelProgressionStarted = db_.get_or_create<Channel<>>("TrackLevelProgressionStarted");
-        gm.onChangeGameStateEvent = state_->changed;
-        gm.gameStateVariable = state_;
-        gm.shouldShowLosePanel = true;
-        // The level number shown to the player: 1 on the first level.
-        gm.currentLevel = levelsPlayed_;
-        gameManager_ = &gm;
-    }};
+                                    auto& gm = root.add_component<game::GameManager>();
+                                    gm.OnGameplayStart = levelAssets_.OnStartGameplay;
+                                    gm.OnLevelWin = levelWin_;
+                                    gm.OnLevelFail = levelFail_;
+                                    gm.OnLevelRetry = levelRetry_;
+                                    gm.TrackLevelProgressionFail =
+                                        db_.get_or_create<Channel<>>("TrackLevelProgressionFail");
+                                    gm.TrackLevelProgressionStarted = db_.get_or_create<Channel<>>(
+                                        "TrackLevelProgressionStarted");
+                                    gm.onChangeGameStateEvent = state_->changed;
+                                    gm.gameStateVariable = state_;
+                                    gm.shouldShowLosePanel = true;
+                                    // The level number shown to the player: 1 on the first level.
+                                    gm.currentLevel = levelsPlayed_;
+                                    gameManager_ = &gm;
+                                }};
     scene.instantiate(manager);
     gameManager_->CheckWiring();
 
-    eng::ObjectTemplate levelManager{"LevelManager", [&](GameObject& root) {
-        auto& issuer = root.add_component<game::LevelManagerDebugger>();
-        issuer.levelSet = levelSet_;
-        issuer.currentLevel = eng::ValueRef<int>(currentLevel_);
-        issuer.requestLevel = db_.get_or_create<Channel<int>>("requestLevel");
-        issuer.unlockedNewLevel = db_.get_or_create<Channel<>>("unlockedNewLevel");
-        issuer.skippableLevelsIndex = db_.get_or_create<game::IntList>("skippableLevels");
-        issuer.forceLevel = options.forceLevel >= 0;
-        issuer.forceLevelIndex = options.forceLevel;
-        GameObject& child = scene.create("LevelLoader", &root.transform());
-        auto& store = child.add_component<game::LevelSaveManager>();
-        store.levelSet = levelSet_;
-        store.currentLevel = currentLevel_;
-        store.levelsPlayed = levelsPlayed_;
-        store.dataLoaded = db_.get_or_create<Channel<int>>("dataLoaded");
-        store.prefs = &prefs_;
-        auto& loader = child.add_component<game::LevelLoaderAsync>();
-        loader.onLevelLoaded = levelLoaded_;
-        loader.currentLevelObject = db_.get_or_create<game::GameObjectVariable>("currentLevelObject");
-        loader.waitSignalBeforeLoad = false;
-        issuer_ = &issuer;
-        store_ = &store;
-        loader_ = &loader;
-    }};
+    eng::ObjectTemplate levelManager{
+        "LevelManager", [&](GameObject& root) {
+            auto& issuer = root.add_component<game::LevelManagerDebugger>();
+            issuer.levelSet = levelSet_;
+            issuer.currentLevel = eng::ValueRef<int>(currentLevel_);
+            issuer.requestLevel = db_.get_or_create<Channel<int>>("requestLevel");
+            issuer.unlockedNewLevel = db_.get_or_create<Channel<>>("unlockedNewLevel");
+            issuer.skippableLevelsIndex = db_.get_or_create<game::IntList>("skippableLevels");
+            issuer.forceLevel = options.forceLevel >= 0;
+            issuer.forceLevelIndex = options.forceLevel;
+            GameObject& child = scene.create("LevelLoader", &root.transform());
+            auto& store = child.add_component<game::LevelSaveManager>();
+            store.levelSet = levelSet_;
+            store.currentLevel = currentLevel_;
+            store.levelsPlayed = levelsPlayed_;
+            store.dataLoaded = db_.get_or_create<Channel<int>>("dataLoaded");
+            store.prefs = &prefs_;
+            auto& loader = child.add_component<game::LevelLoaderAsync>();
+            loader.onLevelLoaded = levelLoaded_;
+            loader.currentLevelObject =
+                db_.get_or_create<game::GameObjectVariable>("currentLevelObject");
+            loader.waitSignalBeforeLoad = false;
+            issuer_ = &issuer;
+            store_ = &store;
+            loader_ = &loader;
+        }};
     scene.instantiate(levelManager);
 }
 
@@ -161,8 +168,10 @@ void MainScene::Wire(const MainSceneOptions& options) {
     game::GameManager* gm = gameManager_;
 
     requestLevel->add_listener(this, "UpdateProgress", [store](int) { store->UpdateProgress(); });
-    dataLoaded->add_listener(this, "StartLoadingLevel", [loader](int i) { loader->StartLoadingLevel(i); });
-    unlocked->add_listener(this, "UpdatePlayerTotalLevel", [store] { store->UpdatePlayerTotalLevel(); });
+    dataLoaded->add_listener(this, "StartLoadingLevel",
+                             [loader](int i) { loader->StartLoadingLevel(i); });
+    unlocked->add_listener(this, "UpdatePlayerTotalLevel",
+                           [store] { store->UpdatePlayerTotalLevel(); });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
     // The progress is on disk before anyone else hears of the win.
     levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });

@@ -47,7 +47,7 @@ struct MainSceneOptions {
 };
 
 class MainScene {
-public:
+  public:
     MainScene(std::vector<LevelData> levels, const MainSceneOptions& options);
     ~MainScene();
     MainScene(const MainScene&) = delete;
@@ -77,7 +77,7 @@ public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
     void frame() { world_.frame(kFrameTime); }
 
-private:
+  private:
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);

@@ -28,7 +28,8 @@ int Run(const plow::CliOptions& o) {
     std::vector<int> sceneIndex;  // position in the set file -> scene level, or -1
     int bad = 0;
     for (plow::LoadedLevel& l : plow::LoadLevels(set.value())) {
-        eng::Result<void> checked = l.data ? plow::CheckLevelSettings(*l.data) : eng::Result<void>();
+        eng::Result<void> checked =
+            l.data ? plow::CheckLevelSettings(*l.data) : eng::Result<void>();
         if (!l.data || !checked) {
             std::cerr << "error: " << (l.error ? l.error->message() : checked.error().message())
                       << " (level skipped)\n";
@@ -49,9 +50,11 @@ int Run(const plow::CliOptions& o) {
     if (o.allLevels) {
         for (int i = 0; i < static_cast<int>(levels.size()); ++i) order.push_back(i);
     } else if (o.level) {
-        if (*o.level >= static_cast<int>(sceneIndex.size()) || sceneIndex[static_cast<std::size_t>(*o.level)] < 0) {
-            std::cerr << "error: --level " << *o.level << ": no playable level at that index (the set has "
-                      << sceneIndex.size() << ")\n";
+        if (*o.level >= static_cast<int>(sceneIndex.size()) ||
+            sceneIndex[static_cast<std::size_t>(*o.level)] < 0) {
+            std::cerr << "error: --level " << *o.level
+                      << ": no playable level at that index (the set has " << sceneIndex.size()
+                      << ")\n";
             return 2;
         }
         order.push_back(sceneIndex[static_cast<std::size_t>(*o.level)]);
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!o.headless) {
-        std::cout << "plowpark: this build has no game window yet. Try: ./play --headless --autoplay --level all\n";
+        std::cout << "plowpark: this build has no game window yet. Try: ./play --headless "
+                     "--autoplay --level all\n";
         return 0;
     }
     return Run(o);

@@ -11,11 +11,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
@@ -38,7 +37,8 @@ struct Job {
 
 // Runs each job in a child process (the scene's statics and the navigation worker thread stay
 // out of the parent), at most `jobs` at once.
-std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Job>& work, int jobs) {
+std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Job>& work,
+                              int jobs) {
     std::vector<SimResult> out(work.size());
     struct Running {
         pid_t pid;
@@ -92,7 +92,8 @@ double Score(const SimResult& r) {
 bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
     std::vector<Job> work;
     for (int phase = 0; phase < 6; ++phase)
-        work.push_back({t, t.back().at + 60.0f, true, plow::MainScene::kFrameTime * (1.0f + phase / 6.0f)});
+        work.push_back(
+            {t, t.back().at + 60.0f, true, plow::MainScene::kFrameTime * (1.0f + phase / 6.0f)});
     for (const SimResult& r : RunAll(level, work, jobs))
         if (!r.won) return false;
     return true;
@@ -111,10 +112,14 @@ int main(int argc, char** argv) {
     float spacing = 6.0f;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--write") write = true;
-        else if (a == "--beam" && i + 1 < argc) beamWidth = std::atoi(argv[++i]);
-        else if (a == "--spacing" && i + 1 < argc) spacing = static_cast<float>(std::atof(argv[++i]));
-        else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
+        if (a == "--write")
+            write = true;
+        else if (a == "--beam" && i + 1 < argc)
+            beamWidth = std::atoi(argv[++i]);
+        else if (a == "--spacing" && i + 1 < argc)
+            spacing = static_cast<float>(std::atof(argv[++i]));
+        else if (a == "--jobs" && i + 1 < argc)
+            jobs = std::atoi(argv[++i]);
     }
     auto parsed = plow::LoadLevelFile(file);
     if (!parsed) {
@@ -145,8 +150,8 @@ int main(int argc, char** argv) {
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
             return Score(res[x]) > Score(res[y]);
         });
-        std::cerr << "depth " << depth + 1 << ": best score " << Score(res[order[0]]) << " (" << work.size()
-                  << " plays)\n";
+        std::cerr << "depth " << depth + 1 << ": best score " << Score(res[order[0]]) << " ("
+                  << work.size() << " plays)\n";
         for (std::size_t k = 0; k < order.size() && k < 24; ++k) {
             const SimResult& r = res[order[k]];
             if (!r.complete && !r.won) break;

@@ -13,8 +13,8 @@
 
 namespace plow {
 
-SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until, bool toWin,
-                   float firstFrame) {
+SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until,
+                   bool toWin, float firstFrame) {
     MainSceneOptions o;
     o.headless = true;
     o.forceLevel = 0;
@@ -62,7 +62,8 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
         bool any = false;
         for (auto& s : c->ParkingSlots)
             if (s && !s->isCleaned && c->ShovelBot) {
-                const float d = glm::distance(s->transform().position(), c->ShovelBot->transform().position());
+                const float d =
+                    glm::distance(s->transform().position(), c->ShovelBot->transform().position());
                 r.nearestDirty = any ? std::min(r.nearestDirty, d) : d;
                 any = true;
             }
@@ -71,7 +72,8 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
             game::Vehicle* v = s ? s->vehicle.get() : nullptr;  // the car its own query asks
             if (!s || !v || !nav || !s->parkingTransform) continue;
             eng::NavPath path;
-            if (nav->calculate_path(v->transform().position(), s->parkingTransform->position(), 1u, path) &&
+            if (nav->calculate_path(v->transform().position(), s->parkingTransform->position(), 1u,
+                                    path) &&
                 path.status == eng::NavPathStatus::Complete)
                 ++r.reachable;
         }

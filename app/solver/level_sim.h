@@ -23,7 +23,7 @@ struct SimResult {
 // the load, or until the win (toWin) or the completion (otherwise) or a loss. firstFrame is the
 // first frame's length: varying it shifts the physics steps against the frames, as a level that
 // loads at another moment of a longer run sees them.
-SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until, bool toWin,
-                   float firstFrame);
+SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until,
+                   bool toWin, float firstFrame);
 
 }  // namespace plow

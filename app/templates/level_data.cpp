@@ -3,9 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace plow {
 namespace {
@@ -14,7 +13,7 @@ using nlohmann::json;
 
 // Walks a level's JSON, remembering the first error. Every read names its JSON pointer.
 class Reader {
-public:
+  public:
     explicit Reader(std::string file) : file_(std::move(file)) {}
 
     bool failed() const { return error_.has_value(); }
@@ -50,8 +49,8 @@ public:
         return &*it;
     }
 
-    void number(const json& j, const std::string& p, const char* key, float& out, float lo, float hi,
-                bool required = false, bool openLow = false, bool openHigh = false) {
+    void number(const json& j, const std::string& p, const char* key, float& out, float lo,
+                float hi, bool required = false, bool openLow = false, bool openHigh = false) {
         const json* v = member(j, p, key, required);
         if (!v) return;
         const std::string at = p + "/" + key;
@@ -61,23 +60,26 @@ public:
         const bool low = openLow ? d > double(lo) : d >= double(lo);
         const bool high = openHigh ? d < double(hi) : d <= double(hi);
         if (!std::isfinite(d) || !low || !high)
-            return fail(at, "expected a number in " + std::string(openLow ? "(" : "[") + Fmt(lo) + ", " +
-                                Fmt(hi) + (openHigh ? ")" : "]"));
+            return fail(at, "expected a number in " + std::string(openLow ? "(" : "[") + Fmt(lo) +
+                                ", " + Fmt(hi) + (openHigh ? ")" : "]"));
         out = static_cast<float>(d);
     }
 
-    void integer(const json& j, const std::string& p, const char* key, int& out, int lo, int hi, bool required) {
+    void integer(const json& j, const std::string& p, const char* key, int& out, int lo, int hi,
+                 bool required) {
         const json* v = member(j, p, key, required);
         if (!v) return;
         const std::string at = p + "/" + key;
         if (!v->is_number_integer()) return fail(at, "expected an integer");
         const long long n = v->get<long long>();
         if (n < lo || n > hi)
-            return fail(at, "expected an integer in [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+            return fail(at, "expected an integer in [" + std::to_string(lo) + ", " +
+                                std::to_string(hi) + "]");
         out = static_cast<int>(n);
     }
 
-    void string(const json& j, const std::string& p, const char* key, std::string& out, bool required) {
+    void string(const json& j, const std::string& p, const char* key, std::string& out,
+                bool required) {
         const json* v = member(j, p, key, required);
         if (!v) return;
         if (!v->is_string()) return fail(p + "/" + key, "expected a string");
@@ -93,8 +95,8 @@ public:
             return fail(at, "expected coordinates in [" + Fmt(lo) + ", " + Fmt(hi) + "]");
         out = {static_cast<float>(x), static_cast<float>(y)};
     }
-    void pair(const json& j, const std::string& p, const char* key, eng::Vec2& out, float lo, float hi,
-              bool required) {
+    void pair(const json& j, const std::string& p, const char* key, eng::Vec2& out, float lo,
+              float hi, bool required) {
         if (const json* v = member(j, p, key, required)) pair(*v, p + "/" + key, out, lo, hi);
     }
 
@@ -104,7 +106,7 @@ public:
         return s.str();
     }
 
-private:
+  private:
     std::string file_;
     std::optional<eng::Error> error_;
 };
@@ -127,7 +129,8 @@ void ReadSnow(Reader& r, const json& j, LevelData& l) {
 
 void ReadSlots(Reader& r, const json& j, LevelData& l) {
     if (!j.is_array() || j.empty() || j.size() > static_cast<std::size_t>(kMaxSlots))
-        return r.fail("/slots", "expected an array of 1 to " + std::to_string(kMaxSlots) + " slots");
+        return r.fail("/slots",
+                      "expected an array of 1 to " + std::to_string(kMaxSlots) + " slots");
     for (std::size_t i = 0; i < j.size() && !r.failed(); ++i) {
         const std::string p = "/slots/" + std::to_string(i);
         SlotData s;
@@ -144,7 +147,9 @@ void ReadSlots(Reader& r, const json& j, LevelData& l) {
 void ReadCars(Reader& r, const json& j, LevelData& l) {
     const std::string p = "/cars";
     CarData& c = l.cars;
-    if (!r.object(j, p, {"start", "step", "yaw", "speed", "acceleration", "radius", "stoppingDistance"})) return;
+    if (!r.object(j, p,
+                  {"start", "step", "yaw", "speed", "acceleration", "radius", "stoppingDistance"}))
+        return;
     r.pair(j, p, "start", c.start, -kCoord, kCoord, true);
     r.pair(j, p, "step", c.step, -20.0f, 20.0f, false);
     r.number(j, p, "yaw", c.yaw, -360.0f, 360.0f);
@@ -157,7 +162,8 @@ void ReadCars(Reader& r, const json& j, LevelData& l) {
     for (std::size_t i = 0; i < l.slots.size(); ++i) {
         const eng::Vec2 at = c.start + c.step * static_cast<float>(i);
         if (!Inside(at, l.groundMin, l.groundMax))
-            return r.fail(p + "/step", "expected every queued car (one per slot) on the ground rectangle");
+            return r.fail(p + "/step",
+                          "expected every queued car (one per slot) on the ground rectangle");
     }
 }
 
@@ -183,7 +189,8 @@ void ReadObstacles(Reader& r, const json& j, LevelData& l) {
 }
 
 void ReadBatteries(Reader& r, const json& j, LevelData& l) {
-    if (!j.is_array() || j.size() > 32) return r.fail("/batteries", "expected an array of at most 32 points");
+    if (!j.is_array() || j.size() > 32)
+        return r.fail("/batteries", "expected an array of at most 32 points");
     for (std::size_t i = 0; i < j.size() && !r.failed(); ++i) {
         eng::Vec2 b{0.0f};
         r.pair(j[i], "/batteries/" + std::to_string(i), b, -kCoord, kCoord);
@@ -203,7 +210,8 @@ void ReadTollBooth(Reader& r, const json& j, LevelData& l) {
 }
 
 void ReadSolution(Reader& r, const json& j, LevelData& l) {
-    if (!j.is_array() || j.size() > 64) return r.fail("/solution", "expected an array of at most 64 throws");
+    if (!j.is_array() || j.size() > 64)
+        return r.fail("/solution", "expected an array of at most 64 throws");
     float last = -1.0f;
     for (std::size_t i = 0; i < j.size() && !r.failed(); ++i) {
         const std::string p = "/solution/" + std::to_string(i);
@@ -234,20 +242,22 @@ eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& fi
     Reader r(file);
     LevelData l;
     l.file = file;
-    if (!r.object(j, "", {"name", "charges", "ground", "snow", "robot", "slots", "cars", "obstacles",
-                          "batteries", "tollBooth", "cleanThreshold", "solution"}))
+    if (!r.object(j, "",
+                  {"name", "charges", "ground", "snow", "robot", "slots", "cars", "obstacles",
+                   "batteries", "tollBooth", "cleanThreshold", "solution"}))
         return r.error();
     r.string(j, "", "name", l.name, false);
     r.integer(j, "", "charges", l.charges, 1, kMaxCharges, true);
-    if (const json* g = r.member(j, "", "ground", true); g && r.object(*g, "/ground", {"min", "max"})) {
+    if (const json* g = r.member(j, "", "ground", true);
+        g && r.object(*g, "/ground", {"min", "max"})) {
         r.pair(*g, "/ground", "min", l.groundMin, -kCoord, kCoord, true);
         r.pair(*g, "/ground", "max", l.groundMax, -kCoord, kCoord, true);
         if (!r.failed() && !(l.groundMin.x < l.groundMax.x && l.groundMin.y < l.groundMax.y))
             r.fail("/ground/max", "expected a corner above and to the right of /ground/min");
     }
     if (const json* s = r.member(j, "", "snow", true); s && !r.failed()) ReadSnow(r, *s, l);
-    if (const json* b = r.member(j, "", "robot", true); b && !r.failed() &&
-                                                         r.object(*b, "/robot", {"position", "maxForce"})) {
+    if (const json* b = r.member(j, "", "robot", true);
+        b && !r.failed() && r.object(*b, "/robot", {"position", "maxForce"})) {
         r.pair(*b, "/robot", "position", l.robotStart, -kCoord, kCoord, true);
         // Kept under the robot's velocity cap, itself under the solver's per-step limit.
         r.number(*b, "/robot", "maxForce", l.robotMaxForce, 0.0f, 60.0f, false, true);
@@ -256,11 +266,15 @@ eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& fi
     }
     if (const json* s = r.member(j, "", "slots", true); s && !r.failed()) ReadSlots(r, *s, l);
     if (const json* c = r.member(j, "", "cars", true); c && !r.failed()) ReadCars(r, *c, l);
-    if (const json* o = r.member(j, "", "obstacles", false); o && !r.failed()) ReadObstacles(r, *o, l);
-    if (const json* b = r.member(j, "", "batteries", false); b && !r.failed()) ReadBatteries(r, *b, l);
-    if (const json* t = r.member(j, "", "tollBooth", false); t && !r.failed()) ReadTollBooth(r, *t, l);
+    if (const json* o = r.member(j, "", "obstacles", false); o && !r.failed())
+        ReadObstacles(r, *o, l);
+    if (const json* b = r.member(j, "", "batteries", false); b && !r.failed())
+        ReadBatteries(r, *b, l);
+    if (const json* t = r.member(j, "", "tollBooth", false); t && !r.failed())
+        ReadTollBooth(r, *t, l);
     r.number(j, "", "cleanThreshold", l.cleanThreshold, 0.0f, 100.0f, false, true);
-    if (const json* s = r.member(j, "", "solution", false); s && !r.failed()) ReadSolution(r, *s, l);
+    if (const json* s = r.member(j, "", "solution", false); s && !r.failed())
+        ReadSolution(r, *s, l);
     if (r.failed()) return r.error();
     return l;
 }

@@ -32,7 +32,7 @@ struct TollBoothData {
     eng::Vec2 position{0.0f};  // the booth beside the lane
     eng::Vec2 laneFrom{0.0f};  // where the lane cut starts and ends its slide
     eng::Vec2 laneTo{0.0f};
-    float laneWidth = 5.0f;    // the lane cut's diameter
+    float laneWidth = 5.0f;  // the lane cut's diameter
 };
 
 struct ThrowData {
@@ -43,7 +43,7 @@ struct ThrowData {
 };
 
 struct CarData {
-    eng::Vec2 start{0.0f};     // the first car of the queue
+    eng::Vec2 start{0.0f};        // the first car of the queue
     eng::Vec2 step{0.0f, -5.0f};  // from one car to the next
     float yaw = 0.0f;
     float speed = 6.0f;

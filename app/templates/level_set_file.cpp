@@ -1,9 +1,8 @@
 #include "app/templates/level_set_file.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace plow {
 
@@ -17,9 +16,11 @@ eng::Result<LevelSetFile> LoadLevelSetFile(const fs::path& setFile) {
     text << in.rdbuf();
     nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
     if (j.is_discarded()) return eng::Error{file, "", "not valid JSON"};
-    if (!j.is_object() || !j.contains("levels")) return eng::Error{file, "/levels", "required field is missing"};
+    if (!j.is_object() || !j.contains("levels"))
+        return eng::Error{file, "/levels", "required field is missing"};
     const nlohmann::json& list = j["levels"];
-    if (!list.is_array()) return eng::Error{file, "/levels", "expected an array of level file names"};
+    if (!list.is_array())
+        return eng::Error{file, "/levels", "expected an array of level file names"};
     LevelSetFile set;
     set.file = file;
     set.directory = setFile.parent_path();
@@ -35,9 +36,12 @@ eng::Result<fs::path> ResolveLevelName(const fs::path& directory, const std::str
                                        const std::string& setFile, const std::string& pointer) {
     const fs::path rel(name);
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
-        return eng::Error{setFile, pointer, "expected a name inside the levels directory, not an absolute path"};
+        return eng::Error{setFile, pointer,
+                          "expected a name inside the levels directory, not an absolute path"};
     for (const fs::path& part : rel)
-        if (part == "..") return eng::Error{setFile, pointer, "expected a name inside the levels directory (no \"..\")"};
+        if (part == "..")
+            return eng::Error{setFile, pointer,
+                              "expected a name inside the levels directory (no \"..\")"};
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(directory, ec);
     const fs::path full = fs::weakly_canonical(directory / rel, ec);
@@ -47,7 +51,9 @@ eng::Result<fs::path> ResolveLevelName(const fs::path& directory, const std::str
     auto f = full.begin();
     for (; r != root.end(); ++r, ++f)
         if (f == full.end() || *r != *f)
-            return eng::Error{setFile, pointer, "expected a file inside the levels directory (a link leads out of it)"};
+            return eng::Error{
+                setFile, pointer,
+                "expected a file inside the levels directory (a link leads out of it)"};
     return full;
 }
 
@@ -57,7 +63,8 @@ std::vector<LoadedLevel> LoadLevels(const LevelSetFile& set) {
     for (std::size_t i = 0; i < set.names.size(); ++i) {
         LoadedLevel l;
         l.name = set.names[i];
-        auto path = ResolveLevelName(set.directory, set.names[i], setFile, "/levels/" + std::to_string(i));
+        auto path =
+            ResolveLevelName(set.directory, set.names[i], setFile, "/levels/" + std::to_string(i));
         if (!path) {
             l.error = path.error();
         } else {

@@ -21,7 +21,8 @@ eng::Result<LevelSetFile> LoadLevelSetFile(const std::filesystem::path& setFile)
 
 // The path of `name` inside `directory`, or an error naming `setFile` and `pointer`.
 eng::Result<std::filesystem::path> ResolveLevelName(const std::filesystem::path& directory,
-                                                    const std::string& name, const std::string& setFile,
+                                                    const std::string& name,
+                                                    const std::string& setFile,
                                                     const std::string& pointer);
 
 // One entry of the set after loading: the parsed level, or the error that kept it out.

@@ -43,7 +43,9 @@ constexpr float kWallThickness = 1.0f;
 constexpr float kCarLength = 4.3f;
 constexpr float kCarWidth = 2.0f;
 
-Vec3 Ground(Vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
+Vec3 Ground(Vec2 p, float y = 0.0f) {
+    return {p.x, y, p.y};
+}
 
 // A horizontal quad over [x0, x1] x [z0, z1] at height y, uv 0..1 along x and z, facing up.
 eng::MeshPtr Quad(float x0, float z0, float x1, float z1, float y = 0.0f) {
@@ -59,7 +61,8 @@ eng::MeshPtr Quad(float x0, float z0, float x1, float z1, float y = 0.0f) {
 eng::MeshPtr Box(Vec3 size) {
     auto m = std::make_shared<eng::Mesh>();
     const float x = size.x * 0.5f, z = size.z * 0.5f, h = size.y;
-    m->vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}, {-x, h, -z}, {x, h, -z}, {x, h, z}, {-x, h, z}};
+    m->vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z},
+                   {-x, h, -z}, {x, h, -z}, {x, h, z}, {-x, h, z}};
     m->triangles = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
                     1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
     return m;
@@ -87,14 +90,16 @@ GameObject& Child(GameObject& parent, const std::string& name, Vec3 localPositio
 }
 
 eng::TexturePtr FullSnowMask() {
-    auto t = std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
+    auto t =
+        std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
     t->fill(eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
     return t;
 }
 
 void BuildGround(GameObject& root, const LevelData& l) {
     GameObject& ground = Child(root, "Ground");
-    ground.add_component<eng::MeshHolder>(Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
+    ground.add_component<eng::MeshHolder>(
+        Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
     ground.add_component<eng::NavMeshSource>();
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     const Vec2 size = l.groundMax - l.groundMin;
@@ -319,7 +324,9 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
 }  // namespace
 
 eng::Result<void> CheckLevelSettings(const LevelData& l) {
-    if (auto r = game::TrunkGrid::Validate(l.snow.blockSize, l.snow.columns, l.snow.rows, l.snow.depth); !r)
+    if (auto r =
+            game::TrunkGrid::Validate(l.snow.blockSize, l.snow.columns, l.snow.rows, l.snow.depth);
+        !r)
         return eng::Error{l.file, "/snow", r.error().expected};
     if (l.tollBooth)
         if (auto r = game::ClipShapeBehaviour::Validate(10, l.tollBooth->laneWidth); !r)
@@ -331,7 +338,8 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
     // The navigation build box is 80 units wide around the origin.
     for (Vec2 c : {l.groundMin, l.groundMax})
         if (c.x < -38.0f || c.x > 38.0f || c.y < -38.0f || c.y > 38.0f)
-            return eng::Error{l.file, "/ground", "expected the ground rectangle within [-38, 38] on both axes"};
+            return eng::Error{l.file, "/ground",
+                              "expected the ground rectangle within [-38, 38] on both axes"};
     return {};
 }
 
@@ -352,7 +360,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 ctrl.playerBeginPos = Ground(l.robotStart);
                 const Vec2 c = (l.groundMin + l.groundMax) * 0.5f, size = l.groundMax - l.groundMin;
                 ctrl.playArea = eng::Bounds{Ground(c), Vec3(size.x, 10.0f, size.y)};
-                if (assets.maxAccumulatedForce) assets.maxAccumulatedForce->set_silently(l.robotMaxForce);
+                if (assets.maxAccumulatedForce)
+                    assets.maxAccumulatedForce->set_silently(l.robotMaxForce);
 
                 BuildGround(root, l);
                 BuildSnow(root, l, assets);
@@ -360,8 +369,10 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                     ctrl.ParkingSlots.emplace_back(&BuildSlot(root, i, l.slots[i], l, assets));
                 for (std::size_t i = 0; i < l.slots.size(); ++i)
                     ctrl.Vehicles.emplace_back(&BuildCar(root, i, l, assets));
-                for (std::size_t i = 0; i < l.obstacles.size(); ++i) BuildObstacle(root, i, l.obstacles[i]);
-                for (std::size_t i = 0; i < l.batteries.size(); ++i) BuildBattery(root, i, l.batteries[i]);
+                for (std::size_t i = 0; i < l.obstacles.size(); ++i)
+                    BuildObstacle(root, i, l.obstacles[i]);
+                for (std::size_t i = 0; i < l.batteries.size(); ++i)
+                    BuildBattery(root, i, l.batteries[i]);
                 if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
             }};

@@ -9,14 +9,15 @@
 namespace plow {
 
 class ChannelBinding : public eng::Behaviour {
-public:
+  public:
     eng::Channel<>* channel = nullptr;
     std::function<void()> action;
 
     void on_create() override {
-        if (channel) channel->add_listener(this, this, [this] {
-            if (action) action();
-        });
+        if (channel)
+            channel->add_listener(this, this, [this] {
+                if (action) action();
+            });
     }
     void on_destroy() override {
         if (channel) channel->remove_listener(this, this);

@@ -52,7 +52,8 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
         int frames = 0;
         while (!win.quit_requested()) {
             const double start = seconds_now();
-            double dt = o.fixedFrameTime > 0.0f ? o.fixedFrameTime : std::min(start - previous, kMaxFrameTime);
+            double dt = o.fixedFrameTime > 0.0f ? o.fixedFrameTime
+                                                : std::min(start - previous, kMaxFrameTime);
             if (frames == 0 && o.fixedFrameTime <= 0.0f) dt = 1.0 / 60.0;
             previous = start;
             if (!o.attachInput) win.feed(own_input, 0.0f);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/view/palette.h"
@@ -49,7 +48,9 @@ Mat4 flat_model(const eng::Transform& t) {
     return glm::rotate(glm::translate(Mat4(1.0f), t.position()), yaw, Vec3(0, 1, 0));
 }
 
-bool shown(const eng::GameObject& o) { return o.alive() && o.active_in_hierarchy(); }
+bool shown(const eng::GameObject& o) {
+    return o.alive() && o.active_in_hierarchy();
+}
 
 }  // namespace
 
@@ -88,14 +89,17 @@ void GameView::collect() {
         if (auto* b = o->get_component<game::Toolbooth>()) found_.booths.push_back(b);
         if (auto* r = o->get_component<game::ShovelBot>()) found_.bots.push_back(r);
         if (auto* a = o->get_component<game::AimShotVisual>()) found_.aims.push_back(a);
-        if (auto* l = o->get_component<eng::LineRenderer>(); l && l->enabled()) found_.lines.push_back(l);
+        if (auto* l = o->get_component<eng::LineRenderer>(); l && l->enabled())
+            found_.lines.push_back(l);
         if (auto* p = o->get_component<eng::ParticleSystem>(); p && p->particle_count() > 0)
             found_.particles.push_back(p);
-        if (auto* lc = o->get_component<game::LevelController>(); lc && !found_.controller) found_.controller = lc;
+        if (auto* lc = o->get_component<game::LevelController>(); lc && !found_.controller)
+            found_.controller = lc;
         const bool obstacle = o->get_component<game::Obstacle>() != nullptr;
         if (obstacle) found_.obstacles.push_back(o);
         if (o->compare_tag(game::ShovelBot::kBatteryTag)) found_.batteries.push_back(o);
-        if (o->name() == "Ground" && o->get_component<eng::MeshHolder>()) found_.grounds.push_back(o);
+        if (o->name() == "Ground" && o->get_component<eng::MeshHolder>())
+            found_.grounds.push_back(o);
         if (auto* box = o->get_component<eng::BoxCollider>();
             box && !box->is_trigger() && !obstacle && !o->get_component<game::Vehicle>())
             found_.walls.push_back(o);
@@ -137,9 +141,10 @@ void GameView::draw_ground() {
     shapes_.clear();
     // Snow banks around the park, then the asphalt and its kerbs.
     const Vec3 c = focus_;
-    shapes_.quad({c.x - kVergeMargin, -0.05f, c.z - kVergeMargin}, {c.x - kVergeMargin, -0.05f, c.z + kVergeMargin},
-                 {c.x + kVergeMargin, -0.05f, c.z + kVergeMargin}, {c.x + kVergeMargin, -0.05f, c.z - kVergeMargin},
-                 pal::kVerge);
+    shapes_.quad({c.x - kVergeMargin, -0.05f, c.z - kVergeMargin},
+                 {c.x - kVergeMargin, -0.05f, c.z + kVergeMargin},
+                 {c.x + kVergeMargin, -0.05f, c.z + kVergeMargin},
+                 {c.x + kVergeMargin, -0.05f, c.z - kVergeMargin}, pal::kVerge);
     device_.draw_triangles(shapes_.vertices(), {});
     for (eng::GameObject* g : found_.grounds) {
         eng::DrawParams p;
@@ -184,7 +189,8 @@ void GameView::draw_slots() {
         if (!dirt || !dirt->meshRenderer) continue;
         const eng::GameObject& bay = dirt->meshRenderer->game_object();
         const auto* holder = bay.get_component<eng::MeshHolder>();
-        eng::TexturePtr mask = dirt->dirtMaskTexture ? dirt->dirtMaskTexture : dirt->dirtMaskTextureBase;
+        eng::TexturePtr mask =
+            dirt->dirtMaskTexture ? dirt->dirtMaskTexture : dirt->dirtMaskTextureBase;
         if (!holder || !holder->mesh() || !mask || !shown(bay)) continue;
         eng::DrawParams p;
         p.model = bay.transform().local_to_world();
@@ -229,10 +235,11 @@ void GameView::build_solids() {
             shapes_.box(m, at - half, at + half, pal::shade(pal::kObstacle, 1.15f), pal::kObstacle);
         } else if (const auto* circle = o->get_component<eng::CircleCollider>()) {
             const Vec3 at = circle->center();
-            const float r = circle->radius(), y0 = at.y - circle->height() * 0.5f, y1 = at.y + circle->height() * 0.5f;
+            const float r = circle->radius(), y0 = at.y - circle->height() * 0.5f,
+                        y1 = at.y + circle->height() * 0.5f;
             shapes_.cylinder(m, {at.x, at.z}, r, y0, y1, pal::kBollard, pal::kBollard);
-            shapes_.cylinder(m, {at.x, at.z}, r * 1.02f, y0 + (y1 - y0) * 0.55f, y0 + (y1 - y0) * 0.75f,
-                             Color::white(), Color::white());
+            shapes_.cylinder(m, {at.x, at.z}, r * 1.02f, y0 + (y1 - y0) * 0.55f,
+                             y0 + (y1 - y0) * 0.75f, Color::white(), Color::white());
         }
     }
     const float t = world_.time().time;
@@ -241,9 +248,12 @@ void GameView::build_solids() {
         const float bob = 0.12f * std::sin(t * 3.0f + b->transform().position().x);
         shapes_.disc(m, {0.0f, 0.03f, 0.0f}, 0.9f, pal::with_alpha(pal::kBatteryBody, 0.25f));
         shapes_.ring(m, {0.0f, 0.04f, 0.0f}, 0.8f, 0.95f, pal::with_alpha(pal::kBatteryBody, 0.8f));
-        shapes_.cylinder(m, {0.0f, 0.0f}, 0.48f, 0.3f + bob, 1.4f + bob, pal::kBatteryCap, pal::kBatteryBody, 16);
-        shapes_.cylinder(m, {0.0f, 0.0f}, 0.5f, 1.0f + bob, 1.15f + bob, pal::kBatteryCap, pal::kBatteryCap, 16);
-        shapes_.cylinder(m, {0.0f, 0.0f}, 0.2f, 1.4f + bob, 1.6f + bob, pal::kBatteryCap, pal::kBatteryCap, 12);
+        shapes_.cylinder(m, {0.0f, 0.0f}, 0.48f, 0.3f + bob, 1.4f + bob, pal::kBatteryCap,
+                         pal::kBatteryBody, 16);
+        shapes_.cylinder(m, {0.0f, 0.0f}, 0.5f, 1.0f + bob, 1.15f + bob, pal::kBatteryCap,
+                         pal::kBatteryCap, 16);
+        shapes_.cylinder(m, {0.0f, 0.0f}, 0.2f, 1.4f + bob, 1.6f + bob, pal::kBatteryCap,
+                         pal::kBatteryCap, 12);
     }
     for (game::Toolbooth* b : found_.booths) build_booth(*b);
     for (game::ShovelBot* r : found_.bots) build_robot(*r);
@@ -262,15 +272,18 @@ void GameView::build_car(const game::Vehicle& car, std::size_t index) {
     // Tyres, body, glass house and roof.
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-0.62f, 0.62f})
-            shapes_.box(m, {sx * hx - 0.12f, 0.0f, sz * hz - 0.38f}, {sx * hx + 0.12f * sx * sx, 0.5f, sz * hz + 0.38f},
-                        pal::kTyre, pal::kTyre);
+            shapes_.box(m, {sx * hx - 0.12f, 0.0f, sz * hz - 0.38f},
+                        {sx * hx + 0.12f * sx * sx, 0.5f, sz * hz + 0.38f}, pal::kTyre, pal::kTyre);
     shapes_.box(m, {-hx, 0.25f, -hz}, {hx, 0.85f, hz}, paint, pal::shade(paint, 0.85f));
-    shapes_.box(m, {-hx * 0.86f, 0.85f, -hz * 0.45f}, {hx * 0.86f, 1.35f, hz * 0.5f}, pal::kWindow, pal::kWindow);
-    shapes_.box(m, {-hx * 0.8f, 1.35f, -hz * 0.32f}, {hx * 0.8f, 1.42f, hz * 0.4f}, pal::shade(paint, 1.1f),
-                pal::shade(paint, 0.9f));
+    shapes_.box(m, {-hx * 0.86f, 0.85f, -hz * 0.45f}, {hx * 0.86f, 1.35f, hz * 0.5f}, pal::kWindow,
+                pal::kWindow);
+    shapes_.box(m, {-hx * 0.8f, 1.35f, -hz * 0.32f}, {hx * 0.8f, 1.42f, hz * 0.4f},
+                pal::shade(paint, 1.1f), pal::shade(paint, 0.9f));
     // Headlights at the front (+z).
-    shapes_.box(m, {-hx * 0.8f, 0.5f, hz}, {-hx * 0.4f, 0.7f, hz + 0.05f}, {1.0f, 0.97f, 0.8f}, {1.0f, 0.97f, 0.8f});
-    shapes_.box(m, {hx * 0.4f, 0.5f, hz}, {hx * 0.8f, 0.7f, hz + 0.05f}, {1.0f, 0.97f, 0.8f}, {1.0f, 0.97f, 0.8f});
+    shapes_.box(m, {-hx * 0.8f, 0.5f, hz}, {-hx * 0.4f, 0.7f, hz + 0.05f}, {1.0f, 0.97f, 0.8f},
+                {1.0f, 0.97f, 0.8f});
+    shapes_.box(m, {hx * 0.4f, 0.5f, hz}, {hx * 0.8f, 0.7f, hz + 0.05f}, {1.0f, 0.97f, 0.8f},
+                {1.0f, 0.97f, 0.8f});
 }
 
 void GameView::build_robot(const game::ShovelBot& bot) {
@@ -281,29 +294,36 @@ void GameView::build_robot(const game::ShovelBot& bot) {
     const float r = (shape ? shape->radius() : 0.6f) * 1.3f;
     const Mat4 m = flat_model(o.transform());
     shapes_.disc(m, {0.0f, 0.02f, 0.0f}, r * 1.25f, {0.0f, 0.0f, 0.0f, 0.25f});
-    shapes_.box(m, {-r, 0.1f, -r}, {r, 0.75f, r * 0.7f}, pal::kRobotBody, pal::shade(pal::kRobotBody, 0.85f));
-    shapes_.box(m, {-r * 0.7f, 0.75f, -r * 0.85f}, {r * 0.7f, 0.95f, -r * 0.3f}, pal::kRobotTop, pal::kRobotTop);
+    shapes_.box(m, {-r, 0.1f, -r}, {r, 0.75f, r * 0.7f}, pal::kRobotBody,
+                pal::shade(pal::kRobotBody, 0.85f));
+    shapes_.box(m, {-r * 0.7f, 0.75f, -r * 0.85f}, {r * 0.7f, 0.95f, -r * 0.3f}, pal::kRobotTop,
+                pal::kRobotTop);
     // The blade, wider than the body, and its arms.
     shapes_.box(m, {-r * 1.45f, 0.05f, r * 0.85f}, {r * 1.45f, 0.6f, r * 1.15f}, pal::kRobotBlade,
                 pal::shade(pal::kRobotBlade, 0.8f));
-    shapes_.box(m, {-r * 0.5f, 0.25f, r * 0.6f}, {-r * 0.3f, 0.4f, r * 0.9f}, pal::kRobotTop, pal::kRobotTop);
-    shapes_.box(m, {r * 0.3f, 0.25f, r * 0.6f}, {r * 0.5f, 0.4f, r * 0.9f}, pal::kRobotTop, pal::kRobotTop);
+    shapes_.box(m, {-r * 0.5f, 0.25f, r * 0.6f}, {-r * 0.3f, 0.4f, r * 0.9f}, pal::kRobotTop,
+                pal::kRobotTop);
+    shapes_.box(m, {r * 0.3f, 0.25f, r * 0.6f}, {r * 0.5f, 0.4f, r * 0.9f}, pal::kRobotTop,
+                pal::kRobotTop);
     const bool spent = bot.currentThrowAttempt >= bot.maxThrowAttempts;
-    shapes_.cylinder(m, {0.0f, -r * 0.58f}, r * 0.2f, 0.95f, 1.05f, spent ? pal::kRobotLightDead : pal::kRobotLight,
-                     pal::kRobotTop, 12);
+    shapes_.cylinder(m, {0.0f, -r * 0.58f}, r * 0.2f, 0.95f, 1.05f,
+                     spent ? pal::kRobotLightDead : pal::kRobotLight, pal::kRobotTop, 12);
 }
 
 void GameView::build_booth(const game::Toolbooth& booth) {
     const eng::GameObject& o = booth.game_object();
     const Mat4 m = o.transform().local_to_world();
-    shapes_.box(m, {-0.9f, 0.0f, -0.9f}, {0.9f, 2.2f, 0.9f}, pal::kBooth, pal::shade(pal::kBooth, 0.85f));
+    shapes_.box(m, {-0.9f, 0.0f, -0.9f}, {0.9f, 2.2f, 0.9f}, pal::kBooth,
+                pal::shade(pal::kBooth, 0.85f));
     shapes_.box(m, {-1.1f, 2.2f, -1.1f}, {1.1f, 2.45f, 1.1f}, Color::white(), pal::kKerb);
     if (!booth.animation) return;
     // The arm lies along the barrier's local x toward the lane and lifts about its hinge.
     const eng::Transform& arm = booth.animation->transform();
     float toward = 1.0f;
     if (booth.clipTransform)
-        toward = o.transform().inverse_transform_point(booth.clipTransform->position()).x < 0.0f ? -1.0f : 1.0f;
+        toward = o.transform().inverse_transform_point(booth.clipTransform->position()).x < 0.0f
+                     ? -1.0f
+                     : 1.0f;
     const Mat4 am = arm.local_to_world() * glm::scale(Mat4(1.0f), Vec3(toward, 1.0f, 1.0f));
     constexpr int kStripes = 6;
     constexpr float kLength = 5.5f;
@@ -321,14 +341,16 @@ void GameView::build_overlay() {
     for (eng::LineRenderer* l : found_.lines) {
         const auto& pts = l->positions();
         const Mat4 m = l->use_world_space ? Mat4(1.0f) : l->transform().local_to_world();
-        for (std::size_t i = 1; i < pts.size(); ++i) shapes_.band(m, pts[i - 1], pts[i], l->width, l->color);
+        for (std::size_t i = 1; i < pts.size(); ++i)
+            shapes_.band(m, pts[i - 1], pts[i], l->width, l->color);
     }
     for (eng::ParticleSystem* p : found_.particles) {
         for (const eng::Particle& q : p->particles()) {
             const float life = q.lifetime > 0.0f ? eng::clamp01(1.0f - q.age / q.lifetime) : 0.0f;
             Color c = q.color;
             c.a *= life * pal::kParticle.a;
-            shapes_.disc(Mat4(1.0f), q.position + Vec3(0.0f, 0.1f, 0.0f), std::max(q.size, 0.12f), c, 8);
+            shapes_.disc(Mat4(1.0f), q.position + Vec3(0.0f, 0.1f, 0.0f), std::max(q.size, 0.12f),
+                         c, 8);
         }
     }
     eng::DrawParams p;
@@ -341,7 +363,8 @@ void GameView::build_aim(const game::AimShotVisual& aim) {
     const game::ShovelBot& bot = *aim.shovelBot;
     const float max = bot.MaxAccumulatedForce() ? bot.MaxAccumulatedForce()->get() : 0.0f;
     const float power = max > 0.0f ? eng::clamp01(bot.CurrentAccumulatedForce() / max) : 0.0f;
-    Color tint = aim.arrowMaterial ? aim.arrowMaterial->get_color(game::AimShotVisual::kTintProperty, Color::white())
+    Color tint = aim.arrowMaterial ? aim.arrowMaterial->get_color(
+                                         game::AimShotVisual::kTintProperty, Color::white())
                                    : Color::white();
     Vec3 dir = aim.aimPivot->forward();
     dir.y = 0.0f;
@@ -356,7 +379,8 @@ void GameView::build_aim(const game::AimShotVisual& aim) {
     const float reach = std::min(damping > 0.05f ? speed / damping : 40.0f, 40.0f);
     for (float d = 2.0f; d < reach; d += 1.1f) {
         const float fade = 1.0f - d / (reach + 1.0f);
-        shapes_.disc(id, at + dir * d, 0.22f, pal::with_alpha(pal::shade(tint, 0.8f), 0.3f + 0.6f * fade), 10);
+        shapes_.disc(id, at + dir * d, 0.22f,
+                     pal::with_alpha(pal::shade(tint, 0.8f), 0.3f + 0.6f * fade), 10);
     }
     shapes_.ring(id, at, 1.15f, 1.35f, pal::with_alpha(tint, 0.9f));
     const float len = 1.0f + 4.0f * power;

@@ -38,7 +38,7 @@ class LevelController;
 namespace plow {
 
 class GameView final : public eng::Renderer {
-public:
+  public:
     GameView(eng::World& world, eng::GlDevice& device, const HudBindings& hud = {});
 
     // The drawable size in pixels (viewport) and the window size in points (input space).
@@ -50,7 +50,7 @@ public:
     // The park centre the overview camera looked at in the last frame.
     eng::Vec3 focus() const { return focus_; }
 
-private:
+  private:
     struct Found {
         std::vector<game::DestructibleTrunk*> trunks;
         std::vector<game::ParkingSlot*> slots;

@@ -40,7 +40,9 @@ void Hud::OnChargeChanged(int left, bool /*recharge*/) {
     max_ = std::max(max_, left_);
 }
 
-void Hud::OnResetCharges() { left_ = max_; }
+void Hud::OnResetCharges() {
+    left_ = max_;
+}
 
 std::string Hud::level_text() const {
     // Before the first level has loaded there is no number worth showing.
@@ -58,8 +60,8 @@ void Hud::build(ShapeBuffer& out, Vec2 screen, float time) const {
         const float h = 22.0f * unit;
         const float w = text_width(level, h) + 28.0f * unit;
         const Vec2 c{screen.x - 16.0f * unit - w * 0.5f, screen.y - 38.0f * unit};
-        out.rounded_rect({c.x - w * 0.5f, c.y - 22.0f * unit}, {c.x + w * 0.5f, c.y + 22.0f * unit}, 12.0f * unit,
-                         palette::kHudPanel);
+        out.rounded_rect({c.x - w * 0.5f, c.y - 22.0f * unit}, {c.x + w * 0.5f, c.y + 22.0f * unit},
+                         12.0f * unit, palette::kHudPanel);
         draw_text_centred(out, level, c, h, palette::kHudText);
     }
     build_outcome(out, screen, unit, time);
@@ -72,8 +74,8 @@ void Hud::build_charges(ShapeBuffer& out, Vec2 screen, float unit) const {
     const float w = static_cast<float>(max_) * (cellW + gap) - gap + 2.0f * pad;
     const Vec2 lo{16.0f * unit, screen.y - 16.0f * unit - cellH - 2.0f * pad};
     const Vec2 hi{lo.x + w, lo.y + cellH + 2.0f * pad};
-    out.rounded_rect({lo.x - 8.0f * unit, lo.y - 8.0f * unit}, {hi.x + 20.0f * unit, hi.y + 8.0f * unit}, 12.0f * unit,
-                     palette::kHudPanel);
+    out.rounded_rect({lo.x - 8.0f * unit, lo.y - 8.0f * unit},
+                     {hi.x + 20.0f * unit, hi.y + 8.0f * unit}, 12.0f * unit, palette::kHudPanel);
     const float stroke = 3.0f * unit;
     const eng::Color frame = palette::kHudText;
     out.line({lo.x, lo.y}, {hi.x, lo.y}, stroke, frame);
@@ -81,7 +83,8 @@ void Hud::build_charges(ShapeBuffer& out, Vec2 screen, float unit) const {
     out.line({hi.x, hi.y}, {lo.x, hi.y}, stroke, frame);
     out.line({lo.x, hi.y}, {lo.x, lo.y}, stroke, frame);
     const float mid = (lo.y + hi.y) * 0.5f;
-    out.rect({hi.x + stroke * 0.5f, mid - 7.0f * unit}, {hi.x + 7.0f * unit, mid + 7.0f * unit}, frame);
+    out.rect({hi.x + stroke * 0.5f, mid - 7.0f * unit}, {hi.x + 7.0f * unit, mid + 7.0f * unit},
+             frame);
     const eng::Color full = left_ <= 1 ? palette::kLoseText : palette::kCellFull;
     for (int i = 0; i < max_; ++i) {
         const float x = lo.x + pad + static_cast<float>(i) * (cellW + gap);
@@ -100,8 +103,8 @@ void Hud::build_outcome(ShapeBuffer& out, Vec2 screen, float unit, float time) c
     // A gentle pulse on the banner so the end of the level reads as an event.
     const float pulse = 1.0f + 0.04f * std::sin(time * 4.0f);
     const float bw = std::min(screen.x - 24.0f * unit, text_width(title, h) + 60.0f * unit);
-    out.rounded_rect({c.x - bw * 0.5f, c.y - 70.0f * unit}, {c.x + bw * 0.5f, c.y + 50.0f * unit}, 18.0f * unit,
-                     palette::with_alpha(palette::kHudPanel, 0.8f));
+    out.rounded_rect({c.x - bw * 0.5f, c.y - 70.0f * unit}, {c.x + bw * 0.5f, c.y + 50.0f * unit},
+                     18.0f * unit, palette::with_alpha(palette::kHudPanel, 0.8f));
     draw_text_centred(out, title, c + Vec2(0.0f, 10.0f * unit), h * pulse,
                       win ? palette::kWinText : palette::kLoseText);
     draw_text_centred(out, sub, c + Vec2(0.0f, -40.0f * unit), h * 0.5f, palette::kHudText);

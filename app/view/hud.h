@@ -19,7 +19,7 @@ struct HudBindings {
 enum class HudOutcome { None, Win, Lose };
 
 class Hud {
-public:
+  public:
     explicit Hud(const HudBindings& bindings = {});
     ~Hud();
     Hud(const Hud&) = delete;
@@ -41,7 +41,7 @@ public:
     void OnFail() { outcome_ = HudOutcome::Lose; }
     void OnStart() { outcome_ = HudOutcome::None; }
 
-private:
+  private:
     void build_charges(ShapeBuffer& out, eng::Vec2 screen, float unit) const;
     void build_outcome(ShapeBuffer& out, eng::Vec2 screen, float unit, float time) const;
 

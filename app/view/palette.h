@@ -11,7 +11,7 @@ inline constexpr eng::Color kAsphalt{0.33f, 0.35f, 0.38f};
 inline constexpr eng::Color kKerb{0.62f, 0.64f, 0.67f};
 inline constexpr eng::Color kSnow{0.97f, 0.98f, 1.00f};
 inline constexpr eng::Color kSnowWall{0.66f, 0.76f, 0.90f};
-inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};     // trodden snow at a cut's edge
+inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};  // trodden snow at a cut's edge
 inline constexpr eng::Color kSlotLine{0.98f, 0.80f, 0.18f};
 inline constexpr eng::Color kSlotLineClean{0.45f, 0.88f, 0.45f};
 inline constexpr eng::Color kSlotResidue{0.93f, 0.95f, 0.99f, 0.85f};
@@ -44,7 +44,11 @@ inline constexpr eng::Color kCellEmpty{1.0f, 1.0f, 1.0f, 0.18f};
 inline constexpr eng::Color kWinText{0.55f, 1.0f, 0.62f};
 inline constexpr eng::Color kLoseText{1.0f, 0.55f, 0.50f};
 
-inline eng::Color with_alpha(eng::Color c, float a) { return {c.r, c.g, c.b, a}; }
-inline eng::Color shade(eng::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+inline eng::Color with_alpha(eng::Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
+inline eng::Color shade(eng::Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 }  // namespace plow::palette

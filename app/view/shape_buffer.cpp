@@ -11,8 +11,12 @@ using eng::Vec2;
 using eng::Vec3;
 
 namespace {
-Vec3 point(const Mat4& m, Vec3 p) { return Vec3(m * eng::Vec4(p, 1.0f)); }
-Vec3 direction(const Mat4& m, Vec3 d) { return eng::normalized(Vec3(m * eng::Vec4(d, 0.0f))); }
+Vec3 point(const Mat4& m, Vec3 p) {
+    return Vec3(m * eng::Vec4(p, 1.0f));
+}
+Vec3 direction(const Mat4& m, Vec3 d) {
+    return eng::normalized(Vec3(m * eng::Vec4(d, 0.0f)));
+}
 }  // namespace
 
 void ShapeBuffer::triangle(Vec3 a, Vec3 b, Vec3 c, Color color, Vec3 n) {
@@ -27,8 +31,9 @@ void ShapeBuffer::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec3 n) {
 }
 
 void ShapeBuffer::box(const Mat4& m, Vec3 lo, Vec3 hi, Color top, Color side) {
-    const Vec3 c[8] = {point(m, {lo.x, lo.y, lo.z}), point(m, {hi.x, lo.y, lo.z}), point(m, {hi.x, lo.y, hi.z}),
-                       point(m, {lo.x, lo.y, hi.z}), point(m, {lo.x, hi.y, lo.z}), point(m, {hi.x, hi.y, lo.z}),
+    const Vec3 c[8] = {point(m, {lo.x, lo.y, lo.z}), point(m, {hi.x, lo.y, lo.z}),
+                       point(m, {hi.x, lo.y, hi.z}), point(m, {lo.x, lo.y, hi.z}),
+                       point(m, {lo.x, hi.y, lo.z}), point(m, {hi.x, hi.y, lo.z}),
                        point(m, {hi.x, hi.y, hi.z}), point(m, {lo.x, hi.y, hi.z})};
     quad(c[4], c[5], c[6], c[7], top, direction(m, {0, 1, 0}));
     quad(c[0], c[1], c[5], c[4], side, direction(m, {0, 0, -1}));
@@ -37,8 +42,8 @@ void ShapeBuffer::box(const Mat4& m, Vec3 lo, Vec3 hi, Color top, Color side) {
     quad(c[3], c[0], c[4], c[7], side, direction(m, {-1, 0, 0}));
 }
 
-void ShapeBuffer::cylinder(const Mat4& m, Vec2 centre, float r, float y0, float y1, Color top, Color side,
-                           int segments) {
+void ShapeBuffer::cylinder(const Mat4& m, Vec2 centre, float r, float y0, float y1, Color top,
+                           Color side, int segments) {
     segments = std::max(segments, 3);
     const Vec3 up = direction(m, {0, 1, 0});
     const Vec3 mid = point(m, {centre.x, y1, centre.y});
@@ -99,7 +104,8 @@ void ShapeBuffer::rounded_rect(Vec2 lo, Vec2 hi, float r, Color color) {
     rect({lo.x + r, lo.y}, {hi.x - r, hi.y}, color);
     rect({lo.x, lo.y + r}, {lo.x + r, hi.y - r}, color);
     rect({hi.x - r, lo.y + r}, {hi.x, hi.y - r}, color);
-    const Vec2 corners[4] = {{lo.x + r, lo.y + r}, {hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}};
+    const Vec2 corners[4] = {
+        {lo.x + r, lo.y + r}, {hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}};
     constexpr int kSteps = 6;
     for (int k = 0; k < 4; ++k) {
         const float start = eng::kPi * (1.0f + 0.5f * static_cast<float>(k));

@@ -59,12 +59,18 @@ const char* glyph_strokes(char c) {
     if (std::isdigit(u)) return kDigits[u - '0'];
     if (std::isalpha(u)) return kLetters[std::toupper(u) - 'A'];
     switch (c) {
-        case '!': return "26 23|21 20";
-        case '/': return "00 46";
-        case '-': return "13 33";
-        case ':': return "24 25|21 22";
-        case '.': return "20 21";
-        default: return nullptr;
+        case '!':
+            return "26 23|21 20";
+        case '/':
+            return "00 46";
+        case '-':
+            return "13 33";
+        case ':':
+            return "24 25|21 22";
+        case '.':
+            return "20 21";
+        default:
+            return nullptr;
     }
 }
 
@@ -75,7 +81,8 @@ float text_width(std::string_view text, float height) {
     return unit * (kAdvance * static_cast<float>(text.size()) - (kAdvance - 4.0f));
 }
 
-void draw_text(ShapeBuffer& out, std::string_view text, eng::Vec2 origin, float height, eng::Color color) {
+void draw_text(ShapeBuffer& out, std::string_view text, eng::Vec2 origin, float height,
+               eng::Color color) {
     const float unit = height / kGridHeight;
     const float width = height * 0.14f;
     float x = origin.x;
@@ -90,7 +97,8 @@ void draw_text(ShapeBuffer& out, std::string_view text, eng::Vec2 origin, float 
                 }
                 if (*p == ' ') continue;
                 if (!p[1]) break;
-                const eng::Vec2 at{x + unit * static_cast<float>(p[0] - '0'), origin.y + unit * static_cast<float>(p[1] - '0')};
+                const eng::Vec2 at{x + unit * static_cast<float>(p[0] - '0'),
+                                   origin.y + unit * static_cast<float>(p[1] - '0')};
                 ++p;
                 if (have) out.line(prev, at, width, color);
                 prev = at;
@@ -101,8 +109,10 @@ void draw_text(ShapeBuffer& out, std::string_view text, eng::Vec2 origin, float 
     }
 }
 
-void draw_text_centred(ShapeBuffer& out, std::string_view text, eng::Vec2 centre, float height, eng::Color color) {
-    draw_text(out, text, {centre.x - text_width(text, height) * 0.5f, centre.y - height * 0.5f}, height, color);
+void draw_text_centred(ShapeBuffer& out, std::string_view text, eng::Vec2 centre, float height,
+                       eng::Color color) {
+    draw_text(out, text, {centre.x - text_width(text, height) * 0.5f, centre.y - height * 0.5f},
+              height, color);
 }
 
 }  // namespace plow

@@ -1,7 +1,6 @@
 #include "app/view/view_camera.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/camera.h"
@@ -25,7 +24,8 @@ ViewCamera OverviewCamera(eng::Vec3 centre, float aspect) {
     if (!(aspect > 0.0f)) aspect = 1.0f;
     const float t = std::tan(kOverviewHorizontalFov * 0.5f * eng::kDeg2Rad);
     const float vertical = 2.0f * std::atan(t / aspect);
-    c.projection = glm::perspective(vertical, aspect, kNear, kFar) * glm::scale(eng::Mat4(1.0f), {1.0f, 1.0f, -1.0f});
+    c.projection = glm::perspective(vertical, aspect, kNear, kFar) *
+                   glm::scale(eng::Mat4(1.0f), {1.0f, 1.0f, -1.0f});
     return c;
 }
 

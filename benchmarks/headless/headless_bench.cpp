@@ -18,7 +18,8 @@ int main() {
     CPU_SET(0, &one);
     sched_setaffinity(0, sizeof one, &one);  // threads started from here on inherit it
 
-    auto set = plow::LoadLevelSetFile(std::filesystem::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "set.json");
+    auto set = plow::LoadLevelSetFile(std::filesystem::path(PLOW_SOURCE_DIR) / "assets" / "levels" /
+                                      "set.json");
     if (!set) {
         std::cerr << set.error().message() << "\n";
         return 1;
@@ -41,12 +42,14 @@ int main() {
         plow::HeadlessRunner runner(scene, index, sink, nullptr);
         const auto t0 = std::chrono::steady_clock::now();
         runner.Autoplay(order);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated = runner.simulatedSeconds();
         won = runner.passed();
         best = std::max(best, simulated / wall);
     }
-    std::cerr << won << " of " << levels.size() << " levels won, " << simulated << " s of game time\n";
+    std::cerr << won << " of " << levels.size() << " levels won, " << simulated
+              << " s of game time\n";
     bench::figure("headless_sim_speed", best, "x");
     return 0;
 }

@@ -12,9 +12,15 @@ void TweenAnimation::Apply(float p) {
     const Vec3 v = tween_mix(from, to, e);
     Transform* t = target ? target.get() : &transform();
     switch (kind) {
-        case Kind::Move: t->set_local_position(v); break;
-        case Kind::Rotate: t->set_local_euler_angles(v); break;
-        case Kind::Scale: t->set_local_scale(v); break;
+        case Kind::Move:
+            t->set_local_position(v);
+            break;
+        case Kind::Rotate:
+            t->set_local_euler_angles(v);
+            break;
+        case Kind::Scale:
+            t->set_local_scale(v);
+            break;
         case Kind::Fade:
             if (fade) fade(v.x);
             break;

@@ -19,7 +19,7 @@
 namespace eng {
 
 class TweenAnimation : public Component {
-public:
+  public:
     enum class Kind { Move, Rotate, Scale, Fade };
 
     Kind kind = Kind::Move;
@@ -29,9 +29,9 @@ public:
     float delay = 0.0f;
     Ease ease = kDefaultEase;
     bool realtime = false;
-    Ref<Transform> target;                // empty: this object's transform
+    Ref<Transform> target;                  // empty: this object's transform
     std::function<void(float alpha)> fade;  // Fade only
-    EventList<> onComplete;               // after a play reaches its end (either direction)
+    EventList<> onComplete;                 // after a play reaches its end (either direction)
 
     void PlayForward() { Play(1.0f); }
     void PlayBackwards() { Play(0.0f); }
@@ -45,7 +45,7 @@ public:
 
     void on_destroy() override { Stop(); }
 
-private:
+  private:
     void Play(float goal);
     TweenId tween_;
     float progress_ = 0.0f;

@@ -82,9 +82,9 @@ bool TweenSystem::is_active(TweenId id) const {
 }
 
 std::size_t TweenSystem::active_count() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) {
-        return !t.dead && (!t.owner || t.owner->alive);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(),
+                      [](const Tween& t) { return !t.dead && (!t.owner || t.owner->alive); }));
 }
 
 void TweenSystem::finish(std::size_t index) {

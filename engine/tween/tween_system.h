@@ -42,14 +42,24 @@ struct TweenSettings {
 };
 
 // Linear blend of two values of a tweenable type (float, vectors, Color).
-inline float tween_mix(float a, float b, float t) { return lerp(a, b, t); }
-inline Vec2 tween_mix(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-inline Vec3 tween_mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline Vec4 tween_mix(Vec4 a, Vec4 b, float t) { return a + (b - a) * t; }
-inline Color tween_mix(Color a, Color b, float t) { return lerp(a, b, t); }
+inline float tween_mix(float a, float b, float t) {
+    return lerp(a, b, t);
+}
+inline Vec2 tween_mix(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 tween_mix(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec4 tween_mix(Vec4 a, Vec4 b, float t) {
+    return a + (b - a) * t;
+}
+inline Color tween_mix(Color a, Color b, float t) {
+    return lerp(a, b, t);
+}
 
 class TweenSystem : public TweenRunner {
-public:
+  public:
     using Callback = std::function<void()>;
     using Progress = std::function<void(float eased)>;
 
@@ -73,10 +83,14 @@ public:
 
     // Transform tweens: the start value is the transform's value when the delay has passed.
     // They are bound to the transform: destroying its object stops them.
-    TweenId move_local(Transform& t, Vec3 to, const TweenSettings& settings, Callback on_complete = {});
-    TweenId move(Transform& t, Vec3 world_to, const TweenSettings& settings, Callback on_complete = {});
-    TweenId rotate_local(Transform& t, Quat to, const TweenSettings& settings, Callback on_complete = {});
-    TweenId scale_local(Transform& t, Vec3 to, const TweenSettings& settings, Callback on_complete = {});
+    TweenId move_local(Transform& t, Vec3 to, const TweenSettings& settings,
+                       Callback on_complete = {});
+    TweenId move(Transform& t, Vec3 world_to, const TweenSettings& settings,
+                 Callback on_complete = {});
+    TweenId rotate_local(Transform& t, Quat to, const TweenSettings& settings,
+                         Callback on_complete = {});
+    TweenId scale_local(Transform& t, Vec3 to, const TweenSettings& settings,
+                        Callback on_complete = {});
 
     // Stops the tween where it stands; with complete true it first jumps to the end as complete()
     // does. An unknown or finished id is ignored.
@@ -89,7 +103,7 @@ public:
 
     void update(float scaled_delta, float unscaled_delta) override;
 
-private:
+  private:
     struct Tween {
         std::uint64_t id = 0;
         TweenSettings settings;

@@ -9,7 +9,7 @@
 namespace game {
 
 class Obstacle : public eng::Behaviour {
-public:
+  public:
     static constexpr const char* kPlayerTag = "Player";
     static constexpr const char* kHitTrigger = "hit";
 

@@ -24,7 +24,8 @@ void ParkingSlot::on_start() {
 
 void ParkingSlot::on_destroy() {
     ShovelBot::OnShovelBotStop.remove<&ParkingSlot::ShovelBotStop>(this);
-    if (registered_ && OnStartGameplay) OnStartGameplay->remove_listener<&ParkingSlot::StartGameplay>(this);
+    if (registered_ && OnStartGameplay)
+        OnStartGameplay->remove_listener<&ParkingSlot::StartGameplay>(this);
     registered_ = false;
 }
 
@@ -39,7 +40,8 @@ void ParkingSlot::ShovelBotStop() {
 void ParkingSlot::CanBeReached() {
     if (vehicleHasArrived) return;
     const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
-    const eng::Vec3 target = parkingTransform ? parkingTransform->position() : transform().position();
+    const eng::Vec3 target =
+        parkingTransform ? parkingTransform->position() : transform().position();
     eng::NavHit hit;
     if (!nav || !nav->sample_position(target, kSampleRadius, kWalkableAreaMask, hit)) {
         isReachable = false;

@@ -16,7 +16,7 @@ namespace game {
 class Dirt;
 
 class ParkingSlot : public eng::Behaviour {
-public:
+  public:
     static constexpr float kPulseStopPercentage = 20.0f;  // strictly above it the pulse stops
     static constexpr float kSampleRadius = 0.1f;
     static constexpr std::uint32_t kWalkableAreaMask = 1;
@@ -47,7 +47,7 @@ public:
     void on_frame() override;
     void on_destroy() override;
 
-private:
+  private:
     bool registered_ = false;
 };
 

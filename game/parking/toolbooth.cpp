@@ -19,9 +19,13 @@ void Toolbooth::on_destroy() {
     registered_ = false;
 }
 
-void Toolbooth::on_start() { start_routine(OpeningCut()); }
+void Toolbooth::on_start() {
+    start_routine(OpeningCut());
+}
 
-void Toolbooth::on_frame() { CopyCutPosition(); }
+void Toolbooth::on_frame() {
+    CopyCutPosition();
+}
 
 void Toolbooth::CopyCutPosition() {
     if (!clipper || !clipTransform) return;

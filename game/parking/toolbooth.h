@@ -12,7 +12,7 @@ namespace game {
 class TollBoothClipper;
 
 class Toolbooth : public eng::Behaviour {
-public:
+  public:
     static constexpr float kStartDelay = 0.3f;  // until the cut starts
     static constexpr float kSlideDelay = 1.0f;  // from the cut's start to the slide's
     static constexpr float kSlideDuration = 0.5f;
@@ -31,7 +31,7 @@ public:
     void on_frame() override;
     void on_destroy() override;
 
-private:
+  private:
     eng::Routine OpeningCut();
     void CopyCutPosition();
     bool registered_ = false;

@@ -14,7 +14,7 @@ namespace game {
 class ParkingSlot;
 
 class Vehicle : public eng::Behaviour {
-public:
+  public:
     static constexpr float kArrivalDistance = 0.1f;  // a leg ends strictly below it
 
     eng::Ref<eng::NavMeshAgent> agent;
@@ -39,7 +39,7 @@ public:
     void on_physics_step() override;
     void on_destroy() override;
 
-private:
+  private:
     bool registered_ = false;
 };
 

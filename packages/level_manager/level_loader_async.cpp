@@ -42,7 +42,8 @@ eng::Routine LevelLoaderAsync::LoadRoutine(int levelIndex) {
             co_await eng::next_frame();
         }
     }
-    eng::GameObject& instance = scene().instantiate((*levelSet)[static_cast<std::size_t>(levelIndex)]);
+    eng::GameObject& instance =
+        scene().instantiate((*levelSet)[static_cast<std::size_t>(levelIndex)]);
     made_ = eng::Ref<eng::GameObject>(instance);
     if (currentLevelObject) currentLevelObject->set(made_);
     co_await eng::next_frame();

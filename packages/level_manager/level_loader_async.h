@@ -15,8 +15,8 @@
 namespace game {
 
 class LevelLoaderAsync : public eng::Behaviour {
-public:
-    LevelSet* levelSet = nullptr;               // overwritten by the request issuer at its start
+  public:
+    LevelSet* levelSet = nullptr;  // overwritten by the request issuer at its start
     eng::Channel<>* onLevelLoaded = nullptr;
     GameObjectVariable* currentLevelObject = nullptr;
     bool waitSignalBeforeLoad = false;
@@ -28,7 +28,7 @@ public:
 
     bool IsLoading() const;
 
-private:
+  private:
     eng::Routine LoadRoutine(int levelIndex);
     eng::RoutineHandle running_;
     eng::Ref<eng::GameObject> made_;  // the instance the running load made, if any

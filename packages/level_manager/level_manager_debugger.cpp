@@ -8,12 +8,14 @@ namespace game {
 
 void LevelManagerDebugger::on_start() {
     if (forceLevel) currentLevel.set(forceLevelIndex);
-    saveManager = eng::Ref<LevelSaveManager>(game_object().get_component_in_children<LevelSaveManager>());
+    saveManager =
+        eng::Ref<LevelSaveManager>(game_object().get_component_in_children<LevelSaveManager>());
     if (saveManager) {
         saveManager->levelSet = levelSet;
         saveManager->SkippableLevelIndexes(skippableLevelsIndex);
     }
-    if (auto* loader = game_object().get_component_in_children<LevelLoaderAsync>()) loader->levelSet = levelSet;
+    if (auto* loader = game_object().get_component_in_children<LevelLoaderAsync>())
+        loader->levelSet = levelSet;
     if (requestLevel) requestLevel->raise(currentLevel.get());
 }
 

@@ -14,7 +14,7 @@ namespace game {
 class LevelSaveManager;
 
 class LevelManagerDebugger : public eng::Behaviour {
-public:
+  public:
     LevelSet* levelSet = nullptr;
     eng::ValueRef<int> currentLevel;  // must point at the store's currentLevel variable
     eng::Channel<int>* requestLevel = nullptr;

@@ -18,7 +18,7 @@
 namespace game {
 
 class LevelSaveManager : public eng::Behaviour {
-public:
+  public:
     static constexpr const char* IsEveryLevelPlayedSaveKey = "IsEveryLevelPlayed";
 
     LevelSet* levelSet = nullptr;
@@ -42,7 +42,7 @@ public:
 
     void on_create() override;
 
-private:
+  private:
     eng::Prefs* Store() const;
     void Persist() const;
     int SetSize() const { return levelSet ? static_cast<int>(levelSet->Count()) : 0; }

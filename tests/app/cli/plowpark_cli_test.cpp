@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/cli/cli_options.h"
 
@@ -38,17 +37,19 @@ struct CliTest : ::testing::Test {
     fs::path tmp;
     void SetUp() override {
         tmp = fs::temp_directory_path() /
-              ("plow_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("plow_cli_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(tmp);
         fs::create_directories(tmp);
     }
     void TearDown() override { fs::remove_all(tmp); }
 
     RunResult Play(const std::string& args) {
-        const std::string cmd = std::string(PLOWPARK_BIN) + " " + args + " > " + (tmp / "out").string() + " 2> " +
-                                (tmp / "err").string();
+        const std::string cmd = std::string(PLOWPARK_BIN) + " " + args + " > " +
+                                (tmp / "out").string() + " 2> " + (tmp / "err").string();
         const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp / "out"), Slurp(tmp / "err")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp / "out"),
+                Slurp(tmp / "err")};
     }
     std::string Shipped() const { return std::string("--assets ") + PLOW_SOURCE_DIR + "/assets"; }
     std::string Data() const { return "--data-dir " + (tmp / "data").string(); }
@@ -62,13 +63,15 @@ struct CliTest : ::testing::Test {
         return "--assets " + (tmp / "assets").string();
     }
     static json FirstLevel() {
-        return json::parse(Slurp(fs::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "01_first_bay.json"));
+        return json::parse(
+            Slurp(fs::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "01_first_bay.json"));
     }
 };
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -80,7 +83,8 @@ TEST_F(CliTest, EveryShippedLevelIsWonByItsStoredSolution) {
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(Count(r.out, ": win in "), n) << r.out;
     EXPECT_NE(r.out.find(std::to_string(n) + " passed, 0 failed"), std::string::npos) << r.out;
-    for (int i = 0; i < n; ++i) EXPECT_NE(r.out.find("level " + std::to_string(i) + ": win"), std::string::npos);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NE(r.out.find("level " + std::to_string(i) + ": win"), std::string::npos);
 }
 
 TEST_F(CliTest, AWrongSolutionFailsTheLevelAndTheRun) {
@@ -88,9 +92,11 @@ TEST_F(CliTest, AWrongSolutionFailsTheLevelAndTheRun) {
     // Every charge thrown straight back into the wall behind the robot.
     level["solution"] = json::array();
     for (int i = 0; i < level["charges"].get<int>(); ++i)
-        level["solution"].push_back({{"at", 1.5 + 6 * i}, {"from", {270, 300}}, {"to", {270, 200}}});
+        level["solution"].push_back(
+            {{"at", 1.5 + 6 * i}, {"from", {270, 300}}, {"to", {270, 200}}});
     const std::string assets = Assets({{"wrong.json", level.dump()}}, {"wrong.json"});
-    RunResult r = Play(assets + " " + Data() + " --headless --autoplay --level 0 --trace " + (tmp / "trace").string());
+    RunResult r = Play(assets + " " + Data() + " --headless --autoplay --level 0 --trace " +
+                       (tmp / "trace").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("level 0: fail in "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(", 0 charges left"), std::string::npos) << r.out;
@@ -119,14 +125,16 @@ TEST_F(CliTest, AKillRightAfterTheWinLineKeepsTheProgress) {
     if (pid == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
-        execl(PLOWPARK_BIN, PLOWPARK_BIN, "--assets", assetsDir.c_str(), "--data-dir", dataDir.c_str(),
-              "--headless", "--autoplay", "--level", "all", static_cast<char*>(nullptr));
+        execl(PLOWPARK_BIN, PLOWPARK_BIN, "--assets", assetsDir.c_str(), "--data-dir",
+              dataDir.c_str(), "--headless", "--autoplay", "--level", "all",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
     std::string seen;
     char buf[256];
-    while (seen.find("level 0: win") == std::string::npos || seen.find('\n', seen.find("level 0: win")) == std::string::npos) {
+    while (seen.find("level 0: win") == std::string::npos ||
+           seen.find('\n', seen.find("level 0: win")) == std::string::npos) {
         ssize_t n = read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
         seen.append(buf, static_cast<std::size_t>(n));
@@ -149,16 +157,19 @@ TEST_F(CliTest, BrokenLevelFilesAreReportedAndTheRestOfTheSetPlays) {
     noSlots["slots"] = json::array();
     json badBlock = good;
     badBlock["snow"]["blockSize"] = -2;
-    const std::string assets = Assets(
-        {{"good.json", good.dump()}, {"no_slots.json", noSlots.dump()}, {"bad_block.json", badBlock.dump()},
-         {"cut.json", "{\"charges\": 3, \"ground\""}},
-        {"good.json", "no_slots.json", "bad_block.json", "cut.json", "../escape.json", "good.json"});
+    const std::string assets = Assets({{"good.json", good.dump()},
+                                       {"no_slots.json", noSlots.dump()},
+                                       {"bad_block.json", badBlock.dump()},
+                                       {"cut.json", "{\"charges\": 3, \"ground\""}},
+                                      {"good.json", "no_slots.json", "bad_block.json", "cut.json",
+                                       "../escape.json", "good.json"});
     RunResult r = Play(assets + " " + Data() + " --headless --autoplay --level all");
     EXPECT_EQ(r.code, 1) << "a broken shipped level is an error even when the rest wins";
     EXPECT_NE(r.err.find("no_slots.json: /slots: expected"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("bad_block.json: /snow/blockSize: expected"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("cut.json: not valid JSON"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("set.json: /levels/4: expected a name inside the levels directory"), std::string::npos)
+    EXPECT_NE(r.err.find("set.json: /levels/4: expected a name inside the levels directory"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(Count(r.err, "error: "), 4);
     EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
@@ -176,27 +187,33 @@ TEST_F(CliTest, ScriptedTouchesReplayAThrow) {
         const float f = i / 10.0f;
         touches.push_back({{"t", at + 0.03f * i},
                            {"phase", "moved"},
-                           {"x", t["from"][0].get<float>() + f * (t["to"][0].get<float>() - t["from"][0].get<float>())},
-                           {"y", t["from"][1].get<float>() + f * (t["to"][1].get<float>() - t["from"][1].get<float>())}});
+                           {"x", t["from"][0].get<float>() +
+                                     f * (t["to"][0].get<float>() - t["from"][0].get<float>())},
+                           {"y", t["from"][1].get<float>() +
+                                     f * (t["to"][1].get<float>() - t["from"][1].get<float>())}});
     }
-    touches.push_back({{"t", at + 0.35f}, {"phase", "ended"}, {"x", t["to"][0]}, {"y", t["to"][1]}});
+    touches.push_back(
+        {{"t", at + 0.35f}, {"phase", "ended"}, {"x", t["to"][0]}, {"y", t["to"][1]}});
     std::ofstream(tmp / "touches.json") << json{{"seconds", 40}, {"touches", touches}}.dump();
-    RunResult r = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "touches.json").string() +
-                 " --level 0 --trace -");
+    RunResult r = Play(Shipped() + " " + Data() + " --headless --inputs " +
+                       (tmp / "touches.json").string() + " --level 0 --trace -");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"event\":\"car_parked\""), std::string::npos);
 
-    std::ofstream(tmp / "bad.json") << R"({"seconds": 5, "touches": [{"t": 1, "phase": "pressed", "x": 1, "y": 1}]})";
-    RunResult bad = Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "bad.json").string());
+    std::ofstream(tmp / "bad.json")
+        << R"({"seconds": 5, "touches": [{"t": 1, "phase": "pressed", "x": 1, "y": 1}]})";
+    RunResult bad =
+        Play(Shipped() + " " + Data() + " --headless --inputs " + (tmp / "bad.json").string());
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("bad.json: /touches/0/phase: expected"), std::string::npos) << bad.err;
 }
 
 TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
-    for (const char* args : {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",
-                             "--autoplay", "--headless --autoplay --inputs f.json", "--speed 3",
-                             "--headless --inputs f.json --level all", "--headless --autoplay --level 99"}) {
+    for (const char* args :
+         {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",
+          "--autoplay", "--headless --autoplay --inputs f.json", "--speed 3",
+          "--headless --inputs f.json --level all", "--headless --autoplay --level 99"}) {
         RunResult r = Play(Shipped() + " " + Data() + " " + args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
         EXPECT_EQ(Count(r.err, "\n") >= 1, true);
@@ -207,8 +224,8 @@ TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
 }
 
 TEST(CliOptions, ParsesTheDocumentedForms) {
-    auto o = plow::ParseCli({"--assets", "a", "--headless", "--autoplay", "--level", "all", "--trace", "-",
-                             "--data-dir", "d"});
+    auto o = plow::ParseCli({"--assets", "a", "--headless", "--autoplay", "--level", "all",
+                             "--trace", "-", "--data-dir", "d"});
     ASSERT_TRUE(o.ok());
     EXPECT_TRUE(o->allLevels);
     EXPECT_EQ(o->trace, "-");

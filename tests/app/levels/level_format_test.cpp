@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "app/templates/level_data.h"
@@ -54,7 +53,7 @@ TEST(LevelFormat, EachBrokenFieldIsNamedWithItsPointer) {
     struct Case {
         const char* pointer;  // what to change (JSON pointer); null value removes it
         json value;
-        const char* field;    // the field the error must name
+        const char* field;  // the field the error must name
     };
     const Case cases[] = {
         {"/charges", nullptr, "/charges"},
@@ -123,17 +122,20 @@ struct LevelDirTest : ::testing::Test {
 TEST_F(LevelDirTest, NamesResolveOnlyInsideTheLevelsDirectory) {
     const fs::path dir = root / "levels";
     EXPECT_TRUE(ResolveLevelName(dir, "sub/a.json", "set.json", "/levels/0").ok());
-    for (const char* bad : {"../outside/secret.json", "sub/../../outside/secret.json", "link.json"}) {
+    for (const char* bad :
+         {"../outside/secret.json", "sub/../../outside/secret.json", "link.json"}) {
         auto r = ResolveLevelName(dir, bad, "set.json", "/levels/3");
         ASSERT_FALSE(r.ok()) << bad;
         EXPECT_EQ(r.error().field, "/levels/3");
     }
-    auto abs = ResolveLevelName(dir, (root / "outside" / "secret.json").string(), "set.json", "/levels/1");
+    auto abs =
+        ResolveLevelName(dir, (root / "outside" / "secret.json").string(), "set.json", "/levels/1");
     EXPECT_FALSE(abs.ok());
 }
 
 TEST_F(LevelDirTest, ABadEntryKeepsItsErrorAndTheRestLoads) {
-    std::ofstream(root / "levels" / "set.json") << R"({"levels": ["sub/a.json", "../outside/secret.json", "missing.json", "sub/a.json"]})";
+    std::ofstream(root / "levels" / "set.json")
+        << R"({"levels": ["sub/a.json", "../outside/secret.json", "missing.json", "sub/a.json"]})";
     auto set = LoadLevelSetFile(root / "levels" / "set.json");
     ASSERT_TRUE(set.ok());
     auto levels = LoadLevels(set.value());

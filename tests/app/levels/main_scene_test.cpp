@@ -1,11 +1,12 @@
 // The level template inside the main scene: the object tree a level file becomes, the bindings it
 // makes, and the scene's wiring of win, fail and retry.
+#include "app/main_scene/main_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay/autoplay.h"
-#include "app/main_scene/main_scene.h"
 #include "app/templates/level_data.h"
 #include "engine/scene/scene.h"
 #include "game/flow/game_manager.h"
@@ -51,7 +52,8 @@ TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
     EXPECT_EQ(c->ShovelBot->maxThrowAttempts, 2);
     EXPECT_EQ(scene.GameState().Value(), game::GameState::Playing);
     // Gameplay start paired slot i with car i.
-    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(c->ParkingSlots[i]->vehicle.get(), c->Vehicles[i].get());
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(c->ParkingSlots[i]->vehicle.get(), c->Vehicles[i].get());
 
     game::ParkingSlot& slot = *c->ParkingSlots[0];
     EXPECT_EQ(slot.game_object().tag(), "Snow");

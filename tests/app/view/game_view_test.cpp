@@ -1,5 +1,7 @@
 // The game view drawing a real level in an offscreen window: snow where it is uncut, asphalt
 // where the robot carved it, the robot, the charge cells, the outcome banner.
+#include "app/view/game_view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_data.h"
-#include "app/view/game_view.h"
 #include "app/view/palette.h"
 #include "engine/input/scripted_input.h"
 #include "game/robot/shovel_bot.h"
@@ -39,7 +40,7 @@ struct Pixel {
 };
 
 class GameViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto w = eng::SdlWindow::create({"view test", 540, 960, false, false, false});
@@ -75,7 +76,8 @@ protected:
         image = device->read_back();
     }
     Pixel at_world(eng::Vec3 p) const {
-        const eng::Vec2 s = ToScreen(view->camera(), p, {static_cast<float>(image.width), static_cast<float>(image.height)});
+        const eng::Vec2 s = ToScreen(
+            view->camera(), p, {static_cast<float>(image.width), static_cast<float>(image.height)});
         const auto px = image.at(static_cast<int>(s.x), image.height - 1 - static_cast<int>(s.y));
         return {px[0], px[1], px[2]};
     }

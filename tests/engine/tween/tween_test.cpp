@@ -10,9 +10,9 @@
 using namespace eng;
 
 TEST(Ease, EveryCurveRunsFromZeroToOneAndClampsOutsideIt) {
-    for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
-                   Ease::OutCubic, Ease::InOutCubic, Ease::InSine, Ease::OutSine, Ease::InOutSine,
-                   Ease::OutBack}) {
+    for (Ease e :
+         {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
+          Ease::InOutCubic, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::OutBack}) {
         EXPECT_NEAR(apply_ease(e, 0.0f), 0.0f, 1e-6f) << static_cast<int>(e);
         EXPECT_NEAR(apply_ease(e, 1.0f), 1.0f, 1e-6f) << static_cast<int>(e);
         EXPECT_EQ(apply_ease(e, -3.0f), apply_ease(e, 0.0f));
@@ -27,8 +27,9 @@ TEST(TweenSystem, WaitsTheDelayThenEasesAndCompletesOnceAtTheEnd) {
     TweenSystem sys;
     std::vector<float> seen;
     int completed = 0;
-    TweenId id = sys.value<float>(10.0f, 20.0f, {.duration = 1.0f, .delay = 0.5f, .ease = Ease::Linear},
-                                  [&](const float& v) { seen.push_back(v); }, [&] { ++completed; });
+    TweenId id = sys.value<float>(
+        10.0f, 20.0f, {.duration = 1.0f, .delay = 0.5f, .ease = Ease::Linear},
+        [&](const float& v) { seen.push_back(v); }, [&] { ++completed; });
     sys.update(0.25f, 0.25f);  // still in the delay
     EXPECT_TRUE(seen.empty());
     sys.update(0.5f, 0.5f);  // 0.25 s into the run
@@ -48,8 +49,8 @@ TEST(TweenSystem, KillStopsWhereItStandsAndCompleteJumpsToTheEnd) {
     Color c;
     int completed = 0;
     TweenSettings s{.duration = 2.0f, .ease = Ease::Linear};
-    TweenId a = sys.value<Color>(Color::black(), Color::white(), s, [&](const Color& v) { c = v; },
-                                 [&] { ++completed; });
+    TweenId a = sys.value<Color>(
+        Color::black(), Color::white(), s, [&](const Color& v) { c = v; }, [&] { ++completed; });
     sys.update(1.0f, 1.0f);
     EXPECT_FLOAT_EQ(c.r, 0.5f);
     sys.kill(a);
@@ -58,8 +59,8 @@ TEST(TweenSystem, KillStopsWhereItStandsAndCompleteJumpsToTheEnd) {
     EXPECT_EQ(completed, 0);
 
     Vec3 v{0.0f};
-    TweenId b = sys.value<Vec3>(Vec3(0.0f), Vec3(4.0f, 0.0f, 2.0f), s, [&](const Vec3& x) { v = x; },
-                                [&] { ++completed; });
+    TweenId b = sys.value<Vec3>(
+        Vec3(0.0f), Vec3(4.0f, 0.0f, 2.0f), s, [&](const Vec3& x) { v = x; }, [&] { ++completed; });
     sys.complete(b);
     EXPECT_EQ(v, Vec3(4.0f, 0.0f, 2.0f));
     EXPECT_EQ(completed, 1);
@@ -69,7 +70,8 @@ TEST(TweenSystem, KillStopsWhereItStandsAndCompleteJumpsToTheEnd) {
 TEST(TweenSystem, ScaledTweensFreezeAtTimeScaleZeroAndRealtimeOnesRunOn) {
     TweenSystem sys;
     float scaled = 0, real = 0;
-    sys.value<float>(0.0f, 1.0f, {.duration = 1.0f, .ease = Ease::Linear}, [&](const float& v) { scaled = v; });
+    sys.value<float>(0.0f, 1.0f, {.duration = 1.0f, .ease = Ease::Linear},
+                     [&](const float& v) { scaled = v; });
     sys.value<float>(0.0f, 1.0f, {.duration = 1.0f, .ease = Ease::Linear, .realtime = true},
                      [&](const float& v) { real = v; });
     sys.update(0.0f, 0.5f);
@@ -84,7 +86,8 @@ TEST(TweenSystem, TransformTweensReadTheirStartAfterTheDelayAndDieWithTheObject)
     GameObject& o = w.scene().create("o");
     o.transform().set_local_position({1, 0, 0});
     bool done = false;
-    sys.move_local(o.transform(), {1, 0, 4}, {.duration = 0.5f, .delay = 0.1f}, [&] { done = true; });
+    sys.move_local(o.transform(), {1, 0, 4}, {.duration = 0.5f, .delay = 0.1f},
+                   [&] { done = true; });
     o.transform().set_local_position({1, 0, 2});  // moved before the delay ends: the start
     w.run_frames(3, 0.1f);  // 0.2 s of the 0.5 s run, out-quad: 0.64 of the way
     EXPECT_NEAR(o.transform().local_position().z, 2.0f + 2.0f * 0.64f, 1e-4f);
@@ -94,7 +97,8 @@ TEST(TweenSystem, TransformTweensReadTheirStartAfterTheDelayAndDieWithTheObject)
 
     GameObject& p = w.scene().create("p");
     bool p_done = false;
-    TweenId id = sys.scale_local(p.transform(), Vec3(3.0f), {.duration = 1.0f}, [&] { p_done = true; });
+    TweenId id =
+        sys.scale_local(p.transform(), Vec3(3.0f), {.duration = 1.0f}, [&] { p_done = true; });
     w.frame(0.1f);
     w.scene().destroy(p);
     EXPECT_FALSE(sys.is_active(id));
@@ -107,9 +111,8 @@ TEST(TweenSystem, CallbacksMayStartAndKillTweens) {
     TweenSystem sys;
     int chained = 0;
     TweenId second;
-    sys.start({.duration = 0.0f}, {}, {}, [&] {
-        second = sys.start({.duration = 0.0f}, {}, {}, [&] { ++chained; });
-    });
+    sys.start({.duration = 0.0f}, {}, {},
+              [&] { second = sys.start({.duration = 0.0f}, {}, {}, [&] { ++chained; }); });
     sys.update(0.1f, 0.1f);
     EXPECT_EQ(chained, 0);  // started during the update: advanced by the next one
     sys.update(0.1f, 0.1f);

@@ -37,27 +37,29 @@ struct Manager {
         : prefs(std::move(dir)) {
         prefs.load();
         world.services().set(&prefs);
-        for (int i = 0; i < levels; ++i) set.Add({"level " + std::to_string(i), [](eng::GameObject&) {}});
+        for (int i = 0; i < levels; ++i)
+            set.Add({"level " + std::to_string(i), [](eng::GameObject&) {}});
         for (int s : skip) skippable.Add(s);
         // Built as a template so every field is in place before the creation hooks run.
-        eng::ObjectTemplate tmpl{"LevelManager", [&](eng::GameObject& root) {
-            issuer = &root.add_component<LevelManagerDebugger>();
-            issuer->levelSet = &set;
-            issuer->currentLevel = eng::ValueRef<int>(&currentLevel);
-            issuer->requestLevel = &requestLevel;
-            issuer->unlockedNewLevel = &unlocked;
-            issuer->skippableLevelsIndex = skip.empty() ? nullptr : &skippable;
-            issuer->forceLevel = force >= 0;
-            issuer->forceLevelIndex = force;
-            eng::GameObject& child = world.scene().create("Loader", &root.transform());
-            store = &child.add_component<LevelSaveManager>();
-            store->currentLevel = &currentLevel;
-            store->levelsPlayed = &levelsPlayed;
-            store->dataLoaded = &dataLoaded;
-            loader = &child.add_component<LevelLoaderAsync>();
-            loader->onLevelLoaded = &loaded;
-            loader->currentLevelObject = &currentObject;
-        }};
+        eng::ObjectTemplate tmpl{
+            "LevelManager", [&](eng::GameObject& root) {
+                issuer = &root.add_component<LevelManagerDebugger>();
+                issuer->levelSet = &set;
+                issuer->currentLevel = eng::ValueRef<int>(&currentLevel);
+                issuer->requestLevel = &requestLevel;
+                issuer->unlockedNewLevel = &unlocked;
+                issuer->skippableLevelsIndex = skip.empty() ? nullptr : &skippable;
+                issuer->forceLevel = force >= 0;
+                issuer->forceLevelIndex = force;
+                eng::GameObject& child = world.scene().create("Loader", &root.transform());
+                store = &child.add_component<LevelSaveManager>();
+                store->currentLevel = &currentLevel;
+                store->levelsPlayed = &levelsPlayed;
+                store->dataLoaded = &dataLoaded;
+                loader = &child.add_component<LevelLoaderAsync>();
+                loader->onLevelLoaded = &loaded;
+                loader->currentLevelObject = &currentObject;
+            }};
         world.scene().instantiate(tmpl);
         requestLevel.add_listener(this, "update", [this](int) { store->UpdateProgress(); });
         dataLoaded.add_listener(this, "load", [this](int i) {
@@ -80,10 +82,11 @@ struct Manager {
 };
 
 class LevelManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("plow_level_manager_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("plow_level_manager_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -153,7 +156,7 @@ TEST_F(LevelManagerTest, StoredProgressAndForcedStarts) {
 }
 
 TEST_F(LevelManagerTest, SkippingRules) {
-    {   // A single-level set never skips and never writes the flag.
+    {  // A single-level set never skips and never writes the flag.
         Manager m(dir, 1, {0});
         m.world.frame(0.02f);
         m.issuer->NextLevelRaise();
@@ -161,7 +164,7 @@ TEST_F(LevelManagerTest, SkippingRules) {
         EXPECT_FALSE(m.prefs.has_key("IsEveryLevelPlayed"));
     }
     std::filesystem::remove_all(dir);
-    {   // Skippable {3, 4}: a counter wrapping to 3 once everything was played yields 5.
+    {  // Skippable {3, 4}: a counter wrapping to 3 once everything was played yields 5.
         Manager m(dir, 6, {3, 4});
         m.world.frame(0.02f);
         m.prefs.set_int("IsEveryLevelPlayed", 1);
@@ -170,7 +173,7 @@ TEST_F(LevelManagerTest, SkippingRules) {
         EXPECT_EQ(m.loads.back(), 5);
     }
     std::filesystem::remove_all(dir);
-    {   // A skippable last index wraps to the first level instead of running past the end;
+    {  // A skippable last index wraps to the first level instead of running past the end;
         // a list naming every level stops after one round.
         Manager m(dir, 4, {3, 0});
         m.world.frame(0.02f);

@@ -63,41 +63,42 @@ struct ParkingWorld : ::testing::Test {
     Vehicle& car(Vec3 at) {
         Vehicle* made = nullptr;
         eng::ObjectTemplate t{"Car", [&](eng::GameObject& o) {
-            o.transform().set_position(at);
-            eng::NavAgentParams p;
-            p.speed = 6.0f;
-            p.acceleration = 12.0f;
-            p.stopping_distance = 0.05f;
-            auto& agent = o.add_component<eng::NavMeshAgent>(p);
-            auto& v = o.add_component<Vehicle>();
-            v.agent = &agent;
-            v.smokeFX = &effect(o, "smoke");
-            v.emojiFX = &effect(o, "emoji");
-            v.reachDestinationFX = &effect(o, "reach");
-            v.OnLevelLose = &levelLose;
-            v.OnStartGameplay = &startGameplay;
-            made = &v;
-        }};
+                                  o.transform().set_position(at);
+                                  eng::NavAgentParams p;
+                                  p.speed = 6.0f;
+                                  p.acceleration = 12.0f;
+                                  p.stopping_distance = 0.05f;
+                                  auto& agent = o.add_component<eng::NavMeshAgent>(p);
+                                  auto& v = o.add_component<Vehicle>();
+                                  v.agent = &agent;
+                                  v.smokeFX = &effect(o, "smoke");
+                                  v.emojiFX = &effect(o, "emoji");
+                                  v.reachDestinationFX = &effect(o, "reach");
+                                  v.OnLevelLose = &levelLose;
+                                  v.OnStartGameplay = &startGameplay;
+                                  made = &v;
+                              }};
         world.scene().instantiate(t);
         return *made;
     }
     ParkingSlot& slot(Vec3 at, Dirt* dirt = nullptr) {
-        eng::ObjectTemplate t{"Slot", [&](eng::GameObject& o) {
-            o.transform().set_position(at);
-            auto& s = o.add_component<ParkingSlot>();
-            s.OnStartGameplay = &startGameplay;
-            s.parkingTransform = &world.scene().create("Entry", &o.transform()).transform();
-            eng::GameObject& final = world.scene().create("Final", &o.transform());
-            final.transform().set_local_position({0, 0, 2});
-            s.parkingFinalPositionTransform = &final.transform();
-            s.pulseFX = &effect(o, "pulse");
-            s.discoverFX = &effect(o, "discover");
-            eng::GameObject& label = world.scene().create("Label", &o.transform());
-            label.set_active(false);
-            s.slotLabel = &label;
-            s.dirt = dirt;
-            slotPtr = &s;
-        }};
+        eng::ObjectTemplate t{
+            "Slot", [&](eng::GameObject& o) {
+                o.transform().set_position(at);
+                auto& s = o.add_component<ParkingSlot>();
+                s.OnStartGameplay = &startGameplay;
+                s.parkingTransform = &world.scene().create("Entry", &o.transform()).transform();
+                eng::GameObject& final = world.scene().create("Final", &o.transform());
+                final.transform().set_local_position({0, 0, 2});
+                s.parkingFinalPositionTransform = &final.transform();
+                s.pulseFX = &effect(o, "pulse");
+                s.discoverFX = &effect(o, "discover");
+                eng::GameObject& label = world.scene().create("Label", &o.transform());
+                label.set_active(false);
+                s.slotLabel = &label;
+                s.dirt = dirt;
+                slotPtr = &s;
+            }};
         world.scene().instantiate(t);
         return *slotPtr;
     }
@@ -230,7 +231,8 @@ TEST_F(ParkingWorld, CarDrivesBothLegsAndAnnouncesItsArrivalBeforeMarkingIt) {
     ASSERT_TRUE(world.run_until([&] { return v.beginMove; }, kDt, 60));
     ASSERT_TRUE(world.run_until([&] { return !v.beginMove; }, kDt, 600));  // the first leg ends
     EXPECT_FALSE(v.moveToFinalPos) << "the second leg is watched only 0.1 s later";
-    EXPECT_NEAR(glm::distance(v.transform().position(), s.parkingTransform->position()), 0.0f, 0.2f);
+    EXPECT_NEAR(glm::distance(v.transform().position(), s.parkingTransform->position()), 0.0f,
+                0.2f);
     ASSERT_TRUE(world.run_until([&] { return v.reachedDestination; }, kDt, 600));
     EXPECT_EQ(arrivals, 1);
     EXPECT_FALSE(seenParked);
@@ -239,7 +241,9 @@ TEST_F(ParkingWorld, CarDrivesBothLegsAndAnnouncesItsArrivalBeforeMarkingIt) {
     EXPECT_FALSE(v.beginMove);
     EXPECT_FALSE(v.smokeFX->is_playing());
     EXPECT_TRUE(v.reachDestinationFX->is_playing());
-    EXPECT_NEAR(glm::distance(v.transform().position(), s.parkingFinalPositionTransform->position()), 0.0f, 0.2f);
+    EXPECT_NEAR(
+        glm::distance(v.transform().position(), s.parkingFinalPositionTransform->position()), 0.0f,
+        0.2f);
     run(1.0f);
     EXPECT_EQ(arrivals, 1);
 
@@ -283,23 +287,24 @@ struct BoothWorld : ParkingWorld {
     TollBoothClipper* clipper = nullptr;
     eng::TweenAnimation* barrier = nullptr;
     void MakeBooth(Vec3 end) {
-        eng::ObjectTemplate t{"TollBooth", [&](eng::GameObject& o) {
-            o.transform().set_position({2, 0, -4});
-            booth = &o.add_component<Toolbooth>();
-            eng::GameObject& point = world.scene().create("ClipPoint", &o.transform());
-            point.transform().set_local_position({-2, 0, -3});
-            clipper = &point.add_component<TollBoothClipper>();
-            clipper->diameter = 4.0f;
-            booth->clipper = clipper;
-            booth->clipTransform = &point.transform();
-            booth->endPoint = end;
-            eng::GameObject& arm = world.scene().create("Barrier", &o.transform());
-            barrier = &arm.add_component<eng::TweenAnimation>();
-            barrier->kind = eng::TweenAnimation::Kind::Rotate;
-            barrier->to = {0, 0, 80};
-            barrier->duration = 0.5f;
-            booth->animation = barrier;
-        }};
+        eng::ObjectTemplate t{
+            "TollBooth", [&](eng::GameObject& o) {
+                o.transform().set_position({2, 0, -4});
+                booth = &o.add_component<Toolbooth>();
+                eng::GameObject& point = world.scene().create("ClipPoint", &o.transform());
+                point.transform().set_local_position({-2, 0, -3});
+                clipper = &point.add_component<TollBoothClipper>();
+                clipper->diameter = 4.0f;
+                booth->clipper = clipper;
+                booth->clipTransform = &point.transform();
+                booth->endPoint = end;
+                eng::GameObject& arm = world.scene().create("Barrier", &o.transform());
+                barrier = &arm.add_component<eng::TweenAnimation>();
+                barrier->kind = eng::TweenAnimation::Kind::Rotate;
+                barrier->to = {0, 0, 80};
+                barrier->duration = 0.5f;
+                booth->animation = barrier;
+            }};
         world.scene().instantiate(t);
     }
 };
