@@ -5,7 +5,9 @@
 namespace plow {
 
 const char* Usage() {
-    return "usage: plowpark [--assets DIR] --headless --autoplay [--level N | --level all]\n"
+    return "usage: plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen]\n"
+           "                [--screenshot FILE [--frames N]]\n"
+           "       plowpark [--assets DIR] --headless --autoplay [--level N | --level all]\n"
            "                [--trace FILE|-] [--data-dir DIR]\n"
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
            "                [--data-dir DIR]\n"
@@ -16,7 +18,10 @@ const char* Usage() {
            "level\n"
            "  --trace FILE|-    write one JSON object per game event (- for standard output)\n"
            "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
-           "  --assets DIR      the game's assets (levels in DIR/levels)\n";
+           "  --assets DIR      the game's assets (levels in DIR/levels)\n"
+           "  --fullscreen      the window fills the screen\n"
+           "  --screenshot FILE write the window as a PNG after --frames frames (default 120), then "
+           "quit\n";
 }
 
 namespace {
@@ -50,6 +55,17 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
             o.dataDir = v;
         } else if (a == "--assets") {
             if (!value(o.assets)) return Bad("--assets needs a directory");
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return Bad("--screenshot needs a file");
+        } else if (a == "--frames") {
+            if (!value(v)) return Bad("--frames needs a number of frames");
+            int n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1)
+                return Bad("--frames expects a number of frames (1 or more), not \"" + v + "\"");
+            o.frames = n;
         } else if (a == "--level") {
             if (!value(v)) return Bad("--level needs a level index or all");
             if (v == "all") {
@@ -72,6 +88,9 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     if (o.headless && !o.autoplay && o.inputs.empty() && !o.help)
         return Bad("--headless needs --autoplay or --inputs FILE");
     if (o.allLevels && !o.autoplay) return Bad("--level all goes with --autoplay");
+    if (o.headless && (o.fullscreen || !o.screenshot.empty()))
+        return Bad("--fullscreen and --screenshot need the window (no --headless)");
+    if (o.frames && o.screenshot.empty()) return Bad("--frames goes with --screenshot");
     return o;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the plowpark executable.
 //
+//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames N]]
 //   plowpark --assets DIR [--headless (--autoplay [--level N|all] | --inputs FILE [--level N])]
 //            [--trace FILE|-] [--data-dir DIR]
 #include <optional>
@@ -21,6 +22,9 @@ struct CliOptions {
     std::string trace;         // --trace FILE, or "-" for standard output
     std::optional<std::string> dataDir;
     bool help = false;
+    bool fullscreen = false;
+    std::string screenshot;         // --screenshot FILE: the window as a PNG, then quit
+    std::optional<int> frames;      // --frames N: frames before the screenshot
 };
 
 // A bad command line gives an error whose `expected` says what is wrong.

@@ -106,6 +106,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     reader.direction = levelAssets_.AimDirection;
 
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
+    outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
 
     // Built as templates so every field is in place before the creation hooks run.
     eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
@@ -168,8 +169,22 @@ void MainScene::Wire(const MainSceneOptions& options) {
     game::GameManager* gm = gameManager_;
 
     requestLevel->add_listener(this, "UpdateProgress", [store](int) { store->UpdateProgress(); });
-    dataLoaded->add_listener(this, "StartLoadingLevel",
-                             [loader](int i) { loader->StartLoadingLevel(i); });
+    if (options.headless) {
+        dataLoaded->add_listener(this, "StartLoadingLevel",
+                                 [loader](int i) { loader->StartLoadingLevel(i); });
+    } else {
+        // With a window the player sees the outcome for a moment before the next load; the
+        // progress is already saved by then (UpdateProgress runs first).
+        OutcomePause* pause = outcomePause_;
+        levelWin_->add_listener(this, "OutcomeShown", [pause] { pause->outcomeShown = true; });
+        dataLoaded->add_listener(this, "StartLoadingLevel", [pause, loader](int i) {
+            pause->Then([loader, i] { loader->StartLoadingLevel(i); });
+        });
+        levelFail_->add_listener(this, "LevelRetryAfterPause", [pause, gm] {
+            pause->outcomeShown = true;
+            pause->Then([gm] { gm->LevelRetry(); });
+        });
+    }
     unlocked->add_listener(this, "UpdatePlayerTotalLevel",
                            [store] { store->UpdatePlayerTotalLevel(); });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
@@ -179,9 +194,24 @@ void MainScene::Wire(const MainSceneOptions& options) {
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
     if (options.headless) {
-        // No lose panel to press retry on: retry at once.
+        // No interface to press retry on: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
+}
+
+void OutcomePause::Then(std::function<void()> next) {
+    if (!outcomeShown) {
+        next();
+        return;
+    }
+    outcomeShown = false;
+    stop_all_routines();  // a newer outcome replaces a pending one
+    start_routine(Wait(std::move(next)));
+}
+
+eng::Routine OutcomePause::Wait(std::function<void()> next) {
+    co_await eng::wait_real_seconds(seconds);
+    next();
 }
 
 }  // namespace plow

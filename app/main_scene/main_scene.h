@@ -7,6 +7,7 @@
 // Win leads to the next level. Fail leads to a retry: at once when there is no interface
 // (headless), from the lose panel otherwise.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,19 @@ struct MainSceneOptions {
     // Every navigation build requested in a frame is in place at the next frame's start, however
     // slow the machine: headless runs then play the same on every machine.
     bool navBuildsByNextFrame = true;
+};
+
+// With a window: holds the next load (or the retry) for a moment after a win or a fail, so the
+// player sees the outcome. Real time, so a paused game still moves on.
+class OutcomePause : public eng::Behaviour {
+  public:
+    float seconds = 2.0f;
+    bool outcomeShown = false;
+    // Runs next at once, or after the pause when an outcome is being shown.
+    void Then(std::function<void()> next);
+
+  private:
+    eng::Routine Wait(std::function<void()> next);
 };
 
 class MainScene {
@@ -96,6 +110,7 @@ class MainScene {
     eng::Graphics graphics_;
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
+    OutcomePause* outcomePause_ = nullptr;
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;

@@ -1,4 +1,5 @@
-// plowpark: the game's executable. Without a window yet, it plays headless only.
+// plowpark: the game's executable: the desktop window, or headless play (stored solutions or
+// scripted touches) for tests and replays.
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -11,9 +12,30 @@
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
+#include "app/view/desktop_app.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
+
+// The window: the level the stored progress gives (or --level N), until the player quits.
+int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, int forceLevel) {
+    plow::MainSceneOptions so;
+    so.dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : eng::Prefs::default_data_dir();
+    so.headless = false;
+    so.forceLevel = forceLevel;
+    so.faceTextureSize = 1024;
+    so.navBuildsByNextFrame = false;
+    plow::MainScene scene(std::move(levels), so);
+    plow::DesktopOptions d;
+    // The level number shown is the count of levels reached: 1 on the first level.
+    d.hud = {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
+             scene.assets().find<eng::Channel<>>("OnGameplayStart")};
+    d.fullscreen = o.fullscreen;
+    d.screenshotPath = o.screenshot;
+    if (o.frames) d.screenshotAfterFrames = *o.frames;
+    d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
+    return plow::RunDesktop(scene.world(), d);
+}
 
 int Run(const plow::CliOptions& o) {
     const std::filesystem::path setPath = std::filesystem::path(o.assets) / "levels" / "set.json";
@@ -59,6 +81,8 @@ int Run(const plow::CliOptions& o) {
         }
         order.push_back(sceneIndex[static_cast<std::size_t>(*o.level)]);
     }
+
+    if (!o.headless) return RunWindow(o, std::move(levels), order.empty() ? -1 : order.front());
 
     std::unique_ptr<std::ofstream> traceFile;
     std::ostream* trace = nullptr;
@@ -115,11 +139,6 @@ int main(int argc, char** argv) {
     const plow::CliOptions& o = parsed.value();
     if (o.help) {
         std::cout << plow::Usage();
-        return 0;
-    }
-    if (!o.headless) {
-        std::cout << "plowpark: this build has no game window yet. Try: ./play --headless "
-                     "--autoplay --level all\n";
         return 0;
     }
     return Run(o);

@@ -132,6 +132,7 @@ void GameView::render() {
     draw_slots();
     build_solids();
     draw_snow();
+    draw_slot_hints();
     build_overlay();
     draw_hud();
     device_.end_frame();
@@ -223,6 +224,30 @@ void GameView::draw_snow() {
             device_.draw_mesh(t->faceMesh, p);
         }
     }
+}
+
+// Bays still buried show through the snow as faint outlines, so the player sees where to plough.
+void GameView::draw_slot_hints() {
+    float top = 1.0f;
+    for (game::DestructibleTrunk* t : found_.trunks)
+        if (t->faceVisual) top = t->faceVisual->transform().position().y;
+    shapes_.clear();
+    for (game::ParkingSlot* s : found_.slots) {
+        if (s->isCleaned) continue;
+        const eng::GameObject& o = s->game_object();
+        const auto* volume = o.get_component<eng::BoxCollider>();
+        const Vec2 size = volume ? Vec2(volume->size().x, volume->size().z) : Vec2(3.0f, 5.5f);
+        Mat4 m = o.transform().local_to_world();
+        m[3].y = top + 0.02f;
+        const float hx = size.x * 0.5f, hz = size.y * 0.5f, w = 0.12f;
+        const Color hint = pal::with_alpha(pal::kSlotLine, 0.45f);
+        shapes_.band(m, {-hx, 0.0f, -hz}, {-hx, 0.0f, hz + w * 0.5f}, w, hint);
+        shapes_.band(m, {hx, 0.0f, -hz}, {hx, 0.0f, hz + w * 0.5f}, w, hint);
+        shapes_.band(m, {-hx, 0.0f, hz}, {hx, 0.0f, hz}, w, hint);
+    }
+    eng::DrawParams p;
+    p.depth_write = false;
+    device_.draw_triangles(shapes_.vertices(), p);
 }
 
 void GameView::build_solids() {

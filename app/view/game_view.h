@@ -69,6 +69,7 @@ class GameView final : public eng::Renderer {
     void draw_ground();
     void draw_slots();
     void draw_snow();
+    void draw_slot_hints();
     void build_solids();
     void build_car(const game::Vehicle& car, std::size_t index);
     void build_robot(const game::ShovelBot& bot);

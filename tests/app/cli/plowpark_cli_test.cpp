@@ -213,14 +213,20 @@ TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
     for (const char* args :
          {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",
           "--autoplay", "--headless --autoplay --inputs f.json", "--speed 3",
-          "--headless --inputs f.json --level all", "--headless --autoplay --level 99"}) {
+          "--headless --inputs f.json --level all", "--headless --autoplay --level 99",
+          "--headless --autoplay --screenshot s.png", "--frames 3", "--screenshot s.png --frames 0"}) {
         RunResult r = Play(Shipped() + " " + Data() + " " + args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
         EXPECT_EQ(Count(r.err, "\n") >= 1, true);
     }
-    RunResult window = Play(Shipped() + " " + Data());
-    EXPECT_EQ(window.code, 0);
-    EXPECT_NE(window.out.find("--headless --autoplay"), std::string::npos) << window.out;
+}
+
+TEST_F(CliTest, TheWindowOpensDrawsAndQuitsAfterAScreenshot) {
+    // The offscreen video driver (set by ctest) gives a GL context without a display.
+    const std::string shot = (tmp / "shot.png").string();
+    RunResult window = Play(Shipped() + " " + Data() + " --screenshot " + shot + " --frames 20");
+    EXPECT_EQ(window.code, 0) << window.out << window.err;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << window.out << window.err;
 }
 
 TEST(CliOptions, ParsesTheDocumentedForms) {
