@@ -98,5 +98,29 @@ TEST(MainSceneLevel, AHeadlessFailRetriesTheSameLevelAtOnce) {
     scene.set_input_feed(nullptr);
 }
 
+// With a window the outcome stays on screen for a moment; the progress is saved at once anyway.
+TEST(MainSceneLevel, AWindowedWinIsSavedAtOnceAndTheNextLevelLoadsAfterThePause) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    o.headless = false;
+    MainScene scene({Level(), Level()}, o);
+    int loads = 0;
+    scene.OnLevelLoaded().add_listener(&loads, &loads, [&] { ++loads; });
+    ASSERT_TRUE(scene.world().run_until([&] { return loads == 1; }, MainScene::kFrameTime, 60));
+    scene.gameManager().LevelWin();
+    EXPECT_EQ(scene.prefs().get_int("LevelIndex"), 1);  // on disk before the pause
+    scene.world().run_frames(100, MainScene::kFrameTime);  // 1.67 s of the 2 s pause
+    EXPECT_EQ(loads, 1);
+    ASSERT_TRUE(scene.world().run_until([&] { return loads == 2; }, MainScene::kFrameTime, 60));
+    EXPECT_EQ(scene.CurrentLevel().get(), 1);
+
+    // A fail waits too, then retries the same level.
+    scene.gameManager().LevelFail();
+    scene.world().run_frames(100, MainScene::kFrameTime);
+    EXPECT_EQ(loads, 2);
+    ASSERT_TRUE(scene.world().run_until([&] { return loads == 3; }, MainScene::kFrameTime, 60));
+    EXPECT_EQ(scene.CurrentLevel().get(), 1);
+}
+
 }  // namespace
 }  // namespace plow
