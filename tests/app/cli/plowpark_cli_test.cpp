@@ -37,7 +37,7 @@ struct CliTest : ::testing::Test {
     fs::path tmp;
     void SetUp() override {
         tmp = fs::temp_directory_path() /
-              ("plow_cli_" +
+              ("plow_cli_" + std::to_string(::getpid()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(tmp);
         fs::create_directories(tmp);

@@ -2,6 +2,7 @@
 // gets one error naming the file, the JSON pointer and what was expected; level set names stay
 // inside the levels directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,7 +108,7 @@ TEST(LevelFormat, GroundOutsideTheNavigationBoxIsRejectedAtTheBuildCheck) {
 }
 
 struct LevelDirTest : ::testing::Test {
-    fs::path root = fs::temp_directory_path() / "plow_level_dir_test";
+    fs::path root = fs::temp_directory_path() / ("plow_level_dir_test_" + std::to_string(::getpid()));
     void SetUp() override {
         fs::remove_all(root);
         fs::create_directories(root / "levels" / "sub");
