@@ -2,28 +2,11 @@
 // must not allocate per frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "tests/support/allocation_counter.h"
 
 #include "common/timing/timed_sequence.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
-
-// The replacements below pair operator new with free() on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 struct Owner : eng::Behaviour {
@@ -49,8 +32,10 @@ TEST(FrameAllocations, RunningSequencesAndWaitsAllocateNothingPerFrame) {
     };
     for (int i = 0; i < 50; ++i) owner.start_routine(waiter(w));
     w.run_frames(10, 1.0f / 60);
-    long before = g_allocations.load();
+    plowtest::allocations = 0;
+    plowtest::counting = true;
     w.run_frames(120, 1.0f / 60);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    plowtest::counting = false;
+    EXPECT_EQ(plowtest::allocations, 0);
     EXPECT_GT(sink, 0);
 }

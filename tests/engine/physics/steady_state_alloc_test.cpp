@@ -2,8 +2,7 @@
 // once its buffers have grown. (Box2D's own pools sit on malloc and are not counted here.)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "tests/support/allocation_counter.h"
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -13,23 +12,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
-
-// The replacements below pair operator new with free() on purpose; g++ cannot see that both
-// halves are replaced together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace eng {
 namespace {
@@ -70,11 +52,11 @@ TEST(PhysicsSteadyState, SteppingAndRayCastingAllocateNothing) {
     };
     run(500);
     events = 0;
-    g_allocations = 0;
-    g_counting = true;
+    plowtest::allocations = 0;
+    plowtest::counting = true;
     run(1000);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    plowtest::counting = false;
+    EXPECT_EQ(plowtest::allocations, 0);
     EXPECT_GT(events, 50);  // the scene kept touching while counted
 }
 
@@ -120,11 +102,11 @@ TEST(PhysicsSteadyState, TheSceneSideAllocatesNothingEither) {
     };
     run(500);
     hits = 0;
-    g_allocations = 0;
-    g_counting = true;
+    plowtest::allocations = 0;
+    plowtest::counting = true;
     run(1000);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    plowtest::counting = false;
+    EXPECT_EQ(plowtest::allocations, 0);
     EXPECT_GT(hits, 50);
 }
 

@@ -2,43 +2,13 @@
 // effects) allocates nothing. This binary counts the main thread's heap allocations.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "tests/support/allocation_counter.h"
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/snow/dirt.h"
 #include "tests/game/robot/robot_world.h"
-
-// The replacements below pair operator new with free() on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace game {
 namespace {
@@ -91,11 +61,11 @@ TEST(ShovelBotStep, SlidingThroughASlotAllocatesNothing) {
 
     long during = 0;
     for (int frame = 0; frame < 60; ++frame) {
-        counting = true;
-        allocations = 0;
+        plowtest::counting = true;
+        plowtest::allocations = 0;
         bot.on_physics_step();
-        counting = false;
-        during += allocations;
+        plowtest::counting = false;
+        during += plowtest::allocations;
         w.world.frame(kDt);
     }
     EXPECT_EQ(during, 0);

@@ -1,0 +1,33 @@
+#pragma once
+// Counts the calling thread's heap allocations, for tests that hold a steady-state path to
+// allocating nothing. It replaces the global operator new and delete, so include it from exactly
+// one source file of a test executable.
+//
+//   plowtest::allocations = 0;
+//   plowtest::counting = true;
+//   ... the code under test ...
+//   plowtest::counting = false;
+//   EXPECT_EQ(plowtest::allocations, 0);
+#include <cstdlib>
+#include <new>
+
+namespace plowtest {
+// Per thread, so background workers (the navigation build) do not count.
+inline thread_local bool counting = false;
+inline thread_local long allocations = 0;
+}  // namespace plowtest
+
+// The replacements pair operator new with free() on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    if (plowtest::counting) ++plowtest::allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
