@@ -26,12 +26,6 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, Transform* parent) {
     // Creation hooks in tree order: the new tree depth first, then anything else the recipe made.
     std::vector<Component*> pending;
     pending.swap(deferred_create_);
-    auto run = [&](Component* c) {
-        auto it = std::find(pending.begin(), pending.end(), c);
-        if (it == pending.end()) return;
-        *it = nullptr;
-        if (c->alive()) create_hooks(*c);
-    };
     std::vector<GameObject*> stack{&root};
     std::vector<Component*> order;
     while (!stack.empty()) {
@@ -41,9 +35,9 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, Transform* parent) {
         auto& kids = o->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
     }
-    for (Component* c : order) run(c);
-    for (Component* c : pending)
-        if (c && c->alive()) create_hooks(*c);
+    order.insert(order.end(), pending.begin(), pending.end());
+    for (Component* c : order)
+        if (!c->created_ && c->alive()) create_hooks(*c);
     return root;
 }
 
