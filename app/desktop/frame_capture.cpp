@@ -9,7 +9,8 @@
 
 namespace plow {
 
-eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world, eng::SceneRenderer& renderer,
+eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world,
+                                                       eng::SceneRenderer& renderer,
                                                        const CaptureSettings& s) {
     eng::WindowSettings ws;
     ws.title = "Plowpark capture";

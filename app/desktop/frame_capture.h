@@ -21,7 +21,8 @@ struct CaptureSettings {
 
 // Runs the world until the last requested frame, drawing every frame. The world's input is the
 // caller's (a scripted feed, say). Fails when no window or GL context can be made.
-eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world, eng::SceneRenderer& renderer,
+eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world,
+                                                       eng::SceneRenderer& renderer,
                                                        const CaptureSettings& settings);
 
 }  // namespace plow

@@ -94,8 +94,10 @@ void MainScene::CreateAssets() {
     a.faceMaterial = a.look.snowFace;
     a.edgeMaterial = a.look.snowWall;
     a.slotMaterial = a.look.slot;
-    a.deltaTransparencyTrajectory = db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
-    a.maxTransparencyTrajectory = db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
+    a.deltaTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
+    a.maxTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
     a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.4f);
 
     levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");

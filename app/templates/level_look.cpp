@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kShadowQueue = eng::Material::kTransparentQueue;
 
-eng::MaterialPtr Make(const char* name, eng::Shading shading, int queue = eng::Material::kOpaqueQueue,
-                      Color tint = Color::white()) {
+eng::MaterialPtr Make(const char* name, eng::Shading shading,
+                      int queue = eng::Material::kOpaqueQueue, Color tint = Color::white()) {
     auto m = std::make_shared<eng::Material>(nullptr, name);
     m->shading = shading;
     m->render_queue = queue;
@@ -34,16 +34,18 @@ eng::MaterialPtr Make(const char* name, eng::Shading shading, int queue = eng::M
 const Mat4 kId(1.0f);
 
 // A cone or frustum standing on y0 up to y1, radius r0 at the bottom and r1 at the top.
-void Frustum(eng::ShapeBuffer& s, Vec2 c, float r0, float r1, float y0, float y1, Color top, Color side,
-             int segments = 18) {
+void Frustum(eng::ShapeBuffer& s, Vec2 c, float r0, float r1, float y0, float y1, Color top,
+             Color side, int segments = 18) {
     const float slope = (r0 - r1) / std::max(y1 - y0, 1e-3f);
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2.0f * eng::kPi * static_cast<float>(i) / static_cast<float>(segments);
         const float a1 = 2.0f * eng::kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
         const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
         const Vec3 n = eng::normalized(eng::normalized(d0 + d1) + Vec3(0, slope, 0));
-        const Vec3 b0{c.x + r0 * d0.x, y0, c.y + r0 * d0.z}, b1{c.x + r0 * d1.x, y0, c.y + r0 * d1.z};
-        const Vec3 t0{c.x + r1 * d0.x, y1, c.y + r1 * d0.z}, t1{c.x + r1 * d1.x, y1, c.y + r1 * d1.z};
+        const Vec3 b0{c.x + r0 * d0.x, y0, c.y + r0 * d0.z},
+            b1{c.x + r0 * d1.x, y0, c.y + r0 * d1.z};
+        const Vec3 t0{c.x + r1 * d0.x, y1, c.y + r1 * d0.z},
+            t1{c.x + r1 * d1.x, y1, c.y + r1 * d1.z};
         s.quad(b0, b1, t1, t0, side, n);
         if (r1 > 0.0f) s.triangle({c.x, y1, c.y}, t1, t0, top, {0, 1, 0});
     }
@@ -72,7 +74,8 @@ LevelLook MakeLevelLook() {
     k.booth = Make("TollBooth", S::Lit);
     k.obstacle = Make("Obstacle", S::Lit);
     k.battery = Make("Battery", S::Lit);
-    k.glow = Make("BatteryGlow", S::Unlit, kShadowQueue + 150, pal::with_alpha(pal::kBatteryGlow, 0.55f));
+    k.glow = Make("BatteryGlow", S::Unlit, kShadowQueue + 150,
+                  pal::with_alpha(pal::kBatteryGlow, 0.55f));
     k.snowFace = Make("SnowFace", S::SnowFace, kShadowQueue + 100, pal::kSnow);
     k.snowWall = Make("SnowEdge", S::SnowWall, eng::Material::kOpaqueQueue, pal::kSnowWall);
     k.slot = Make("Slot", S::SlotMarking, kShadowQueue + 10);
@@ -114,18 +117,26 @@ eng::MeshPtr GroundVisualMesh(const LevelData& l) {
     for (float x = lo.x; x < hi.x - 1e-3f; x += kTile)
         for (float z = lo.y; z < hi.y - 1e-3f; z += kTile) {
             const float x1 = std::min(x + kTile, hi.x), z1 = std::min(z + kTile, hi.y);
-            const float k = 0.96f + 0.05f * std::fmod(std::fabs(std::sin(x * 12.9898f + z * 78.233f)) * 43.0f, 1.0f);
+            const float k =
+                0.96f +
+                0.05f * std::fmod(std::fabs(std::sin(x * 12.9898f + z * 78.233f)) * 43.0f, 1.0f);
             s.quad({x, 0, z}, {x, 0, z1}, {x1, 0, z1}, {x1, 0, z}, pal::shade(pal::kAsphalt, k));
         }
     // The kerb round the inside of the walls.
     constexpr float kKerb = 0.45f, kKerbH = 0.12f;
-    s.box(kId, {lo.x, 0, lo.y}, {hi.x, kKerbH, lo.y + kKerb}, pal::kKerb, pal::shade(pal::kKerb, 0.85f));
-    s.box(kId, {lo.x, 0, hi.y - kKerb}, {hi.x, kKerbH, hi.y}, pal::kKerb, pal::shade(pal::kKerb, 0.85f));
-    s.box(kId, {lo.x, 0, lo.y + kKerb}, {lo.x + kKerb, kKerbH, hi.y - kKerb}, pal::kKerb, pal::shade(pal::kKerb, 0.85f));
-    s.box(kId, {hi.x - kKerb, 0, lo.y + kKerb}, {hi.x, kKerbH, hi.y - kKerb}, pal::kKerb, pal::shade(pal::kKerb, 0.85f));
+    s.box(kId, {lo.x, 0, lo.y}, {hi.x, kKerbH, lo.y + kKerb}, pal::kKerb,
+          pal::shade(pal::kKerb, 0.85f));
+    s.box(kId, {lo.x, 0, hi.y - kKerb}, {hi.x, kKerbH, hi.y}, pal::kKerb,
+          pal::shade(pal::kKerb, 0.85f));
+    s.box(kId, {lo.x, 0, lo.y + kKerb}, {lo.x + kKerb, kKerbH, hi.y - kKerb}, pal::kKerb,
+          pal::shade(pal::kKerb, 0.85f));
+    s.box(kId, {hi.x - kKerb, 0, lo.y + kKerb}, {hi.x, kKerbH, hi.y - kKerb}, pal::kKerb,
+          pal::shade(pal::kKerb, 0.85f));
     // The lane the cars come in by: dashed centre line from the queue into the park, and an arrow.
     const Vec2 first = l.cars.start;
-    const Vec2 last = l.cars.start + l.cars.step * static_cast<float>(std::max<std::size_t>(l.slots.size(), 1) - 1);
+    const Vec2 last =
+        l.cars.start +
+        l.cars.step * static_cast<float>(std::max<std::size_t>(l.slots.size(), 1) - 1);
     Vec2 dir = first - last;
     if (eng::length(dir) < 1e-3f) dir = Vec2(0, 1);
     dir = eng::normalized(dir);
@@ -136,15 +147,17 @@ eng::MeshPtr GroundVisualMesh(const LevelData& l) {
     Dashes(s, a - side * 1.6f, b - side * 1.6f, 0.15f, 1.6f, 1.2f, pal::kLaneLine);
     const Vec3 tip = b + Vec3(dir.x, 0, dir.y) * 2.4f;
     s.band(kId, b, b + Vec3(dir.x, 0, dir.y) * 1.2f, 0.35f, pal::kLaneLine);
-    s.triangle(b + Vec3(dir.x, 0, dir.y) * 1.2f + side * 0.7f, tip, b + Vec3(dir.x, 0, dir.y) * 1.2f - side * 0.7f,
-               pal::kLaneLine);
+    s.triangle(b + Vec3(dir.x, 0, dir.y) * 1.2f + side * 0.7f, tip,
+               b + Vec3(dir.x, 0, dir.y) * 1.2f - side * 0.7f, pal::kLaneLine);
     // Hatching at the four corners, as painted no-parking corners.
     for (Vec2 c : {lo, Vec2(hi.x, lo.y), hi, Vec2(lo.x, hi.y)}) {
-        const float sx = c.x < 0.5f * (lo.x + hi.x) ? 1.0f : -1.0f, sz = c.y < 0.5f * (lo.y + hi.y) ? 1.0f : -1.0f;
+        const float sx = c.x < 0.5f * (lo.x + hi.x) ? 1.0f : -1.0f,
+                    sz = c.y < 0.5f * (lo.y + hi.y) ? 1.0f : -1.0f;
         for (int i = 1; i <= 3; ++i) {
             const float o = 0.9f * static_cast<float>(i);
             s.band(kId, {c.x + sx * (kKerb + 0.1f), 0.02f, c.y + sz * (kKerb + o)},
-                   {c.x + sx * (kKerb + o), 0.02f, c.y + sz * (kKerb + 0.1f)}, 0.18f, pal::kLaneLine);
+                   {c.x + sx * (kKerb + o), 0.02f, c.y + sz * (kKerb + 0.1f)}, 0.18f,
+                   pal::kLaneLine);
         }
     }
     return s.to_mesh();
@@ -167,8 +180,10 @@ eng::MeshPtr SurroundingsMesh(const LevelData& l) {
     for (int i = 0; i < 28; ++i) {
         const float t = static_cast<float>(i);
         const bool left = i % 2 == 0;
-        const float z = l.groundMin.y - 4.0f + std::fmod(t * 7.3f, l.groundMax.y - l.groundMin.y + 8.0f);
-        const float x = left ? lo.x - 4.5f - std::fmod(t * 3.7f, 6.0f) : hi.x + 4.5f + std::fmod(t * 2.9f, 6.0f);
+        const float z =
+            l.groundMin.y - 4.0f + std::fmod(t * 7.3f, l.groundMax.y - l.groundMin.y + 8.0f);
+        const float x = left ? lo.x - 4.5f - std::fmod(t * 3.7f, 6.0f)
+                             : hi.x + 4.5f + std::fmod(t * 2.9f, 6.0f);
         const float h = 3.2f + std::fmod(t * 1.7f, 1.8f);
         Frustum(s, {x, z}, 0.25f, 0.25f, 0.0f, 0.6f, pal::kTrunk, pal::kTrunk, 6);
         Frustum(s, {x, z}, h * 0.38f, 0.0f, 0.5f, h * 0.65f, pal::kPine, pal::kPine, 8);
@@ -184,8 +199,8 @@ eng::MeshPtr WallsMesh(const LevelData& l, float t) {
     constexpr float kH = 0.9f, kCap = 0.12f;
     auto wall = [&](Vec3 a, Vec3 b) {
         s.box(kId, a, {b.x, kH, b.z}, pal::kWall, pal::shade(pal::kWall, 0.88f));
-        s.box(kId, {a.x - 0.03f, kH, a.z - 0.03f}, {b.x + 0.03f, kH + kCap, b.z + 0.03f}, pal::kWallCap,
-              pal::kWallCap);
+        s.box(kId, {a.x - 0.03f, kH, a.z - 0.03f}, {b.x + 0.03f, kH + kCap, b.z + 0.03f},
+              pal::kWallCap, pal::kWallCap);
     };
     wall({lo.x - t, 0, lo.y - t}, {hi.x + t, 0, lo.y});
     wall({lo.x - t, 0, hi.y}, {hi.x + t, 0, hi.y + t});
@@ -201,17 +216,21 @@ eng::MeshPtr CarMesh(int index) {
     const float hx = 1.0f, hz = 2.15f;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-0.62f, 0.62f})
-            Frustum(s, {sx * (hx - 0.05f), sz * hz}, 0.36f, 0.36f, 0.0f, 0.5f, pal::kTyre, pal::kTyre, 8);
+            Frustum(s, {sx * (hx - 0.05f), sz * hz}, 0.36f, 0.36f, 0.0f, 0.5f, pal::kTyre,
+                    pal::kTyre, 8);
     s.box(kId, {-hx, 0.25f, -hz}, {hx, 0.85f, hz}, paint, dark);
-    s.box(kId, {-hx * 0.84f, 0.85f, -hz * 0.42f}, {hx * 0.84f, 1.35f, hz * 0.46f}, pal::kWindow, pal::kWindow);
-    s.box(kId, {-hx * 0.8f, 1.35f, -hz * 0.34f}, {hx * 0.8f, 1.45f, hz * 0.38f}, pal::shade(paint, 1.08f), dark);
+    s.box(kId, {-hx * 0.84f, 0.85f, -hz * 0.42f}, {hx * 0.84f, 1.35f, hz * 0.46f}, pal::kWindow,
+          pal::kWindow);
+    s.box(kId, {-hx * 0.8f, 1.35f, -hz * 0.34f}, {hx * 0.8f, 1.45f, hz * 0.38f},
+          pal::shade(paint, 1.08f), dark);
     // Bonnet stripe, headlights at the front (+z) and tail lights at the back.
-    s.box(kId, {-0.18f, 0.85f, hz * 0.5f}, {0.18f, 0.87f, hz * 0.98f}, pal::shade(paint, 1.2f), paint);
+    s.box(kId, {-0.18f, 0.85f, hz * 0.5f}, {0.18f, 0.87f, hz * 0.98f}, pal::shade(paint, 1.2f),
+          paint);
     for (float sx : {-1.0f, 1.0f}) {
-        s.box(kId, {sx * hx * 0.78f - 0.2f, 0.5f, hz}, {sx * hx * 0.78f + 0.2f, 0.7f, hz + 0.05f}, pal::kHeadlight,
-              pal::kHeadlight);
-        s.box(kId, {sx * hx * 0.78f - 0.2f, 0.5f, -hz - 0.05f}, {sx * hx * 0.78f + 0.2f, 0.7f, -hz}, pal::kTailLight,
-              pal::kTailLight);
+        s.box(kId, {sx * hx * 0.78f - 0.2f, 0.5f, hz}, {sx * hx * 0.78f + 0.2f, 0.7f, hz + 0.05f},
+              pal::kHeadlight, pal::kHeadlight);
+        s.box(kId, {sx * hx * 0.78f - 0.2f, 0.5f, -hz - 0.05f}, {sx * hx * 0.78f + 0.2f, 0.7f, -hz},
+              pal::kTailLight, pal::kTailLight);
     }
     return s.to_mesh();
 }
@@ -221,16 +240,21 @@ eng::MeshPtr ShovelbotMesh() {
     const float r = 0.78f;
     // Tracks, body, a dark top panel with the status light, and the wide blade in front (+z).
     for (float sx : {-1.0f, 1.0f})
-        s.box(kId, {sx * r - 0.18f, 0.0f, -r}, {sx * r + 0.18f, 0.38f, r * 0.75f}, pal::kTyre, pal::kTyre);
+        s.box(kId, {sx * r - 0.18f, 0.0f, -r}, {sx * r + 0.18f, 0.38f, r * 0.75f}, pal::kTyre,
+              pal::kTyre);
     s.box(kId, {-r * 0.82f, 0.15f, -r * 0.95f}, {r * 0.82f, 0.85f, r * 0.62f}, pal::kRobotBody,
           pal::shade(pal::kRobotBody, 0.86f));
-    s.box(kId, {-r * 0.6f, 0.85f, -r * 0.8f}, {r * 0.6f, 1.0f, r * 0.15f}, pal::kRobotTop, pal::kRobotTop);
+    s.box(kId, {-r * 0.6f, 0.85f, -r * 0.8f}, {r * 0.6f, 1.0f, r * 0.15f}, pal::kRobotTop,
+          pal::kRobotTop);
     Frustum(s, {0.0f, -r * 0.45f}, 0.14f, 0.14f, 1.0f, 1.16f, pal::kRobotLight, pal::kRobotTop, 10);
-    s.box(kId, {-r * 0.5f, 0.25f, r * 0.6f}, {-r * 0.3f, 0.42f, r * 0.95f}, pal::kRobotTop, pal::kRobotTop);
-    s.box(kId, {r * 0.3f, 0.25f, r * 0.6f}, {r * 0.5f, 0.42f, r * 0.95f}, pal::kRobotTop, pal::kRobotTop);
+    s.box(kId, {-r * 0.5f, 0.25f, r * 0.6f}, {-r * 0.3f, 0.42f, r * 0.95f}, pal::kRobotTop,
+          pal::kRobotTop);
+    s.box(kId, {r * 0.3f, 0.25f, r * 0.6f}, {r * 0.5f, 0.42f, r * 0.95f}, pal::kRobotTop,
+          pal::kRobotTop);
     s.box(kId, {-r * 1.5f, 0.04f, r * 0.95f}, {r * 1.5f, 0.62f, r * 1.2f}, pal::kRobotBlade,
           pal::shade(pal::kRobotBlade, 0.8f));
-    s.box(kId, {-r * 1.5f, 0.0f, r * 1.15f}, {r * 1.5f, 0.1f, r * 1.32f}, pal::kBladeEdge, pal::kBladeEdge);
+    s.box(kId, {-r * 1.5f, 0.0f, r * 1.15f}, {r * 1.5f, 0.1f, r * 1.32f}, pal::kBladeEdge,
+          pal::kBladeEdge);
     return s.to_mesh();
 }
 
@@ -239,13 +263,16 @@ eng::MeshPtr SnowplowMesh() {
     const float r = 0.78f;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-0.55f, 0.45f})
-            Frustum(s, {sx * r * 0.85f, sz * r * 1.2f}, 0.3f, 0.3f, 0.0f, 0.35f, pal::kTyre, pal::kTyre, 8);
+            Frustum(s, {sx * r * 0.85f, sz * r * 1.2f}, 0.3f, 0.3f, 0.0f, 0.35f, pal::kTyre,
+                    pal::kTyre, 8);
     s.box(kId, {-r * 0.75f, 0.2f, -r * 1.1f}, {r * 0.75f, 0.65f, r * 0.7f}, pal::kPlowBody,
           pal::shade(pal::kPlowBody, 0.86f));
     s.box(kId, {-r * 0.65f, 0.65f, -r * 0.35f}, {r * 0.65f, 1.2f, r * 0.45f}, pal::kPlowBody,
           pal::shade(pal::kPlowBody, 0.8f));
-    s.box(kId, {-r * 0.55f, 0.8f, r * 0.45f}, {r * 0.55f, 1.1f, r * 0.47f}, pal::kWindow, pal::kWindow);
-    s.box(kId, {-r * 0.5f, 1.2f, -r * 0.1f}, {r * 0.5f, 1.3f, r * 0.15f}, pal::kBeacon, pal::kBeacon);
+    s.box(kId, {-r * 0.55f, 0.8f, r * 0.45f}, {r * 0.55f, 1.1f, r * 0.47f}, pal::kWindow,
+          pal::kWindow);
+    s.box(kId, {-r * 0.5f, 1.2f, -r * 0.1f}, {r * 0.5f, 1.3f, r * 0.15f}, pal::kBeacon,
+          pal::kBeacon);
     // The angled plough: a wedge wider than the truck.
     s.quad({-r * 1.55f, 0.05f, r * 1.0f}, {-r * 1.55f, 0.7f, r * 1.0f}, {0.0f, 0.7f, r * 1.45f},
            {0.0f, 0.05f, r * 1.45f}, pal::kPlowBlade, eng::normalized(Vec3(-0.3f, 0, 1)));
@@ -260,8 +287,10 @@ eng::MeshPtr SnowplowMesh() {
 
 eng::MeshPtr BoothMesh() {
     eng::ShapeBuffer s;
-    s.box(kId, {-1.0f, 0.0f, -1.0f}, {1.0f, 0.25f, 1.0f}, pal::kKerb, pal::shade(pal::kKerb, 0.85f));
-    s.box(kId, {-0.85f, 0.25f, -0.85f}, {0.85f, 2.3f, 0.85f}, pal::kBooth, pal::shade(pal::kBooth, 0.85f));
+    s.box(kId, {-1.0f, 0.0f, -1.0f}, {1.0f, 0.25f, 1.0f}, pal::kKerb,
+          pal::shade(pal::kKerb, 0.85f));
+    s.box(kId, {-0.85f, 0.25f, -0.85f}, {0.85f, 2.3f, 0.85f}, pal::kBooth,
+          pal::shade(pal::kBooth, 0.85f));
     s.box(kId, {-0.87f, 1.2f, -0.87f}, {0.87f, 1.9f, 0.87f}, pal::kWindow, pal::kBoothGlass);
     s.box(kId, {-1.15f, 2.3f, -1.15f}, {1.15f, 2.55f, 1.15f}, Color::white(), pal::kBarrier);
     Frustum(s, {0.0f, 0.0f}, 0.25f, 0.25f, 0.0f, 1.0f, pal::kRobotTop, pal::kRobotTop, 8);
@@ -287,17 +316,18 @@ eng::MeshPtr BlockMesh(Vec3 size) {
     s.box(kId, {-x, 0, -z}, {x, h, z}, pal::shade(pal::kObstacle, 1.12f), pal::kObstacle);
     // Yellow and black warning bands along the sides.
     const float y0 = h * 0.55f, y1 = h * 0.8f;
-    s.box(kId, {-x - 0.02f, y0, -z - 0.02f}, {x + 0.02f, y1, z + 0.02f}, pal::kWarning, pal::kWarning);
+    s.box(kId, {-x - 0.02f, y0, -z - 0.02f}, {x + 0.02f, y1, z + 0.02f}, pal::kWarning,
+          pal::kWarning);
     return s.to_mesh();
 }
 
 eng::MeshPtr ConeMesh(float radius, float height) {
     eng::ShapeBuffer s;
-    s.box(kId, {-radius * 1.2f, 0, -radius * 1.2f}, {radius * 1.2f, 0.08f, radius * 1.2f}, pal::kBollard,
-          pal::shade(pal::kBollard, 0.8f));
+    s.box(kId, {-radius * 1.2f, 0, -radius * 1.2f}, {radius * 1.2f, 0.08f, radius * 1.2f},
+          pal::kBollard, pal::shade(pal::kBollard, 0.8f));
     Frustum(s, {0, 0}, radius, radius * 0.22f, 0.08f, height, pal::kBollard, pal::kBollard);
-    Frustum(s, {0, 0}, radius * 0.72f, radius * 0.55f, height * 0.45f, height * 0.62f, Color::white(),
-            Color::white());
+    Frustum(s, {0, 0}, radius * 0.72f, radius * 0.55f, height * 0.45f, height * 0.62f,
+            Color::white(), Color::white());
     return s.to_mesh();
 }
 

@@ -3,18 +3,18 @@
 #include <memory>
 #include <string>
 
+#include "app/templates/palette.h"
 #include "app/templates/scene_binding.h"
 #include "app/templates/visual_bindings.h"
-#include "app/templates/palette.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/animator.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -27,8 +27,8 @@
 #include "game/robot/aim_shot_visual.h"
 #include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
-#include "game/robot/trajectory.h"
 #include "game/robot/shovel_bot_template.h"
+#include "game/robot/trajectory.h"
 #include "game/snow/clip_shape_behaviour.h"
 #include "game/snow/destructible_trunk.h"
 #include "game/snow/dirt.h"
@@ -77,8 +77,8 @@ eng::MeshPtr Box(Vec3 size) {
 }
 
 eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping,
-                            const eng::MaterialPtr& material = nullptr, eng::Color color = eng::Color::white(),
-                            float size = 0.3f) {
+                            const eng::MaterialPtr& material = nullptr,
+                            eng::Color color = eng::Color::white(), float size = 0.3f) {
     GameObject& o = parent.scene().create(name, &parent.transform());
     auto& fx = o.add_component<eng::ParticleSystem>();
     fx.material = material;
@@ -210,7 +210,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     slot.parkingFinalPositionTransform = &Child(o, "Final", {0.0f, 0.0f, hz * 0.25f}).transform();
     slot.dirt = &dirt;
     slot.discoverFX = &Effect(o, "discoverFX", false, a.look.sparkle, pal::kSparkle, 0.45f);
-    slot.pulseFX = &Effect(o, "pulseFX", true, a.look.sparkle, pal::with_alpha(pal::kSlotLine, 0.6f), 0.25f);
+    slot.pulseFX =
+        &Effect(o, "pulseFX", true, a.look.sparkle, pal::with_alpha(pal::kSlotLine, 0.6f), 0.25f);
     GameObject& marker = Child(o, "Marker", {0.0f, 0.02f, 0.0f});
     auto& reveal = marker.add_component<eng::TweenAnimation>();
     reveal.kind = eng::TweenAnimation::Kind::Scale;
@@ -253,7 +254,8 @@ game::Vehicle& BuildCar(GameObject& root, std::size_t i, const LevelData& l, con
     Show(o, CarMesh(static_cast<int>(i)), a.look.car);
     auto& car = o.add_component<game::Vehicle>();
     car.agent = &agent;
-    car.reachDestinationFX = &Effect(o, "reachDestinationFX", false, a.look.sparkle, pal::kSparkle, 0.5f);
+    car.reachDestinationFX =
+        &Effect(o, "reachDestinationFX", false, a.look.sparkle, pal::kSparkle, 0.5f);
     GameObject& exhaust = Child(o, "Exhaust", {0.6f, 0.35f, -2.3f});
     exhaust.transform().set_euler_angles({0.0f, l.cars.yaw + 180.0f, 0.0f});
     car.smokeFX = &Effect(exhaust, "smokeFX", true, a.look.smoke, pal::kSmoke, 0.45f);
@@ -303,7 +305,8 @@ void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d, const
          a.look.obstacle);
 }
 
-void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l, const LevelAssets& a) {
+void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
+                  const LevelAssets& a) {
     GameObject& o = Child(root, "Battery " + std::to_string(i), Ground(at));
     o.set_tag(game::ShovelBot::kBatteryTag);
     auto& trigger = o.add_component<eng::CircleCollider>();
@@ -315,7 +318,8 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l, 
     Show(visual, BatteryMesh(), a.look.battery);
     auto& hover = visual.add_component<Hover>();
     hover.amplitude = 0.12f;
-    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.05f), a.look.glow, false);
+    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.05f), a.look.glow,
+         false);
 }
 
 void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets& a) {
@@ -334,7 +338,8 @@ void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&
     const Vec2 toLane = t.laneFrom - t.position;
     if (toLane.x < 0.0f) mount.transform().set_local_euler_angles({0.0f, 180.0f, 0.0f});
     GameObject& barrier = Child(mount, "Barrier");
-    Show(barrier, BarrierArmMesh(std::max(std::fabs(toLane.x) + t.laneWidth * 0.5f - 0.3f, 2.0f)), a.look.booth);
+    Show(barrier, BarrierArmMesh(std::max(std::fabs(toLane.x) + t.laneWidth * 0.5f - 0.3f, 2.0f)),
+         a.look.booth);
     auto& lift = barrier.add_component<eng::TweenAnimation>();
     lift.kind = eng::TweenAnimation::Kind::Rotate;
     lift.from = Vec3(0.0f);
@@ -344,7 +349,8 @@ void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&
 }
 
 // The aim indicator's meshes, lifted over the snow, and the slide preview under its pivot.
-void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelData& l, const LevelAssets& a) {
+void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelData& l,
+                  const LevelAssets& a) {
     const float lift = l.snow.depth + 0.12f;
     auto give = [&](eng::MeshRenderer* r, eng::MeshPtr mesh) {
         if (!r) return;
@@ -364,7 +370,8 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
         if (aim.Arrow) skin.head = &aim.Arrow->transform();
     }
     if (!aim.aimPivot || !a.look.dotTemplate) return;
-    GameObject& preview = Child(aim.aimPivot->game_object(), "slidePreview", {0.0f, lift + 0.05f, 0.0f});
+    GameObject& preview =
+        Child(aim.aimPivot->game_object(), "slidePreview", {0.0f, lift + 0.05f, 0.0f});
     GameObject& arc = Child(preview, "trajectory");
     auto& line = arc.add_component<eng::LineRenderer>();
     line.width = 0.12f;
@@ -387,7 +394,8 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
         game::BotVisual* visual;
         eng::MeshPtr mesh;
     };
-    for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()}, Variant{bot.snowplow.get(), SnowplowMesh()}}) {
+    for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()},
+                      Variant{bot.snowplow.get(), SnowplowMesh()}}) {
         if (!v.visual) continue;
         Show(Child(v.visual->game_object(), "Body"), v.mesh, a.look.robot);
         if (v.visual->smokeFX) {

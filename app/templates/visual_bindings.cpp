@@ -20,7 +20,8 @@ void SlotLook::on_late_frame() {
     const eng::MaterialPtr& over = hint->material();
     if (!over) return;
     over->set_int(prop::kIsFullCleaned, slot->isCleaned ? 1 : 0);
-    if (const eng::TexturePtr mask = bay.get_texture(prop::kDirtMask)) over->set_texture(prop::kDirtMask, mask);
+    if (const eng::TexturePtr mask = bay.get_texture(prop::kDirtMask))
+        over->set_texture(prop::kDirtMask, mask);
     if (bay.has_property(prop::kIsReachable))
         over->set_float(prop::kIsReachable, bay.get_float(prop::kIsReachable, 1.0f));
 }

@@ -9,9 +9,9 @@
 
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
+#include "benchmarks/support/figure.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/scene_renderer.h"
-#include "benchmarks/support/figure.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/sdl_window.h"
 
@@ -47,7 +47,8 @@ int main() {
         // Baseline: clear and one full-screen textured quad.
         eng::DrawList fill;
         fill.viewport = (*window)->drawable_size();
-        auto tex = std::make_shared<eng::Texture>(256, 256, eng::TextureFormat::Rgba8, eng::Color(0.8f, 0.9f, 1.0f));
+        auto tex = std::make_shared<eng::Texture>(256, 256, eng::TextureFormat::Rgba8,
+                                                  eng::Color(0.8f, 0.9f, 1.0f));
         auto quadMaterial = std::make_shared<eng::Material>();
         quadMaterial->shading = eng::Shading::Unlit;
         quadMaterial->set_texture(eng::material_property::kMainTex, tex);

@@ -56,7 +56,8 @@ class DrawListBuilder {
 
   private:
     friend class SceneRenderer;
-    DrawListBuilder(DrawList& list, const SceneLighting& lighting) : list_(list), lighting_(lighting) {}
+    DrawListBuilder(DrawList& list, const SceneLighting& lighting)
+        : list_(list), lighting_(lighting) {}
     DrawItem& push(RendererComponent& source, DrawQueue queue, const MaterialPtr& material);
     void finish(const MaterialPtr& particle_default, const MaterialPtr& shadow_material);
 
