@@ -1,9 +1,10 @@
 #include "app/autoplay/autoplay.h"
 
 #include <cmath>
-#include <fstream>
+#include <exception>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/text_file.h"
 
 namespace plow {
 
@@ -32,20 +33,16 @@ ThrowData MakeThrow(float at, float angleDegrees, float power) {
     return t;
 }
 
-eng::Result<TouchScript> LoadTouchScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return eng::Error{path, "", "cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) return eng::Error{path, "", "not valid JSON"};
+namespace {
+
+eng::Result<TouchScript> ReadTouchScript(const nlohmann::json& j, const std::string& path) {
     if (!j.is_object()) return eng::Error{path, "", "expected an object"};
     TouchScript out;
     if (!j.contains("seconds") || !j["seconds"].is_number() ||
         !std::isfinite(j["seconds"].get<double>()) || j["seconds"].get<double>() <= 0 ||
         j["seconds"].get<double>() > 86400)
         return eng::Error{path, "/seconds", "expected a number of seconds in (0, 86400]"};
-    out.seconds = j["seconds"].get<float>();
+    out.seconds = static_cast<float>(j["seconds"].get<double>());
     if (!j.contains("touches") || !j["touches"].is_array())
         return eng::Error{path, "/touches", "expected an array of touches"};
     const nlohmann::json& list = j["touches"];
@@ -56,27 +53,52 @@ eng::Result<TouchScript> LoadTouchScript(const std::string& path) {
         for (const char* k : {"t", "x", "y"})
             if (!t.contains(k) || !t[k].is_number() || !std::isfinite(t[k].get<double>()))
                 return eng::Error{path, p + "/" + k, "expected a number"};
-        const float time = t["t"].get<float>(), x = t["x"].get<float>(), y = t["y"].get<float>();
-        if (time < 0) return eng::Error{path, p + "/t", "expected a time of 0 or more"};
+        // Checked as doubles: a value beyond float's range must not be converted.
+        const double time = t["t"].get<double>(), x = t["x"].get<double>(),
+                     y = t["y"].get<double>();
+        if (time < 0 || time > 86400)
+            return eng::Error{path, p + "/t", "expected a time in [0, 86400]"};
         if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight)
             return eng::Error{path, p, "expected x in [0, 540] and y in [0, 960]"};
         if (!t.contains("phase") || !t["phase"].is_string())
             return eng::Error{path, p + "/phase",
                               "expected began, moved, stationary, ended or cancelled"};
         const std::string phase = t["phase"].get<std::string>();
+        const float at = static_cast<float>(time);
+        const eng::Vec2 point{static_cast<float>(x), static_cast<float>(y)};
         if (phase == "began")
-            out.script.down(time, {x, y});
+            out.script.down(at, point);
         else if (phase == "moved" || phase == "stationary")
-            out.script.move(time, {x, y});
+            out.script.move(at, point);
         else if (phase == "ended")
-            out.script.up(time, {x, y});
+            out.script.up(at, point);
         else if (phase == "cancelled")
-            out.script.cancel(time, {x, y});
+            out.script.cancel(at, point);
         else
             return eng::Error{path, p + "/phase",
                               "expected began, moved, stationary, ended or cancelled"};
     }
     return out;
+}
+
+}  // namespace
+
+eng::Result<TouchScript> ParseTouchScript(const std::string& text, const std::string& path) {
+    // The non-throwing parse (a number beyond a double is a discarded value too); the net
+    // below keeps anything else, such as running out of memory, from ending the game.
+    try {
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_discarded()) return eng::Error{path, "", "not valid JSON"};
+        return ReadTouchScript(j, path);
+    } catch (const std::exception& e) {
+        return eng::Error{path, "", std::string("cannot be read as touches (") + e.what() + ")"};
+    }
+}
+
+eng::Result<TouchScript> LoadTouchScript(const std::string& path) {
+    auto text = eng::read_regular_file(path);
+    if (!text) return text.error();
+    return ParseTouchScript(text.value(), path);
 }
 
 }  // namespace plow

@@ -22,6 +22,8 @@ struct TouchScript {
 };
 
 eng::Result<TouchScript> LoadTouchScript(const std::string& path);
+// The same from the file's text; `path` names it in errors.
+eng::Result<TouchScript> ParseTouchScript(const std::string& text, const std::string& path);
 
 // A throw aimed at `angleDegrees` (0: screen right, 90: screen up = world +z) with `power` 0..1
 // of the full launch speed: a drag from the screen's lower middle.

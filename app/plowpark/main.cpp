@@ -121,9 +121,20 @@ int Run(const plow::CliOptions& o) {
             scene.frame();
             order.push_back(scene.CurrentLevel().get());
         }
+        // --repeat: the same selection again, in one process (the last level is followed by the
+        // first, as in play).
+        const std::vector<int> once = order;
+        for (int r = 1; r < o.repeat; ++r) order.insert(order.end(), once.begin(), once.end());
         runner.Autoplay(order);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.passed() + runner.failed() == 0) {
+        // A run that decided nothing proves nothing (a script that ends before its level loads).
+        std::cerr << "error: no level was played"
+                  << (script ? " (the script's seconds ended before the level loaded)" : "")
+                  << "\n";
+        return 1;
+    }
     return runner.failed() == 0 && bad == 0 ? 0 : 1;
 }
 
