@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/autoplay/autoplay.h"
+#include "app/autoplay/touch_script.h"
 #include "engine/input/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
