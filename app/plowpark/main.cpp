@@ -121,7 +121,10 @@ int Run(const plow::CliOptions& o) {
             scene.frame();
             order.push_back(scene.CurrentLevel().get());
         }
-        runner.Autoplay(order);
+        std::vector<int> plays;
+        plays.reserve(order.size() * static_cast<std::size_t>(o.repeat));
+        for (int r = 0; r < o.repeat; ++r) plays.insert(plays.end(), order.begin(), order.end());
+        runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
     return runner.failed() == 0 && bad == 0 ? 0 : 1;
