@@ -1,4 +1,4 @@
-#include "app/view/stroke_font.h"
+#include "app/hud/stroke_font.h"
 
 #include <cctype>
 
@@ -81,7 +81,7 @@ float text_width(std::string_view text, float height) {
     return unit * (kAdvance * static_cast<float>(text.size()) - (kAdvance - 4.0f));
 }
 
-void draw_text(ShapeBuffer& out, std::string_view text, eng::Vec2 origin, float height,
+void draw_text(eng::ShapeBuffer& out, std::string_view text, eng::Vec2 origin, float height,
                eng::Color color) {
     const float unit = height / kGridHeight;
     const float width = height * 0.14f;
@@ -109,7 +109,7 @@ void draw_text(ShapeBuffer& out, std::string_view text, eng::Vec2 origin, float 
     }
 }
 
-void draw_text_centred(ShapeBuffer& out, std::string_view text, eng::Vec2 centre, float height,
+void draw_text_centred(eng::ShapeBuffer& out, std::string_view text, eng::Vec2 centre, float height,
                        eng::Color color) {
     draw_text(out, text, {centre.x - text_width(text, height) * 0.5f, centre.y - height * 0.5f},
               height, color);

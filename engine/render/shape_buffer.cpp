@@ -1,23 +1,33 @@
-#include "app/view/shape_buffer.h"
+#include "engine/render/shape_buffer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace plow {
+namespace eng {
 
-using eng::Color;
-using eng::Mat4;
-using eng::Vec2;
-using eng::Vec3;
 
 namespace {
 Vec3 point(const Mat4& m, Vec3 p) {
-    return Vec3(m * eng::Vec4(p, 1.0f));
+    return Vec3(m * Vec4(p, 1.0f));
 }
 Vec3 direction(const Mat4& m, Vec3 d) {
-    return eng::normalized(Vec3(m * eng::Vec4(d, 0.0f)));
+    return normalized(Vec3(m * Vec4(d, 0.0f)));
 }
 }  // namespace
+
+std::shared_ptr<Mesh> ShapeBuffer::to_mesh() const {
+    auto m = std::make_shared<Mesh>();
+    m->vertices.reserve(v_.size());
+    for (std::size_t i = 0; i < v_.size(); ++i) {
+        m->vertices.push_back(v_[i].position);
+        m->normals.push_back(v_[i].normal);
+        m->colors.push_back(v_[i].color);
+        m->uv.push_back(v_[i].uv);
+        m->triangles.push_back(static_cast<std::uint32_t>(i));
+    }
+    m->mark_changed();
+    return m;
+}
 
 void ShapeBuffer::triangle(Vec3 a, Vec3 b, Vec3 c, Color color, Vec3 n) {
     push(a, n, color);
@@ -48,14 +58,14 @@ void ShapeBuffer::cylinder(const Mat4& m, Vec2 centre, float r, float y0, float 
     const Vec3 up = direction(m, {0, 1, 0});
     const Vec3 mid = point(m, {centre.x, y1, centre.y});
     for (int i = 0; i < segments; ++i) {
-        const float a0 = 2.0f * eng::kPi * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = 2.0f * eng::kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
         const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
         const Vec3 b0 = point(m, {centre.x + r * d0.x, y0, centre.y + r * d0.z});
         const Vec3 b1 = point(m, {centre.x + r * d1.x, y0, centre.y + r * d1.z});
         const Vec3 t0 = point(m, {centre.x + r * d0.x, y1, centre.y + r * d0.z});
         const Vec3 t1 = point(m, {centre.x + r * d1.x, y1, centre.y + r * d1.z});
-        quad(b0, b1, t1, t0, side, direction(m, eng::normalized(d0 + d1)));
+        quad(b0, b1, t1, t0, side, direction(m, normalized(d0 + d1)));
         triangle(mid, t0, t1, top, up);
     }
 }
@@ -68,8 +78,8 @@ void ShapeBuffer::ring(const Mat4& m, Vec3 c, float inner, float outer, Color co
     segments = std::max(segments, 3);
     const Vec3 up = direction(m, {0, 1, 0});
     for (int i = 0; i < segments; ++i) {
-        const float a0 = 2.0f * eng::kPi * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = 2.0f * eng::kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
         const Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
         const Vec3 o0 = point(m, c + d0 * outer), o1 = point(m, c + d1 * outer);
         if (inner <= 0.0f) {
@@ -83,8 +93,8 @@ void ShapeBuffer::ring(const Mat4& m, Vec3 c, float inner, float outer, Color co
 void ShapeBuffer::band(const Mat4& m, Vec3 a, Vec3 b, float width, Color color) {
     Vec3 along = b - a;
     along.y = 0.0f;
-    if (eng::length(along) < 1e-6f) return;
-    along = eng::normalized(along);
+    if (length(along) < 1e-6f) return;
+    along = normalized(along);
     const Vec3 side = Vec3(-along.z, 0.0f, along.x) * (width * 0.5f);
     b.y = a.y;
     quad(point(m, a - side), point(m, a + side), point(m, b + side), point(m, b - side), color,
@@ -108,10 +118,10 @@ void ShapeBuffer::rounded_rect(Vec2 lo, Vec2 hi, float r, Color color) {
         {lo.x + r, lo.y + r}, {hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}};
     constexpr int kSteps = 6;
     for (int k = 0; k < 4; ++k) {
-        const float start = eng::kPi * (1.0f + 0.5f * static_cast<float>(k));
+        const float start = kPi * (1.0f + 0.5f * static_cast<float>(k));
         for (int i = 0; i < kSteps; ++i) {
-            const float a0 = start + 0.5f * eng::kPi * static_cast<float>(i) / kSteps;
-            const float a1 = start + 0.5f * eng::kPi * static_cast<float>(i + 1) / kSteps;
+            const float a0 = start + 0.5f * kPi * static_cast<float>(i) / kSteps;
+            const float a1 = start + 0.5f * kPi * static_cast<float>(i + 1) / kSteps;
             const Vec2 c = corners[k];
             triangle({c.x, c.y, 0}, {c.x + r * std::cos(a0), c.y + r * std::sin(a0), 0},
                      {c.x + r * std::cos(a1), c.y + r * std::sin(a1), 0}, color, {0, 0, 1});
@@ -121,7 +131,7 @@ void ShapeBuffer::rounded_rect(Vec2 lo, Vec2 hi, float r, Color color) {
 
 void ShapeBuffer::line(Vec2 a, Vec2 b, float width, Color color) {
     Vec2 d = b - a;
-    const float len = eng::length(d);
+    const float len = length(d);
     if (len < 1e-6f) return;
     d /= len;
     // Square caps half a width long so strokes meet cleanly at their joints.
@@ -132,4 +142,4 @@ void ShapeBuffer::line(Vec2 a, Vec2 b, float width, Color color) {
          {p0.x + n.x, p0.y + n.y, 0}, color, {0, 0, 1});
 }
 
-}  // namespace plow
+}  // namespace eng

@@ -1,15 +1,14 @@
 #pragma once
-// The desktop front end: opens the window, draws the world with the game view and runs the frame
-// loop until the player quits (Escape or closing the window), optionally taking a screenshot
-// after a number of frames and quitting.
+// The desktop front end: opens the window, hands the GL device to the scene renderer and runs the
+// frame loop until the player quits (Escape or closing the window), optionally taking a
+// screenshot after a number of frames and quitting.
 #include <functional>
 #include <string>
-
-#include "app/view/hud.h"
 
 namespace eng {
 class World;
 class InputFeed;
+class SceneRenderer;
 }  // namespace eng
 
 namespace plow {
@@ -28,8 +27,6 @@ struct DesktopOptions {
     // > 0: every frame advances the world by this many seconds instead of the time measured on
     // the clock, so screenshots and tests see the same frames on every machine.
     float fixedFrameTime = 0.0f;
-    // The HUD's level and outcome sources.
-    HudBindings hud;
     // Called with the window's input feed at start and with null at the end; the app hands it to
     // the eng::FrameInput the world polls (MainScene::set_input_feed). Unset: the loop drains
     // the window's events itself, so closing and Escape still work.
@@ -38,6 +35,6 @@ struct DesktopOptions {
 
 // Returns 0 after a normal quit, 1 when the window, the GL context or the screenshot failed
 // (the reason is logged).
-int RunDesktop(eng::World& world, const DesktopOptions& options);
+int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& options);
 
 }  // namespace plow

@@ -1,11 +1,11 @@
-#include "app/view/desktop_app.h"
+#include "app/desktop/desktop_app.h"
 
 #include <chrono>
 #include <thread>
 
-#include "app/view/game_view.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/time/world.h"
 #include "platform/sdl_gl/frame_pacer.h"
 #include "platform/sdl_gl/gl_device.h"
@@ -23,7 +23,7 @@ double seconds_now() {
 constexpr double kMaxFrameTime = 0.25;
 }  // namespace
 
-int RunDesktop(eng::World& world, const DesktopOptions& o) {
+int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
     eng::WindowSettings ws;
     ws.title = o.title;
     ws.width = o.width;
@@ -43,8 +43,8 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
     eng::SdlWindow& win = **window;
     int code = 0;
     {
-        GameView view(world, **device, o.hud);
-        world.set_renderer(&view);
+        renderer.set_device(device->get());
+        world.set_renderer(&renderer);
         if (o.attachInput) o.attachInput(&win);
         eng::Input own_input;  // drained when nobody else reads the window's events
         eng::FramePacer pacer(world.target_frame_rate);
@@ -57,7 +57,7 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
             if (frames == 0 && o.fixedFrameTime <= 0.0f) dt = 1.0 / 60.0;
             previous = start;
             if (!o.attachInput) win.feed(own_input, 0.0f);
-            view.set_screen(win.drawable_size(), win.size());
+            renderer.set_screen(win.drawable_size(), win.size());
             world.frame(static_cast<float>(dt));
             ++frames;
             if (!o.screenshotPath.empty() && frames >= o.screenshotAfterFrames) {
@@ -79,6 +79,7 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
         }
         if (o.attachInput) o.attachInput(nullptr);
         world.set_renderer(nullptr);
+        renderer.set_device(nullptr);
     }
     device->reset();
     return code;

@@ -1,56 +1,71 @@
-#include "app/view/hud.h"
+#include "app/hud/hud_panel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/view/palette.h"
-#include "app/view/stroke_font.h"
+#include "app/hud/stroke_font.h"
+#include "app/templates/palette.h"
+#include "engine/render/overlay_renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/world.h"
 #include "game/robot/shovel_bot.h"
 
 namespace plow {
 
 using eng::Vec2;
 
-Hud::Hud(const HudBindings& b) : b_(b) {
-    game::ShovelBot::OnInitMaxAttempts.add<&Hud::OnInitMaxAttempts>(this);
-    game::ShovelBot::OnChargeChanged.add<&Hud::OnChargeChanged>(this);
-    game::ShovelBot::OnResetCharges.add<&Hud::OnResetCharges>(this);
-    if (b_.OnLevelWin) b_.OnLevelWin->add_listener<&Hud::OnWin>(this);
-    if (b_.OnLevelFail) b_.OnLevelFail->add_listener<&Hud::OnFail>(this);
-    if (b_.OnStartGameplay) b_.OnStartGameplay->add_listener<&Hud::OnStart>(this);
+void HudPanel::on_create() {
+    game::ShovelBot::OnInitMaxAttempts.add<&HudPanel::OnInitMaxAttempts>(this);
+    game::ShovelBot::OnChargeChanged.add<&HudPanel::OnChargeChanged>(this);
+    game::ShovelBot::OnResetCharges.add<&HudPanel::OnResetCharges>(this);
+    if (OnLevelWin) OnLevelWin->add_listener<&HudPanel::OnWin>(this);
+    if (OnLevelFail) OnLevelFail->add_listener<&HudPanel::OnFail>(this);
+    if (OnStartGameplay) OnStartGameplay->add_listener<&HudPanel::OnStart>(this);
 }
 
-Hud::~Hud() {
-    game::ShovelBot::OnInitMaxAttempts.remove<&Hud::OnInitMaxAttempts>(this);
-    game::ShovelBot::OnChargeChanged.remove<&Hud::OnChargeChanged>(this);
-    game::ShovelBot::OnResetCharges.remove<&Hud::OnResetCharges>(this);
-    if (b_.OnLevelWin) b_.OnLevelWin->remove_listener<&Hud::OnWin>(this);
-    if (b_.OnLevelFail) b_.OnLevelFail->remove_listener<&Hud::OnFail>(this);
-    if (b_.OnStartGameplay) b_.OnStartGameplay->remove_listener<&Hud::OnStart>(this);
+void HudPanel::on_destroy() {
+    game::ShovelBot::OnInitMaxAttempts.remove<&HudPanel::OnInitMaxAttempts>(this);
+    game::ShovelBot::OnChargeChanged.remove<&HudPanel::OnChargeChanged>(this);
+    game::ShovelBot::OnResetCharges.remove<&HudPanel::OnResetCharges>(this);
+    if (OnLevelWin) OnLevelWin->remove_listener<&HudPanel::OnWin>(this);
+    if (OnLevelFail) OnLevelFail->remove_listener<&HudPanel::OnFail>(this);
+    if (OnStartGameplay) OnStartGameplay->remove_listener<&HudPanel::OnStart>(this);
 }
 
-void Hud::OnInitMaxAttempts(int max) {
+// Rebuilt every frame: the banner pulses, and the screen may have changed size.
+void HudPanel::on_late_frame() {
+    auto* overlay = game_object().get_component<eng::OverlayRenderer>();
+    const auto* renderer = world().services().get<eng::SceneRenderer>();
+    if (!overlay || !renderer) return;
+    shapes_.clear();
+    build(shapes_, renderer->viewport(), world().time().unscaled_time);
+    overlay->clear();
+    overlay->add(shapes_.vertices());
+}
+
+void HudPanel::OnInitMaxAttempts(int max) {
     max_ = std::max(max, 0);
     left_ = max_;
 }
 
-void Hud::OnChargeChanged(int left, bool /*recharge*/) {
+void HudPanel::OnChargeChanged(int left, bool /*recharge*/) {
     // A pick-up can give back more than was ever shown; the row grows rather than overflowing.
     left_ = std::max(left, 0);
     max_ = std::max(max_, left_);
 }
 
-void Hud::OnResetCharges() {
+void HudPanel::OnResetCharges() {
     left_ = max_;
 }
 
-std::string Hud::level_text() const {
+std::string HudPanel::level_text() const {
     // Before the first level has loaded there is no number worth showing.
-    if (!b_.currentLevel || b_.currentLevel->get() <= 0) return {};
-    return "LEVEL " + std::to_string(b_.currentLevel->get());
+    if (!currentLevel || currentLevel->get() <= 0) return {};
+    return "LEVEL " + std::to_string(currentLevel->get());
 }
 
-void Hud::build(ShapeBuffer& out, Vec2 screen, float time) const {
+void HudPanel::build(eng::ShapeBuffer& out, Vec2 screen, float time) const {
     // Laid out for a 540-wide portrait screen and scaled with the width (within limits, so a
     // wide desktop window does not get giant cells).
     const float unit = std::clamp(std::min(screen.x / 540.0f, screen.y / 700.0f), 0.5f, 3.0f);
@@ -67,7 +82,7 @@ void Hud::build(ShapeBuffer& out, Vec2 screen, float time) const {
     build_outcome(out, screen, unit, time);
 }
 
-void Hud::build_charges(ShapeBuffer& out, Vec2 screen, float unit) const {
+void HudPanel::build_charges(eng::ShapeBuffer& out, Vec2 screen, float unit) const {
     if (max_ <= 0) return;
     // A battery: an outlined case with one cell per charge and a terminal on its right.
     const float cellW = 18.0f * unit, cellH = 28.0f * unit, gap = 5.0f * unit, pad = 6.0f * unit;
@@ -93,7 +108,7 @@ void Hud::build_charges(ShapeBuffer& out, Vec2 screen, float unit) const {
     }
 }
 
-void Hud::build_outcome(ShapeBuffer& out, Vec2 screen, float unit, float time) const {
+void HudPanel::build_outcome(eng::ShapeBuffer& out, Vec2 screen, float unit, float time) const {
     if (outcome_ == HudOutcome::None) return;
     const bool win = outcome_ == HudOutcome::Win;
     const char* title = win ? "LEVEL COMPLETE" : "OUT OF CHARGES";

@@ -1,29 +1,28 @@
 #pragma once
-// The interface drawn over the level: the robot's charges as battery cells, the level number and
-// the outcome. Charges come from the robot's static notifications (initial maximum, each change,
-// reset); the level and the outcome from the main scene's shared assets when they are given.
+// The panel drawn over the level until the interface kit takes its place: the robot's charges as
+// battery cells, the level number and the outcome, drawn through its object's OverlayRenderer.
+// Charges come from the robot's static notifications (initial maximum, each change, reset); the
+// level and the outcome from the main scene's shared assets when they are given.
 #include <string>
 
-#include "app/view/shape_buffer.h"
+#include "engine/render/shape_buffer.h"
+#include "engine/scene/component.h"
 #include "engine/shared/asset.h"
+
+namespace eng {
+class OverlayRenderer;
+}
 
 namespace plow {
 
-struct HudBindings {
+enum class HudOutcome { None, Win, Lose };
+
+class HudPanel : public eng::Behaviour {
+  public:
     eng::Variable<int>* currentLevel = nullptr;  // the first level holds 1
     eng::Channel<>* OnLevelWin = nullptr;
     eng::Channel<>* OnLevelFail = nullptr;
     eng::Channel<>* OnStartGameplay = nullptr;  // a level (re)starts: the outcome is cleared
-};
-
-enum class HudOutcome { None, Win, Lose };
-
-class Hud {
-  public:
-    explicit Hud(const HudBindings& bindings = {});
-    ~Hud();
-    Hud(const Hud&) = delete;
-    Hud& operator=(const Hud&) = delete;
 
     int max_charges() const { return max_; }
     int charges_left() const { return left_; }
@@ -32,7 +31,7 @@ class Hud {
     std::string level_text() const;
 
     // Screen-space shapes for a screen of `screen` pixels; `time` animates the outcome banner.
-    void build(ShapeBuffer& out, eng::Vec2 screen, float time) const;
+    void build(eng::ShapeBuffer& out, eng::Vec2 screen, float time) const;
 
     void OnInitMaxAttempts(int max);
     void OnChargeChanged(int left, bool recharge);
@@ -41,14 +40,18 @@ class Hud {
     void OnFail() { outcome_ = HudOutcome::Lose; }
     void OnStart() { outcome_ = HudOutcome::None; }
 
-  private:
-    void build_charges(ShapeBuffer& out, eng::Vec2 screen, float unit) const;
-    void build_outcome(ShapeBuffer& out, eng::Vec2 screen, float unit, float time) const;
+    void on_create() override;
+    void on_late_frame() override;
+    void on_destroy() override;
 
-    HudBindings b_;
+  private:
+    void build_charges(eng::ShapeBuffer& out, eng::Vec2 screen, float unit) const;
+    void build_outcome(eng::ShapeBuffer& out, eng::Vec2 screen, float unit, float time) const;
+
     int max_ = 0;
     int left_ = 0;
     HudOutcome outcome_ = HudOutcome::None;
+    eng::ShapeBuffer shapes_;
 };
 
 }  // namespace plow
