@@ -39,10 +39,12 @@ TEST(DevAids, CollectionRequestsOnlyOnExactMultiplesOfTheInterval) {
     eng::World world;
     auto& gc = world.scene().create("gc").add_component<game::GCManualControl>();
     gc.collectInterval = 2;
-    world.run_frames(8, 0.25f);  // times 0.25 ... 2.0: exact in binary, 2.0 counts
-    EXPECT_EQ(gc.requests, 1);
-    world.run_frames(300, 1.0f / 60);  // ordinary frame times rarely land on a multiple
-    EXPECT_LE(gc.requests, 2);
+    world.run_frames(7, 0.25f);  // times 0.25 ... 1.75
+    EXPECT_EQ(gc.requests, 0);
+    world.run_frames(12, 0.25f);  // ... 4.75: 2.0 and 4.0 count, 3.0 does not
+    EXPECT_EQ(gc.requests, 2);
+    world.run_frames(12, 0.3f);  // 5.05 ... 8.35 never lands on 6.0 or 8.0
+    EXPECT_EQ(gc.requests, 2);
 }
 
 TEST(DevAids, ReleaseBuildsDropDebugObjectsUnlessDev) {
