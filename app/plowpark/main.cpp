@@ -12,7 +12,7 @@
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/view/desktop_app.h"
+#include "app/desktop/desktop_app.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -27,14 +27,11 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.navBuildsByNextFrame = false;
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
-    // The level number shown is the count of levels reached: 1 on the first level.
-    d.hud = {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
-             scene.assets().find<eng::Channel<>>("OnGameplayStart")};
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
-    return plow::RunDesktop(scene.world(), d);
+    return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
 
 int Run(const plow::CliOptions& o) {
