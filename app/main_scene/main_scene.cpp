@@ -29,6 +29,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
         world_.add_frame_start_hook(&navBarrier_);
     }
     nav_.attach_to(world_);
+    nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
     // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
     eng::NavBuildSettings car = nav_.build_settings(0);
     car.agent_radius = 0.7f;
