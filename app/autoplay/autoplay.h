@@ -12,7 +12,7 @@
 namespace plow {
 
 // The throws as drags, each starting `offset` seconds later than stored.
-void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throws, float offset);
+void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throws, double offset);
 
 // A throw aimed at `angleDegrees` (0: screen right, 90: screen up = world +z) with `power` 0..1
 // of the full launch speed: a drag from the screen's lower middle.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <set>
+#include <string>
 
 namespace plow {
 
@@ -14,10 +15,10 @@ const char* Usage() {
            "                [--data-dir DIR]\n"
            "  --headless        run without a window, as fast as the machine allows\n"
            "  --autoplay        play the levels' stored solutions\n"
+           "  --repeat N        play the chosen levels N times over in one process\n"
            "  --inputs FILE     replay scripted touches from a JSON file\n"
            "  --level N|all     the level's index in the level set (0 for the first), or every "
            "level\n"
-           "  --repeat N        play the selected levels N times over in one process\n"
            "  --trace FILE|-    write one JSON object per game event (- for standard output)\n"
            "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
            "  --assets DIR      the game's assets (levels in DIR/levels)\n"
@@ -78,8 +79,9 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
             if (!value(v)) return Bad("--repeat needs a number of plays");
             int n = 0;
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 100000)
-                return Bad("--repeat expects a number of plays in [1, 100000], not \"" + v + "\"");
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxRepeat)
+                return Bad("--repeat expects a number of plays (1 to " +
+                           std::to_string(kMaxRepeat) + "), not \"" + v + "\"");
             o.repeat = n;
         } else if (a == "--level") {
             if (!value(v)) return Bad("--level needs a level index or all");

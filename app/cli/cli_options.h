@@ -22,7 +22,7 @@ struct CliOptions {
     std::string inputs;        // --inputs FILE
     std::optional<int> level;  // --level N: index in the level set
     bool allLevels = false;    // --level all
-    int repeat = 1;            // --repeat N: plays of the selected levels, one after another
+    int repeat = 1;            // --repeat N: plays of the chosen levels, one after another
     std::string trace;         // --trace FILE, or "-" for standard output
     std::optional<std::string> dataDir;
     bool help = false;
@@ -30,6 +30,9 @@ struct CliOptions {
     std::string screenshot;     // --screenshot FILE: the window as a PNG, then quit
     std::optional<int> frames;  // --frames N: frames before the screenshot
 };
+
+// Plays one --repeat may ask for: enough for days of game time, little enough to finish.
+inline constexpr int kMaxRepeat = 100000;
 
 // A bad command line gives an error whose `expected` says what is wrong.
 eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args);

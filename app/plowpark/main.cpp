@@ -12,7 +12,7 @@
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/view/desktop_app.h"
+#include "app/desktop/desktop_app.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -27,14 +27,11 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.navBuildsByNextFrame = false;
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
-    // The level number shown is the count of levels reached: 1 on the first level.
-    d.hud = {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
-             scene.assets().find<eng::Channel<>>("OnGameplayStart")};
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
-    return plow::RunDesktop(scene.world(), d);
+    return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
 
 int Run(const plow::CliOptions& o) {
@@ -121,11 +118,10 @@ int Run(const plow::CliOptions& o) {
             scene.frame();
             order.push_back(scene.CurrentLevel().get());
         }
-        // --repeat: the same selection again, in one process (the last level is followed by the
-        // first, as in play).
-        const std::vector<int> once = order;
-        for (int r = 1; r < o.repeat; ++r) order.insert(order.end(), once.begin(), once.end());
-        runner.Autoplay(order);
+        std::vector<int> plays;
+        plays.reserve(order.size() * static_cast<std::size_t>(o.repeat));
+        for (int r = 0; r < o.repeat; ++r) plays.insert(plays.end(), order.begin(), order.end());
+        runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
     if (runner.passed() + runner.failed() == 0) {

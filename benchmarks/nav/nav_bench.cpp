@@ -49,10 +49,8 @@ std::vector<eng::NavBuildInput> inputs_of(const eng::MeshPtr& ground, const eng:
     std::vector<eng::NavBuildInput> in;
     for (const auto& [mesh, transform] :
          {std::pair{ground, eng::Mat4(1.0f)}, std::pair{walls, snow_to_world()}}) {
-        auto g = std::make_shared<eng::NavSourceGeometry>();
-        g->vertices = mesh->vertices;
-        g->triangles = mesh->triangles;
-        in.push_back({g, transform, eng::kNavWalkableArea});
+        in.push_back({eng::NavSourceGeometry::copy_of(mesh->vertices, mesh->triangles), transform,
+                      eng::kNavWalkableArea});
     }
     return in;
 }

@@ -25,7 +25,7 @@ using namespace game;
 
 // The robot's shape with the level's cut diameter, fed by hand.
 class RobotShape : public ClipShape {
-  public:
+public:
     float radius() const override { return 1.2f; }
     eng::Vec2 CutPoint() const override { return {0.0f, 0.0f}; }
 };
@@ -62,8 +62,7 @@ void Replay(const std::vector<RawClip>& calls) {
         clipper.AddPaths(call.subject, ClipperLib::ptSubject, true);
         clipper.AddPath(call.clip, ClipperLib::ptClip, true);
         PolygonSet result;
-        clipper.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero,
-                        ClipperLib::pftNonZero);
+        clipper.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         benchmark::DoNotOptimize(result.data());
     }
 }
