@@ -171,7 +171,7 @@ eng::Result<TouchScript> Build(const TouchSax& sax, const std::string& path) {
     for (std::size_t i = 0; i < sax.touches.size(); ++i) {
         const RawTouch& t = sax.touches[i];
         if (auto e = CheckTouch(t, path, "/touches/" + std::to_string(i))) return *e;
-        const float at = static_cast<float>(t.t.number);
+        const double at = t.t.number;
         const eng::Vec2 point{static_cast<float>(t.x.number), static_cast<float>(t.y.number)};
         switch (t.phase.phase) {
             case Phase::Began:
