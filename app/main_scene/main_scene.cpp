@@ -40,6 +40,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     input_.set_screen_size({kScreenWidth, kScreenHeight});
     CreateAssets();
     CreateObjects(options);
+    CreateInterface(options);
     Wire(options);
 }
 
@@ -106,7 +107,6 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     reader.direction = levelAssets_.AimDirection;
 
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
-    outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
 
     // Built as templates so every field is in place before the creation hooks run.
     eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
@@ -169,22 +169,17 @@ void MainScene::Wire(const MainSceneOptions& options) {
     game::GameManager* gm = gameManager_;
 
     requestLevel->add_listener(this, "UpdateProgress", [store](int) { store->UpdateProgress(); });
-    if (options.headless) {
-        dataLoaded->add_listener(this, "StartLoadingLevel",
-                                 [loader](int i) { loader->StartLoadingLevel(i); });
-    } else {
-        // With a window the player sees the outcome for a moment before the next load; the
-        // progress is already saved by then (UpdateProgress runs first).
-        OutcomePause* pause = outcomePause_;
-        levelWin_->add_listener(this, "OutcomeShown", [pause] { pause->outcomeShown = true; });
-        dataLoaded->add_listener(this, "StartLoadingLevel", [pause, loader](int i) {
-            pause->Then([loader, i] { loader->StartLoadingLevel(i); });
-        });
-        levelFail_->add_listener(this, "LevelRetryAfterPause", [pause, gm] {
-            pause->outcomeShown = true;
-            pause->Then([gm] { gm->LevelRetry(); });
-        });
-    }
+    // After a win with a player, the saved next level waits for the Next button.
+    dataLoaded->add_listener(this, "StartLoadingLevel", [this, loader](int i) {
+        if (holdNextLoad_) {
+            pendingLoad_ = i;
+            return;
+        }
+        loader->StartLoadingLevel(i);
+    });
+    // The interface hears of the win (and holds the next load) before the request below; a
+    // completion report registered here, before it, still names the level won.
+    WireInterface(options);
     unlocked->add_listener(this, "UpdatePlayerTotalLevel",
                            [store] { store->UpdatePlayerTotalLevel(); });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
@@ -194,24 +189,9 @@ void MainScene::Wire(const MainSceneOptions& options) {
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
     if (options.headless) {
-        // No interface to press retry on: retry at once.
+        // Nobody to press retry: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
-}
-
-void OutcomePause::Then(std::function<void()> next) {
-    if (!outcomeShown) {
-        next();
-        return;
-    }
-    outcomeShown = false;
-    stop_all_routines();  // a newer outcome replaces a pending one
-    start_routine(Wait(std::move(next)));
-}
-
-eng::Routine OutcomePause::Wait(std::function<void()> next) {
-    co_await eng::wait_real_seconds(seconds);
-    next();
 }
 
 }  // namespace plow

@@ -27,9 +27,6 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.navBuildsByNextFrame = false;
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
-    // The level number shown is the count of levels reached: 1 on the first level.
-    d.hud = {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
-             scene.assets().find<eng::Channel<>>("OnGameplayStart")};
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;

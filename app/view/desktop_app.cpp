@@ -43,7 +43,7 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
     eng::SdlWindow& win = **window;
     int code = 0;
     {
-        GameView view(world, **device, o.hud);
+        GameView view(world, **device);
         world.set_renderer(&view);
         if (o.attachInput) o.attachInput(&win);
         eng::Input own_input;  // drained when nobody else reads the window's events

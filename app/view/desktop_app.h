@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "app/view/hud.h"
 
 namespace eng {
 class World;
@@ -28,8 +27,6 @@ struct DesktopOptions {
     // > 0: every frame advances the world by this many seconds instead of the time measured on
     // the clock, so screenshots and tests see the same frames on every machine.
     float fixedFrameTime = 0.0f;
-    // The HUD's level and outcome sources.
-    HudBindings hud;
     // Called with the window's input feed at start and with null at the end; the app hands it to
     // the eng::FrameInput the world polls (MainScene::set_input_feed). Unset: the loop drains
     // the window's events itself, so closing and Escape still work.

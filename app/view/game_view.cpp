@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/ui/event_system.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/obstacle.h"
 #include "game/parking/parking_slot.h"
@@ -70,12 +71,12 @@ void GameView::Found::clear() {
     controller = nullptr;
 }
 
-GameView::GameView(eng::World& world, eng::GlDevice& device, const HudBindings& hud)
-    : world_(world), device_(device), hud_(hud) {}
+GameView::GameView(eng::World& world, eng::GlDevice& device) : world_(world), device_(device) {}
 
 void GameView::set_screen(Vec2 drawable, Vec2 points) {
     drawable_ = drawable;
     points_ = points;
+    if (auto* events = world_.services().get<eng::EventSystem>()) ui_.set_screen(*events, points);
 }
 
 void GameView::collect() {
@@ -134,7 +135,7 @@ void GameView::render() {
     draw_snow();
     draw_slot_hints();
     build_overlay();
-    draw_hud();
+    draw_interface();
     device_.end_frame();
 }
 
@@ -415,14 +416,11 @@ void GameView::build_aim(const game::AimShotVisual& aim) {
     shapes_.triangle(base + dir * len + side * 0.6f, tip, base + dir * len - side * 0.6f, tint);
 }
 
-void GameView::draw_hud() {
-    shapes_.clear();
-    hud_.build(shapes_, drawable_, world_.time().unscaled_time);
-    device_.set_view_projection(glm::ortho(0.0f, drawable_.x, 0.0f, drawable_.y, -1.0f, 1.0f));
-    eng::DrawParams p;
-    p.depth_test = false;
-    p.depth_write = false;
-    device_.draw_triangles(shapes_.vertices(), p);
+void GameView::draw_interface() {
+    const auto* events = world_.services().get<eng::EventSystem>();
+    if (!events) return;
+    ui_.draw_world(device_, *events, camera_.view_projection());
+    ui_.draw_screen(device_, *events, points_);
 }
 
 }  // namespace plow

@@ -4,14 +4,14 @@
 // parking bays with their snow masks, the snow field's face (its render target) and cut walls,
 // cars, obstacles, batteries, the toll booth and its barrier, the robot, and, while the player
 // aims, the aim arrow and the dots of the predicted slide; particles as soft flakes; then the
-// interface (Hud) on top.
+// interface canvases on top.
 //
 // Nothing here changes the scene, except that a scene camera's pixel size is kept equal to the
 // screen, so that its screen points match what is shown.
 #include <vector>
 
-#include "app/view/hud.h"
 #include "app/view/shape_buffer.h"
+#include "app/view/ui_overlay.h"
 #include "app/view/view_camera.h"
 #include "engine/time/services.h"
 #include "platform/sdl_gl/gl_device.h"
@@ -39,14 +39,13 @@ namespace plow {
 
 class GameView final : public eng::Renderer {
   public:
-    GameView(eng::World& world, eng::GlDevice& device, const HudBindings& hud = {});
+    GameView(eng::World& world, eng::GlDevice& device);
 
     // The drawable size in pixels (viewport) and the window size in points (input space).
     void set_screen(eng::Vec2 drawable, eng::Vec2 points);
     void render() override;
 
     const ViewCamera& camera() const { return camera_; }
-    Hud& hud() { return hud_; }
     // The park centre the overview camera looked at in the last frame.
     eng::Vec3 focus() const { return focus_; }
 
@@ -76,11 +75,11 @@ class GameView final : public eng::Renderer {
     void build_booth(const game::Toolbooth& booth);
     void build_overlay();
     void build_aim(const game::AimShotVisual& aim);
-    void draw_hud();
+    void draw_interface();
 
     eng::World& world_;
     eng::GlDevice& device_;
-    Hud hud_;
+    UiOverlay ui_;
     eng::Vec2 drawable_{540.0f, 960.0f};
     eng::Vec2 points_{540.0f, 960.0f};
     ViewCamera camera_;

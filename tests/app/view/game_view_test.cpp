@@ -1,6 +1,7 @@
 // The game view drawing a real level in an offscreen window: snow where it is uncut, asphalt
 // where the robot carved it, the robot, the charge cells, the outcome banner.
 #include "app/view/game_view.h"
+#include "game/ui/battery_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ class GameViewTest : public ::testing::Test {
         MainSceneOptions options;
         options.faceTextureSize = 256;
         main = std::make_unique<MainScene>(std::vector<LevelData>{*level}, options);
-        HudBindings hud{&main->CurrentLevel(), &main->OnLevelWin(), &main->OnLevelFail(), nullptr};
-        view = std::make_unique<GameView>(main->world(), *device, hud);
+        view = std::make_unique<GameView>(main->world(), *device);
         view->set_screen(window->drawable_size(), window->size());
         main->world().set_renderer(view.get());
         main->set_input_feed(&script);
@@ -116,8 +116,9 @@ TEST_F(GameViewTest, ShowsTheLevelFromTheOverviewCamera) {
     const Pixel robot = at_world({0.0f, 0.75f, -10.8f});
     EXPECT_GT(robot.r, 180);
     EXPECT_LT(robot.b, 120);
-    // Three full charge cells at the top left.
-    EXPECT_EQ(view->hud().max_charges(), 3);
+    // Three full charge cells under the top bar.
+    ASSERT_EQ(main->ui().battery->chargeElements.size(), 3u);
+    for (auto& cell : main->ui().battery->chargeElements) EXPECT_TRUE(cell->isCharged);
 }
 
 TEST_F(GameViewTest, ACutShowsTheGroundAndTheAimShowsWhileDragging) {
@@ -125,11 +126,12 @@ TEST_F(GameViewTest, ACutShowsTheGroundAndTheAimShowsWhileDragging) {
     script.down(1.5f, {270, 300}).move(1.6f, {270, 350}).move(1.7f, {270, 405});
     run(100);  // the finger is still down: the arrow shows
     save("plow_view_aim.png");
-    EXPECT_TRUE(view->hud().charges_left() == 3);
+    EXPECT_TRUE(main->ui().battery->chargeElements[2]->isCharged);
     script.up(1.9f, {270, 405});
     run(300);
     save("plow_view_cut.png");
-    EXPECT_EQ(view->hud().charges_left(), 2);
+    EXPECT_FALSE(main->ui().battery->chargeElements[2]->isCharged);
+    EXPECT_TRUE(main->ui().battery->chargeElements[1]->isCharged);
     // The carved lane up the middle shows the ground; snow beside it stays white.
     const Pixel lane = at_world({0.0f, 0.0f, -4.0f});
     EXPECT_FALSE(lane.whiteish()) << lane.r << " " << lane.g << " " << lane.b;
