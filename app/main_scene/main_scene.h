@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/main_scene/interface_parts.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 #include "engine/input/input.h"
@@ -23,7 +24,6 @@
 #include "engine/shared/asset_database.h"
 #include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
-#include "app/main_scene/interface_parts.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
 #include "game/flow/game_state.h"

@@ -27,8 +27,8 @@ namespace plow {
 
 using eng::Channel;
 using eng::Color;
-using eng::Variable;
 using eng::GameObject;
+using eng::Variable;
 using eng::Vec2;
 
 namespace {
@@ -195,15 +195,19 @@ void MainScene::CreateInterface(const MainSceneOptions& options) {
     const auto hand = eng::sprites::Hand(160, false), pressed = eng::sprites::Hand(160, true);
     auto loaded = game::TutorialType::FromJson(
         *ui.tutorialType, nlohmann::json::parse(kTutorialJson), "interface:tutorial", "",
-        [&](const std::string& n) { return n == "Hand" ? hand : n == "HandPressed" ? pressed : nullptr; });
+        [&](const std::string& n) {
+            return n == "Hand" ? hand : n == "HandPressed" ? pressed : nullptr;
+        });
     if (!loaded) eng::log::error(loaded.error().message());
     GameObject& tutorial = b.Fill("Tutorial", area);
     ui.tutorial = &tutorial.add_component<game::TutorialManager>();
     ui.tutorial->tutorialType = ui.tutorialType;
-    GameObject& handObject = b.At("Hand", &tutorial.transform(), {0.5f, 0.0f}, {40, 250}, {160, 160});
+    GameObject& handObject =
+        b.At("Hand", &tutorial.transform(), {0.5f, 0.0f}, {40, 250}, {160, 160});
     ui.tutorial->image = &b.Img(handObject, hand, col::kText);
     handObject.set_active(false);
-    GameObject& prompt = b.At("PromptPanel", &tutorial.transform(), {0.5f, 1.0f}, {0, -260}, {480, 96});
+    GameObject& prompt =
+        b.At("PromptPanel", &tutorial.transform(), {0.5f, 1.0f}, {0, -260}, {480, 96});
     b.Img(prompt, panel, col::kPanel, eng::ImageType::Sliced);
     GameObject& promptText = b.Fill("PromptText", &prompt.transform());
     ui.tutorial->tutorialTextUI = &b.Label(promptText, "", 34);
@@ -259,9 +263,9 @@ void MainScene::CreateInterface(const MainSceneOptions& options) {
     };
     ui.soundToggle = toggle("Sound", ui.AudioStatus, eng::sprites::SoundIcon(96, true),
                             eng::sprites::SoundIcon(96, false), ui.soundButton);
-    ui.vibrationToggle = toggle("Vibration", ui.VibrationStatus,
-                                eng::sprites::VibrationIcon(96, true),
-                                eng::sprites::VibrationIcon(96, false), ui.vibrationButton);
+    ui.vibrationToggle =
+        toggle("Vibration", ui.VibrationStatus, eng::sprites::VibrationIcon(96, true),
+               eng::sprites::VibrationIcon(96, false), ui.vibrationButton);
     ui.resumeButton =
         &b.IconButton("Resume", &card.transform(), {0.5f, 0.0f}, {-70, 90}, 96, pauseDown);
     ui.pauseReloadButton =
@@ -269,21 +273,21 @@ void MainScene::CreateInterface(const MainSceneOptions& options) {
     pp.set_active(false);
 
     // Built as a template: the settings are read from the store at creation.
-    eng::ObjectTemplate pauseManager{"PauseManager", [&](GameObject& o) {
-                                         auto& p = o.add_component<game::PauseMangerBehaviour>();
-                                         p.onOpenPanel = db_.get_or_create<Channel<>>("onOpenPanel");
-                                         p.onClosePanel =
-                                             db_.get_or_create<Channel<>>("onClosePanel");
-                                         p.isOpen = ui.isPauseOpen;
-                                         p.AudioStatus = ui.AudioStatus;
-                                         p.VibrationStatus = ui.VibrationStatus;
-                                         p.spritePauseUp = pauseUp;
-                                         p.spritePauseDown = pauseDown;
-                                         p.imageButtonPause = ui.pauseButton->image;
-                                         p.prefs = &prefs_;
-                                         ui.pause = &p;
-                                         ui.pauseTime = &o.add_component<game::PauseBehaviour>();
-                                     }};
+    eng::ObjectTemplate pauseManager{
+        "PauseManager", [&](GameObject& o) {
+            auto& p = o.add_component<game::PauseMangerBehaviour>();
+            p.onOpenPanel = db_.get_or_create<Channel<>>("onOpenPanel");
+            p.onClosePanel = db_.get_or_create<Channel<>>("onClosePanel");
+            p.isOpen = ui.isPauseOpen;
+            p.AudioStatus = ui.AudioStatus;
+            p.VibrationStatus = ui.VibrationStatus;
+            p.spritePauseUp = pauseUp;
+            p.spritePauseDown = pauseDown;
+            p.imageButtonPause = ui.pauseButton->image;
+            p.prefs = &prefs_;
+            ui.pause = &p;
+            ui.pauseTime = &o.add_component<game::PauseBehaviour>();
+        }};
     scene.instantiate(pauseManager, top);
 
     // The fade on top of everything; the screen starts covered and clears at the first load.

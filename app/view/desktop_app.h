@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-
 namespace eng {
 class World;
 class InputFeed;

@@ -14,10 +14,9 @@ void sorted(const eng::EventSystem& events, eng::CanvasMode mode,
     std::vector<eng::Canvas*> canvases;  // small; the list is rebuilt per frame
     for (eng::Canvas* c : events.canvases())
         if (c->mode == mode && c->is_active_and_enabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const eng::Canvas* a, const eng::Canvas* b) {
-                         return a->sort_order < b->sort_order;
-                     });
+    std::stable_sort(
+        canvases.begin(), canvases.end(),
+        [](const eng::Canvas* a, const eng::Canvas* b) { return a->sort_order < b->sort_order; });
     for (const eng::Canvas* c : canvases) out.push_back(&c->mesh());
 }
 }  // namespace

@@ -20,7 +20,7 @@ namespace game {
 class TutorialManager;
 
 class GameManager : public BaseGameManager {
-public:
+  public:
     // The single instance; null while none lives (a destroyed one counts as absent).
     static GameManager* Instance() { return _instance.get(); }
 
@@ -38,7 +38,8 @@ public:
     // Bound to the level loader's level-loaded channel.
     void OnLevelLoaded() { StartGameplay(); }
     void LevelWin() override;
-    // Called by the level controller at completion; the camera follows a car on the first level only.
+    // Called by the level controller at completion; the camera follows a car on the first level
+    // only.
     void FollowCar();
     void BeginTutorial();
     void BeginAim();
@@ -48,11 +49,11 @@ public:
     void on_start() override;
     void on_frame() override;
 
-protected:
+  protected:
     void Awake() override;
     void on_destroy() override;
 
-private:
+  private:
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
     void OpeningCloseUp();
     void SetPrompt(const char* text);
