@@ -7,6 +7,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/joystick_ring.h"
@@ -134,6 +135,7 @@ void MainScene::CreateInterface(const MainSceneOptions& options) {
     ui.canvas = &root.add_component<eng::Canvas>();
     ui.canvas->set_screen(input_.screen_size());
     root.add_component<eng::PointerInputModule>();
+    root.add_component<eng::CanvasRenderer>();
     eng::Transform* top = &root.transform();
 
     // The joystick's ring under everything else.
