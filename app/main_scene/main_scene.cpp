@@ -213,10 +213,13 @@ void MainScene::Wire(const MainSceneOptions& options) {
     requestLevel->add_listener(this, "UpdateProgress", [store](int) { store->UpdateProgress(); });
     // After a win with a player, the saved next level waits for the Next button.
     dataLoaded->add_listener(this, "StartLoadingLevel", [this, loader](int i) {
+        // Only the win's own request waits; any later one (a reload) loads at once.
         if (holdNextLoad_) {
+            holdNextLoad_ = false;
             pendingLoad_ = i;
             return;
         }
+        pendingLoad_ = -1;
         loader->StartLoadingLevel(i);
     });
     // The interface hears of the win (and holds the next load) before the request below; a

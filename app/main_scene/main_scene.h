@@ -135,7 +135,8 @@ class MainScene {
     game::LevelSaveManager* store_ = nullptr;
     game::LevelManagerDebugger* issuer_ = nullptr;
     InterfaceParts ui_;
-    // With a player: the level to load once Next is pressed (-1: none waiting).
+    // With a player: the win's request for the next level waits (holdNextLoad_) and is kept in
+    // pendingLoad_ until Next is pressed (-1: none waiting).
     bool holdNextLoad_ = false;
     int pendingLoad_ = -1;
 };

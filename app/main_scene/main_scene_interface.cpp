@@ -344,7 +344,6 @@ void MainScene::WireInterface(const MainSceneOptions& options) {
         // Next: cover, load the saved next level, clear.
         win->onAction.add(this, "Next", [this, fade, loader] {
             fade->FadeCompleteWithEventBetween([this, loader] {
-                holdNextLoad_ = false;
                 const int next = pendingLoad_;
                 pendingLoad_ = -1;
                 if (next >= 0) loader->StartLoadingLevel(next);
