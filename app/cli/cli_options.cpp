@@ -1,6 +1,8 @@
 #include "app/cli/cli_options.h"
 
 #include <charconv>
+#include <set>
+#include <string>
 
 namespace plow {
 
@@ -8,11 +10,12 @@ const char* Usage() {
     return "usage: plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen]\n"
            "                [--screenshot FILE [--frames N]]\n"
            "       plowpark [--assets DIR] --headless --autoplay [--level N | --level all]\n"
-           "                [--trace FILE|-] [--data-dir DIR]\n"
+           "                [--repeat N] [--trace FILE|-] [--data-dir DIR]\n"
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
            "                [--data-dir DIR]\n"
            "  --headless        run without a window, as fast as the machine allows\n"
            "  --autoplay        play the levels' stored solutions\n"
+           "  --repeat N        play the chosen levels N times over in one process\n"
            "  --inputs FILE     replay scripted touches from a JSON file\n"
            "  --level N|all     the level's index in the level set (0 for the first), or every "
            "level\n"
@@ -20,7 +23,8 @@ const char* Usage() {
            "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
            "  --assets DIR      the game's assets (levels in DIR/levels)\n"
            "  --fullscreen      the window fills the screen\n"
-           "  --screenshot FILE write the window as a PNG after --frames frames (default 120), then "
+           "  --screenshot FILE write the window as a PNG after --frames frames (default 120), "
+           "then "
            "quit\n";
 }
 
@@ -32,9 +36,14 @@ eng::Error Bad(std::string what) {
 
 eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     CliOptions o;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        bool twice = false;
         auto value = [&](std::string& out) -> bool {
+            // An option that takes a value names one thing: given twice (--level all --level 3),
+            // one of the two would be dropped silently.
+            twice = !given.insert(a).second;
             if (i + 1 >= args.size() || args[i + 1].empty()) return false;
             out = args[++i];
             return true;
@@ -66,6 +75,14 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
             if (ec != std::errc() || end != v.data() + v.size() || n < 1)
                 return Bad("--frames expects a number of frames (1 or more), not \"" + v + "\"");
             o.frames = n;
+        } else if (a == "--repeat") {
+            if (!value(v)) return Bad("--repeat needs a number of plays");
+            int n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxRepeat)
+                return Bad("--repeat expects a number of plays (1 to " +
+                           std::to_string(kMaxRepeat) + "), not \"" + v + "\"");
+            o.repeat = n;
         } else if (a == "--level") {
             if (!value(v)) return Bad("--level needs a level index or all");
             if (v == "all") {
@@ -81,6 +98,7 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
         } else {
             return Bad("unknown argument \"" + a + "\"");
         }
+        if (twice) return Bad(a + " is given more than once");
     }
     if (o.autoplay && !o.inputs.empty()) return Bad("--autoplay and --inputs cannot be combined");
     if ((o.autoplay || !o.inputs.empty()) && !o.headless)
@@ -88,6 +106,7 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     if (o.headless && !o.autoplay && o.inputs.empty() && !o.help)
         return Bad("--headless needs --autoplay or --inputs FILE");
     if (o.allLevels && !o.autoplay) return Bad("--level all goes with --autoplay");
+    if (o.repeat != 1 && !o.autoplay) return Bad("--repeat goes with --autoplay");
     if (o.headless && (o.fullscreen || !o.screenshot.empty()))
         return Bad("--fullscreen and --screenshot need the window (no --headless)");
     if (o.frames && o.screenshot.empty()) return Bad("--frames goes with --screenshot");

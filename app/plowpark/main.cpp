@@ -32,6 +32,8 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     d.screenshotPath = o.screenshot;
     if (!o.screenshot.empty()) d.fixedFrameTime = 1.0f / 60.0f;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
+    // A screenshot shows the same frame on every machine.
+    if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
     return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
@@ -120,9 +122,19 @@ int Run(const plow::CliOptions& o) {
             scene.frame();
             order.push_back(scene.CurrentLevel().get());
         }
-        runner.Autoplay(order);
+        std::vector<int> plays;
+        plays.reserve(order.size() * static_cast<std::size_t>(o.repeat));
+        for (int r = 0; r < o.repeat; ++r) plays.insert(plays.end(), order.begin(), order.end());
+        runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.passed() + runner.failed() == 0) {
+        // A run that decided nothing proves nothing (a script that ends before its level loads).
+        std::cerr << "error: no level was played"
+                  << (script ? " (the script's seconds ended before the level loaded)" : "")
+                  << "\n";
+        return 1;
+    }
     return runner.failed() == 0 && bad == 0 ? 0 : 1;
 }
 

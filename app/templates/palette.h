@@ -54,14 +54,6 @@ inline constexpr eng::Color kCars[] = {
     {0.55f, 0.32f, 0.78f}, {0.95f, 0.50f, 0.65f}, {0.30f, 0.30f, 0.34f}, {0.98f, 0.98f, 0.98f},
 };
 
-// Interface.
-inline constexpr eng::Color kHudPanel{0.08f, 0.12f, 0.20f, 0.55f};
-inline constexpr eng::Color kHudText{1.0f, 1.0f, 1.0f};
-inline constexpr eng::Color kCellFull{0.35f, 0.92f, 0.50f};
-inline constexpr eng::Color kCellEmpty{1.0f, 1.0f, 1.0f, 0.18f};
-inline constexpr eng::Color kWinText{0.55f, 1.0f, 0.62f};
-inline constexpr eng::Color kLoseText{1.0f, 0.55f, 0.50f};
-
 inline eng::Color with_alpha(eng::Color c, float a) {
     return {c.r, c.g, c.b, a};
 }
