@@ -68,7 +68,6 @@ LevelLook MakeLevelLook() {
     using S = eng::Shading;
     k.ground = Make("Ground", S::Lit);
     k.surroundings = Make("Surroundings", S::Lit);
-    k.wall = Make("Wall", S::Lit);
     k.car = Make("Car", S::Lit);
     k.robot = Make("Robot", S::Lit);
     k.booth = Make("TollBooth", S::Lit);
@@ -109,7 +108,21 @@ eng::MeshPtr FlatQuad(float w, float l, float y) {
     return m;
 }
 
-eng::MeshPtr GroundVisualMesh(const LevelData& l) {
+void AddWalls(eng::ShapeBuffer& s, const LevelData& l, float t) {
+    const Vec2 lo = l.groundMin, hi = l.groundMax;
+    constexpr float kH = 0.9f, kCap = 0.12f;
+    auto wall = [&](Vec3 a, Vec3 b) {
+        s.box(kId, a, {b.x, kH, b.z}, pal::kWall, pal::shade(pal::kWall, 0.88f));
+        s.box(kId, {a.x - 0.03f, kH, a.z - 0.03f}, {b.x + 0.03f, kH + kCap, b.z + 0.03f},
+              pal::kWallCap, pal::kWallCap);
+    };
+    wall({lo.x - t, 0, lo.y - t}, {hi.x + t, 0, lo.y});
+    wall({lo.x - t, 0, hi.y}, {hi.x + t, 0, hi.y + t});
+    wall({lo.x - t, 0, lo.y}, {lo.x, 0, hi.y});
+    wall({hi.x, 0, lo.y}, {hi.x + t, 0, hi.y});
+}
+
+eng::MeshPtr GroundVisualMesh(const LevelData& l, float wallThickness) {
     eng::ShapeBuffer s;
     const Vec2 lo = l.groundMin, hi = l.groundMax;
     // Asphalt in tiles of slightly different shade, so the surface does not read as flat paint.
@@ -160,6 +173,7 @@ eng::MeshPtr GroundVisualMesh(const LevelData& l) {
                    pal::kLaneLine);
         }
     }
+    AddWalls(s, l, wallThickness);
     return s.to_mesh();
 }
 
@@ -190,22 +204,6 @@ eng::MeshPtr SurroundingsMesh(const LevelData& l) {
         Frustum(s, {x, z}, h * 0.28f, 0.0f, h * 0.45f, h, pal::kPine, pal::kPine, 8);
         Frustum(s, {x, z}, h * 0.16f, 0.0f, h * 0.72f, h * 1.02f, pal::kSnow, pal::kSnow, 8);
     }
-    return s.to_mesh();
-}
-
-eng::MeshPtr WallsMesh(const LevelData& l, float t) {
-    eng::ShapeBuffer s;
-    const Vec2 lo = l.groundMin, hi = l.groundMax;
-    constexpr float kH = 0.9f, kCap = 0.12f;
-    auto wall = [&](Vec3 a, Vec3 b) {
-        s.box(kId, a, {b.x, kH, b.z}, pal::kWall, pal::shade(pal::kWall, 0.88f));
-        s.box(kId, {a.x - 0.03f, kH, a.z - 0.03f}, {b.x + 0.03f, kH + kCap, b.z + 0.03f},
-              pal::kWallCap, pal::kWallCap);
-    };
-    wall({lo.x - t, 0, lo.y - t}, {hi.x + t, 0, lo.y});
-    wall({lo.x - t, 0, hi.y}, {hi.x + t, 0, hi.y + t});
-    wall({lo.x - t, 0, lo.y}, {lo.x, 0, hi.y});
-    wall({hi.x, 0, lo.y}, {hi.x + t, 0, hi.y});
     return s.to_mesh();
 }
 

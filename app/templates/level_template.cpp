@@ -124,8 +124,7 @@ void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
         Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
     ground.add_component<eng::NavMeshSource>();
     // What shows is on children: the navigation source keeps the plain surface.
-    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l), a.look.ground, false);
-    Show(Child(ground, "WallVisual"), WallsMesh(l, kWallThickness), a.look.wall, false);
+    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l, kWallThickness), a.look.ground, false);
     Show(Child(root, "Surroundings"), SurroundingsMesh(l), a.look.surroundings, false);
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     const Vec2 size = l.groundMax - l.groundMin;
@@ -378,7 +377,7 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
     line.material = a.look.line;
     auto& power = arc.add_component<TrajectoryPower>();
     auto& trajectory = arc.add_component<game::Trajectory>();
-    trajectory.resolution = 10;
+    trajectory.resolution = 8;
     trajectory.angle = 10.0f;  // a low arc whose full-power range is about the slide's reach
     trajectory.isTrajectoryVisible = true;
     trajectory.deltaTransparencyTrajectory = a.deltaTransparencyTrajectory;

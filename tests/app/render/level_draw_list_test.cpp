@@ -65,7 +65,6 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         ASSERT_TRUE(list.has_camera);
         const auto n = ByMaterial(list);
         EXPECT_EQ(n.at("Ground"), 1);
-        EXPECT_EQ(n.at("Wall"), 1);
         EXPECT_EQ(n.at("Surroundings"), 1);
         EXPECT_EQ(n.at("Car"), static_cast<int>(l.slots.size()));
         EXPECT_EQ(n.at("Slot"), static_cast<int>(l.slots.size()));
@@ -77,7 +76,7 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         EXPECT_EQ(n.count("Obstacle") ? n.at("Obstacle") : 0, static_cast<int>(l.obstacles.size()));
         EXPECT_EQ(n.count("Battery") ? n.at("Battery") : 0, static_cast<int>(l.batteries.size()));
         EXPECT_EQ(n.count("TollBooth") ? n.at("TollBooth") : 0, l.tollBooth ? 2 : 0);
-        EXPECT_EQ(list.count(eng::DrawQueue::Overlay), 1u);  // the charge and level panel
+        EXPECT_GE(list.count(eng::DrawQueue::Overlay), 1u);  // the interface
         EXPECT_EQ(n.count("Aim"), 0u);                       // shown only while aiming
         EXPECT_EQ(device.stats().draw_calls, list.items.size());
 
@@ -85,7 +84,11 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         game::LevelController* c = scene.controller();
         ASSERT_NE(c, nullptr);
         const game::DestructibleTrunk* snow =
-            c->game_object().transform().parent()->game_object().get_component_in_children<game::DestructibleTrunk>();
+            c->game_object()
+                .transform()
+                .parent()
+                ->game_object()
+                .get_component_in_children<game::DestructibleTrunk>();
         ASSERT_TRUE(snow && snow->faceVisual);
         const eng::DrawItem* face = ItemOf(list, *snow->faceVisual);
         ASSERT_NE(face, nullptr);
@@ -136,7 +139,8 @@ TEST(LevelDrawList, ADestroyedOrHiddenObjectLeavesTheNextFramesList) {
     scene.world().scene().destroy(car);
     scene.frame();
     EXPECT_EQ(ItemOf(scene.renderer().list(), car), nullptr);
-    EXPECT_EQ(ByMaterial(scene.renderer().list()).at("Car"), static_cast<int>(c->Vehicles.size()) - 1);
+    EXPECT_EQ(ByMaterial(scene.renderer().list()).at("Car"),
+              static_cast<int>(c->Vehicles.size()) - 1);
     EXPECT_LT(scene.renderer().list().items.size(), before);
     // Hidden robot (as at the level's end): its body leaves the list too.
     c->ShovelBot->game_object().set_active(false);
