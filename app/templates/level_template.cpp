@@ -313,11 +313,13 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     trigger.set_radius(0.6f);
     trigger.set_height(1.0f);
     trigger.set_center({0.0f, 0.5f, 0.0f});
-    GameObject& visual = Child(o, "Visual");
+    // Larger than its trigger and lifted, so it stands well out of the snow on a phone screen.
+    GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
+    visual.transform().set_local_scale(Vec3(1.3f));
     Show(visual, BatteryMesh(), a.look.battery);
     auto& hover = visual.add_component<Hover>();
     hover.amplitude = 0.12f;
-    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.05f), a.look.glow,
+    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.5f), a.look.glow,
          false);
 }
 

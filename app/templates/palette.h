@@ -9,7 +9,7 @@ inline constexpr eng::Color kBackground{0.50f, 0.60f, 0.70f};  // the frozen lan
 inline constexpr eng::Color kVerge{0.74f, 0.80f, 0.89f};       // snow banks outside the walls
 inline constexpr eng::Color kAsphalt{0.33f, 0.35f, 0.38f};
 inline constexpr eng::Color kKerb{0.62f, 0.64f, 0.67f};
-inline constexpr eng::Color kSnow{0.97f, 0.98f, 1.00f};
+inline constexpr eng::Color kSnow{0.86f, 0.89f, 0.94f};
 inline constexpr eng::Color kSnowWall{0.66f, 0.76f, 0.90f};
 inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};  // trodden snow at a cut's edge
 inline constexpr eng::Color kSlotLine{0.98f, 0.80f, 0.18f};
