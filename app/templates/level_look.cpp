@@ -183,13 +183,19 @@ eng::MeshPtr SurroundingsMesh(const LevelData& l) {
     constexpr float kReach = 160.0f;
     s.quad({c.x - kReach, -0.02f, c.y - kReach}, {c.x - kReach, -0.02f, c.y + kReach},
            {c.x + kReach, -0.02f, c.y + kReach}, {c.x + kReach, -0.02f, c.y - kReach}, pal::kVerge);
-    // Snow heaped along the outside of the walls.
+    // Snow heaped along the outside of the walls, sloping down to the land.
     const Vec2 lo = l.groundMin - Vec2(1.0f), hi = l.groundMax + Vec2(1.0f);
-    const Color bank = pal::kVerge, bankSide = pal::shade(pal::kVerge, 0.93f);
-    s.box(kId, {lo.x - 2.5f, 0, lo.y - 2.5f}, {hi.x + 2.5f, 0.5f, lo.y}, bank, bankSide);
-    s.box(kId, {lo.x - 2.5f, 0, hi.y}, {hi.x + 2.5f, 0.5f, hi.y + 2.5f}, bank, bankSide);
-    s.box(kId, {lo.x - 2.5f, 0, lo.y}, {lo.x, 0.5f, hi.y}, bank, bankSide);
-    s.box(kId, {hi.x, 0, lo.y}, {hi.x + 2.5f, 0.5f, hi.y}, bank, bankSide);
+    constexpr float kBankH = 0.6f, kBankW = 3.0f;
+    const Color bank = pal::kVerge;
+    auto slope = [&](Vec3 a, Vec3 b, Vec3 out) {
+        // From the wall (a..b, at the bank's top) down and outward along `out`.
+        const Vec3 up(0, kBankH, 0), n = eng::normalized(out * kBankH + Vec3(0, kBankW, 0));
+        s.quad(a + up, b + up, b + out * kBankW, a + out * kBankW, bank, n);
+    };
+    slope({lo.x, 0, lo.y}, {hi.x, 0, lo.y}, {0, 0, -1});
+    slope({hi.x, 0, hi.y}, {lo.x, 0, hi.y}, {0, 0, 1});
+    slope({lo.x, 0, hi.y}, {lo.x, 0, lo.y}, {-1, 0, 0});
+    slope({hi.x, 0, lo.y}, {hi.x, 0, hi.y}, {1, 0, 0});
     // Pine trees in rows beyond the banks, placed by a fixed pattern so every run looks the same.
     for (int i = 0; i < 28; ++i) {
         const float t = static_cast<float>(i);

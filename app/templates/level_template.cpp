@@ -422,7 +422,7 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
         if (!fx) continue;
         fx->material = a.look.spray;
         fx->start_color = palette::kParticle;
-        fx->start_size = 0.3f;
+        fx->start_size = 0.45f;
         fx->start_speed = 3.5f;
         fx->spread = 0.35f;
         fx->gravity = 6.0f;
