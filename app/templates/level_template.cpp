@@ -398,7 +398,10 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
     for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()},
                       Variant{bot.snowplow.get(), SnowplowMesh()}}) {
         if (!v.visual) continue;
-        Show(Child(v.visual->game_object(), "Body"), v.mesh, a.look.robot);
+        // A little larger than its collider, so it reads at the overview's distance.
+        GameObject& body = Child(v.visual->game_object(), "Body");
+        body.transform().set_local_scale(Vec3(1.2f));
+        Show(body, v.mesh, a.look.robot);
         if (v.visual->smokeFX) {
             v.visual->smokeFX->material = a.look.smoke;
             v.visual->smokeFX->start_color = palette::kSmoke;

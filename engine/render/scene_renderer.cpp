@@ -217,6 +217,9 @@ const DrawList& SceneRenderer::build() {
                 r->submit(out);
     }
     out.finish(default_particle_material, shadow_material);
+    // Nothing of the scene is kept past the build but the list's liveness-checked references.
+    objects_.clear();
+    particles_.clear();
     return list_;
 }
 
