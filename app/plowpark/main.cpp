@@ -24,11 +24,13 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-    so.navBuildsByNextFrame = false;
+    // A screenshot is the same picture on every machine: fixed steps, navigation builds in place.
+    so.navBuildsByNextFrame = !o.screenshot.empty();
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
+    if (!o.screenshot.empty()) d.fixedFrameTime = 1.0f / 60.0f;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
     // A screenshot shows the same frame on every machine.
     if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
