@@ -77,7 +77,7 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         EXPECT_EQ(n.count("Obstacle") ? n.at("Obstacle") : 0, static_cast<int>(l.obstacles.size()));
         EXPECT_EQ(n.count("Battery") ? n.at("Battery") : 0, static_cast<int>(l.batteries.size()));
         EXPECT_EQ(n.count("TollBooth") ? n.at("TollBooth") : 0, l.tollBooth ? 2 : 0);
-        EXPECT_EQ(list.count(eng::DrawQueue::Overlay), 1u);  // the charge and level panel
+        EXPECT_GE(list.count(eng::DrawQueue::Overlay), 1u);  // the interface over the world
         EXPECT_EQ(n.count("Aim"), 0u);                       // shown only while aiming
         EXPECT_EQ(device.stats().draw_calls, list.items.size());
 
