@@ -48,6 +48,7 @@ inline int hashPos2(int x, int y, int n)
 
 dtProximityGrid::dtProximityGrid() :
 	m_cellSize(0),
+	m_invCellSize(0),
 	m_pool(0),
 	m_poolHead(0),
 	m_poolSize(0),
