@@ -9,10 +9,10 @@
 #include "app/autoplay/autoplay.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
+#include "app/desktop/desktop_app.h"
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/desktop/desktop_app.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -24,12 +24,16 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-    so.navBuildsByNextFrame = false;
+    // A screenshot is the same picture on every machine: fixed steps, navigation builds in place.
+    so.navBuildsByNextFrame = !o.screenshot.empty();
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
+    if (!o.screenshot.empty()) d.fixedFrameTime = 1.0f / 60.0f;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
+    // A screenshot shows the same frame on every machine.
+    if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
     return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
