@@ -1,9 +1,9 @@
 #pragma once
-// The command line of the plowpark executable.
+// The command line of the plowpark executable; Usage() spells it out.
 //
-//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames N]]
-//   plowpark --assets DIR [--headless (--autoplay [--level N|all] | --inputs FILE [--level N])]
-//            [--trace FILE|-] [--data-dir DIR]
+//   plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE]
+//   plowpark [--assets DIR] --headless (--autoplay [--level N|all] | --inputs FILE) ...
+//   plowpark --help | --version
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 namespace plow {
 
 struct CliOptions {
-    std::string assets = "assets";
+    std::string assets;  // --assets DIR; empty: looked up (see asset_paths.h)
     bool headless = false;
     bool autoplay = false;
     std::string inputs;        // --inputs FILE
@@ -22,9 +22,10 @@ struct CliOptions {
     std::string trace;         // --trace FILE, or "-" for standard output
     std::optional<std::string> dataDir;
     bool help = false;
+    bool version = false;
     bool fullscreen = false;
-    std::string screenshot;         // --screenshot FILE: the window as a PNG, then quit
-    std::optional<int> frames;      // --frames N: frames before the screenshot
+    std::string screenshot;     // --screenshot FILE: the window as a PNG, then quit
+    std::optional<int> frames;  // --frames N: frames before the screenshot
 };
 
 // A bad command line gives an error whose `expected` says what is wrong.
