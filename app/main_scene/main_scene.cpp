@@ -1,7 +1,9 @@
 #include "app/main_scene/main_scene.h"
 
+#include "app/main_scene/player_commands.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/keyboard_gamepad_aim.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
@@ -104,6 +106,9 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     auto& reader = joystickObject.add_component<game::InputRetriever>();
     reader.joystickTarget = &joystick;
     reader.direction = levelAssets_.AimDirection;
+    joystickObject.add_component<eng::KeyboardGamepadAim>().joystick = &joystick;
+    commands_ = &scene.create("PlayerCommands").add_component<PlayerCommands>();
+    commands_->gameState = state_;
 
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
     outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
@@ -191,12 +196,17 @@ void MainScene::Wire(const MainSceneOptions& options) {
     // The progress is on disk before anyone else hears of the win.
     levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });
     levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
+    commands_->retry = [issuer] { issuer->ReloadLevelRaise(); };
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
     if (options.headless) {
         // No interface to press retry on: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
+}
+
+void MainScene::set_pause_handler(std::function<void()> pause) {
+    commands_->pause = std::move(pause);
 }
 
 void OutcomePause::Then(std::function<void()> next) {

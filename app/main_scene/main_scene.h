@@ -1,7 +1,8 @@
 #pragma once
 // The main scene without visuals: the engine services a run needs, the long-lived objects (game
 // manager, level manager with its loader, progress store and request issuer, navigation builder,
-// the snow face renderer, the joystick and its reader), the shared assets, and the wiring of
+// the snow face renderer, the joystick with its reader and its keyboard and controller aim, the
+// player's command keys), the shared assets, and the wiring of
 // channels to operations, all in Wire() so the connections read in one place.
 //
 // Win leads to the next level. Fail leads to a retry: at once when there is no interface
@@ -34,6 +35,9 @@ class LevelSaveManager;
 class LevelManagerDebugger;
 class LocalNavMeshBuilder;
 }  // namespace game
+namespace plow {
+class PlayerCommands;
+}
 
 namespace plow {
 
@@ -72,6 +76,9 @@ class MainScene {
     eng::Prefs& prefs() { return prefs_; }
     eng::Input& input() { return input_; }
     void set_input_feed(eng::InputFeed* feed) { frameInput_.set_feed(feed); }
+    // Escape and a controller's Start call this (nothing by default). The pause menu opens here
+    // once the game has one; until then the window quits.
+    void set_pause_handler(std::function<void()> pause);
 
     // The shared assets by role.
     eng::Channel<>& OnLevelLoaded() { return *levelLoaded_; }
@@ -111,6 +118,7 @@ class MainScene {
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
     OutcomePause* outcomePause_ = nullptr;
+    PlayerCommands* commands_ = nullptr;
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;

@@ -36,6 +36,10 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
+    // Escape and the controller's Start quit until the game has a pause menu to open instead.
+    bool quit = false;
+    scene.set_pause_handler([&quit] { quit = true; });
+    d.quitRequested = [&quit] { return quit; };
     return plow::RunDesktop(scene.world(), d);
 }
 

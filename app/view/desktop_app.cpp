@@ -50,7 +50,7 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
         eng::FramePacer pacer(world.target_frame_rate);
         double previous = seconds_now();
         int frames = 0;
-        while (!win.quit_requested()) {
+        while (!win.quit_requested() && !(o.quitRequested && o.quitRequested())) {
             const double start = seconds_now();
             double dt = o.fixedFrameTime > 0.0f ? o.fixedFrameTime
                                                 : std::min(start - previous, kMaxFrameTime);

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop front end: opens the window, draws the world with the game view and runs the frame
-// loop until the player quits (Escape or closing the window), optionally taking a screenshot
+// loop until the player quits (closing the window, or the app's own quit), optionally taking a screenshot
 // after a number of frames and quitting.
 #include <functional>
 #include <string>
@@ -32,8 +32,10 @@ struct DesktopOptions {
     HudBindings hud;
     // Called with the window's input feed at start and with null at the end; the app hands it to
     // the eng::FrameInput the world polls (MainScene::set_input_feed). Unset: the loop drains
-    // the window's events itself, so closing and Escape still work.
+    // the window's events itself, so closing still works.
     std::function<void(eng::InputFeed*)> attachInput;
+    // Polled once a frame: true ends the loop as closing the window does (the app's own quit).
+    std::function<bool()> quitRequested;
 };
 
 // Returns 0 after a normal quit, 1 when the window, the GL context or the screenshot failed

@@ -33,6 +33,42 @@ ScriptedInput& ScriptedInput::key(float time, Key k, bool is_down) {
     return add(e);
 }
 
+ScriptedInput& ScriptedInput::pad_connected(float time, bool connected) {
+    Event e;
+    e.time = time;
+    e.kind = Event::Kind::PadConnect;
+    e.key_down = connected;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::pad_axis(float time, PadAxis axis, float value) {
+    Event e;
+    e.time = time;
+    e.kind = Event::Kind::PadAxis;
+    e.axis = axis;
+    e.value = value;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::pad_button(float time, PadButton button, bool is_down) {
+    Event e;
+    e.time = time;
+    e.kind = Event::Kind::PadButton;
+    e.button = button;
+    e.key_down = is_down;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::pad_stick(float time, Vec2 deflection) {
+    pad_axis(time, PadAxis::LeftX, deflection.x);
+    return pad_axis(time, PadAxis::LeftY, deflection.y);
+}
+ScriptedInput& ScriptedInput::hold(float time, Key k, float duration) {
+    key(time, k, true);
+    return key(time + duration, k, false);
+}
+ScriptedInput& ScriptedInput::hold(float time, PadButton button, float duration) {
+    pad_button(time, button, true);
+    return pad_button(time + duration, button, false);
+}
+
 ScriptedInput& ScriptedInput::drag(float start, Vec2 from, Vec2 to, float duration, int steps,
                                    float hold, int finger_id) {
     if (steps < 1) steps = 1;
@@ -52,10 +88,23 @@ ScriptedInput& ScriptedInput::tap(float time, Vec2 position, float duration, int
 void ScriptedInput::feed(Input& input, float now) {
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_++];
-        if (e.kind == Event::Kind::Touch)
-            input.queue_touch(e.action, e.finger_id, e.position);
-        else
-            input.queue_key(e.key, e.key_down);
+        switch (e.kind) {
+            case Event::Kind::Touch:
+                input.queue_touch(e.action, e.finger_id, e.position);
+                break;
+            case Event::Kind::Key:
+                input.queue_key(e.key, e.key_down);
+                break;
+            case Event::Kind::PadConnect:
+                input.queue_pad_connected(e.key_down);
+                break;
+            case Event::Kind::PadAxis:
+                input.queue_pad_axis(e.axis, e.value);
+                break;
+            case Event::Kind::PadButton:
+                input.queue_pad_button(e.button, e.key_down);
+                break;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A list of timed touch and key events fed into an Input as time passes. Tests and the headless
-// replays drive the game with it; the times are unscaled seconds since the script's clock began.
+// A list of timed touch, key and game controller events fed into an Input as time passes. Tests and
+// the headless replays drive the game with it; the times are unscaled seconds since the script's
+// clock began.
 #include <cstddef>
 #include <vector>
 
@@ -14,12 +15,21 @@ class ScriptedInput final : public InputFeed {
   public:
     struct Event {
         float time = 0.0f;  // seconds
-        enum class Kind : unsigned char { Touch, Key } kind = Kind::Touch;
+        enum class Kind : unsigned char {
+            Touch,
+            Key,
+            PadConnect,
+            PadAxis,
+            PadButton
+        } kind = Kind::Touch;
         TouchAction action = TouchAction::Down;
         int finger_id = 0;
         Vec2 position{0.0f};
         Key key = Key::Space;
-        bool key_down = true;
+        bool key_down = true;  // also: pad button down, pad connected
+        PadAxis axis = PadAxis::LeftX;
+        PadButton button = PadButton::South;
+        float value = 0.0f;  // pad axis
     };
 
     // Single events. Events may be added in any order; they are fed in time order, and events
@@ -29,6 +39,14 @@ class ScriptedInput final : public InputFeed {
     ScriptedInput& up(float time, Vec2 position, int finger_id = 0);
     ScriptedInput& cancel(float time, Vec2 position, int finger_id = 0);
     ScriptedInput& key(float time, Key k, bool down);
+    ScriptedInput& pad_connected(float time, bool connected);
+    ScriptedInput& pad_axis(float time, PadAxis axis, float value);
+    ScriptedInput& pad_button(float time, PadButton button, bool down);
+    // Both axes of the left stick at once.
+    ScriptedInput& pad_stick(float time, Vec2 deflection);
+    // A key (or a pad button) held from `time` for `duration` seconds.
+    ScriptedInput& hold(float time, Key k, float duration);
+    ScriptedInput& hold(float time, PadButton button, float duration);
 
     // A finger pressed at `from`, moved in `steps` even steps to `to` over `duration` seconds
     // and lifted there `hold` seconds later.
