@@ -35,9 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PLOW_HOMEPAGE_URL}")
 # The shared libraries the executable links (SDL2, Box2D, Recast/Detour, Clipper, libpng, the C++
 # runtime) become dependencies through dpkg-shlibdeps. SDL opens the GL and EGL libraries at run
-# time, so they are named here. The game draws its text with strokes: it needs no font package.
+# time, and labels read the system's DejaVu Sans, so those are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libglx-mesa0, libegl-mesa0")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

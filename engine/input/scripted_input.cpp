@@ -7,24 +7,24 @@ namespace eng {
 ScriptedInput& ScriptedInput::add(Event e) {
     // Keep the list sorted by time; equal times keep their insertion order.
     auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                               e.time, [](float t, const Event& x) { return t < x.time; });
+                               e.time, [](double t, const Event& x) { return t < x.time; });
     events_.insert(at, e);
     return *this;
 }
 
-ScriptedInput& ScriptedInput::down(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::down(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Down, finger_id, position});
 }
-ScriptedInput& ScriptedInput::move(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::move(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Move, finger_id, position});
 }
-ScriptedInput& ScriptedInput::up(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::up(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Up, finger_id, position});
 }
-ScriptedInput& ScriptedInput::cancel(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::cancel(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Cancel, finger_id, position});
 }
-ScriptedInput& ScriptedInput::key(float time, Key k, bool is_down) {
+ScriptedInput& ScriptedInput::key(double time, Key k, bool is_down) {
     Event e;
     e.time = time;
     e.kind = Event::Kind::Key;
@@ -33,14 +33,14 @@ ScriptedInput& ScriptedInput::key(float time, Key k, bool is_down) {
     return add(e);
 }
 
-ScriptedInput& ScriptedInput::pad_connected(float time, bool connected) {
+ScriptedInput& ScriptedInput::pad_connected(double time, bool connected) {
     Event e;
     e.time = time;
     e.kind = Event::Kind::PadConnect;
     e.key_down = connected;
     return add(e);
 }
-ScriptedInput& ScriptedInput::pad_axis(float time, PadAxis axis, float value) {
+ScriptedInput& ScriptedInput::pad_axis(double time, PadAxis axis, float value) {
     Event e;
     e.time = time;
     e.kind = Event::Kind::PadAxis;
@@ -48,7 +48,7 @@ ScriptedInput& ScriptedInput::pad_axis(float time, PadAxis axis, float value) {
     e.value = value;
     return add(e);
 }
-ScriptedInput& ScriptedInput::pad_button(float time, PadButton button, bool is_down) {
+ScriptedInput& ScriptedInput::pad_button(double time, PadButton button, bool is_down) {
     Event e;
     e.time = time;
     e.kind = Event::Kind::PadButton;
@@ -56,20 +56,20 @@ ScriptedInput& ScriptedInput::pad_button(float time, PadButton button, bool is_d
     e.key_down = is_down;
     return add(e);
 }
-ScriptedInput& ScriptedInput::pad_stick(float time, Vec2 deflection) {
+ScriptedInput& ScriptedInput::pad_stick(double time, Vec2 deflection) {
     pad_axis(time, PadAxis::LeftX, deflection.x);
     return pad_axis(time, PadAxis::LeftY, deflection.y);
 }
-ScriptedInput& ScriptedInput::hold(float time, Key k, float duration) {
+ScriptedInput& ScriptedInput::hold(double time, Key k, float duration) {
     key(time, k, true);
     return key(time + duration, k, false);
 }
-ScriptedInput& ScriptedInput::hold(float time, PadButton button, float duration) {
+ScriptedInput& ScriptedInput::hold(double time, PadButton button, float duration) {
     pad_button(time, button, true);
     return pad_button(time + duration, button, false);
 }
 
-ScriptedInput& ScriptedInput::drag(float start, Vec2 from, Vec2 to, float duration, int steps,
+ScriptedInput& ScriptedInput::drag(double start, Vec2 from, Vec2 to, float duration, int steps,
                                    float hold, int finger_id) {
     if (steps < 1) steps = 1;
     down(start, from, finger_id);
@@ -80,12 +80,12 @@ ScriptedInput& ScriptedInput::drag(float start, Vec2 from, Vec2 to, float durati
     return up(start + duration + hold, to, finger_id);
 }
 
-ScriptedInput& ScriptedInput::tap(float time, Vec2 position, float duration, int finger_id) {
+ScriptedInput& ScriptedInput::tap(double time, Vec2 position, float duration, int finger_id) {
     down(time, position, finger_id);
     return up(time + duration, position, finger_id);
 }
 
-void ScriptedInput::feed(Input& input, float now) {
+void ScriptedInput::feed_clock(Input& input, double now) {
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_++];
         switch (e.kind) {

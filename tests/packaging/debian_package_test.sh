@@ -17,7 +17,7 @@ contents=$(dpkg-deb --contents "$deb")
 grep -q '^ Package: plowpark$' <<<"$info" || fail "package name: $info"
 grep -q '^ Section: games$' <<<"$info" || fail "section: $info"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
-for lib in libsdl2-2.0-0 libbox2d2 librecast1 libpolyclipping22 libpng16-16 libgl1 libegl1; do
+for lib in libsdl2-2.0-0 libbox2d2 librecast1 libpolyclipping22 libpng16-16 libgl1 libegl1 fonts-dejavu-core; do
   grep -q "\\b$lib\\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 for f in ./usr/bin/plowpark ./usr/share/plowpark/levels/set.json \

@@ -27,10 +27,24 @@ protected:
         device.reset();
         window.reset();
     }
-    std::array<std::uint8_t, 4> draw_and_read(const MeshPtr& mesh, const DrawParams& p, int x, int y) {
-        device->begin_frame(window->drawable_size(), Color::black());
-        device->draw_mesh(mesh, p);
+    // One unlit mesh in clip space (identity camera) over black; the pixel at (x, y) from the top.
+    std::array<std::uint8_t, 4> draw_and_read(const MeshPtr& mesh, const MaterialPtr& m, int x, int y) {
+        DrawList list;
+        list.viewport = window->drawable_size();
+        list.has_camera = true;
+        DrawItem item;
+        item.mesh = mesh;
+        item.material = m;
+        list.items.push_back(item);
+        device->draw(list);
         return device->read_back().at(x, y);
+    }
+    static MaterialPtr unlit(Color tint, TexturePtr texture = nullptr) {
+        auto m = std::make_shared<Material>();
+        m->shading = Shading::Unlit;
+        m->set_color(material_property::kTint, tint);
+        if (texture) m->set_texture(material_property::kMainTex, std::move(texture));
+        return m;
     }
 
     std::unique_ptr<SdlWindow> window;
@@ -105,55 +119,41 @@ MeshPtr full_screen_quad() {
 
 TEST_F(WindowTest, DrawsMeshesAndFollowsMeshAndTextureChanges) {
     MeshPtr quad = full_screen_quad();
-    DrawParams p;
-    p.tint = {1.0f, 0.0f, 0.0f, 1.0f};
-    EXPECT_EQ((draw_and_read(quad, p, 100, 50)), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    MaterialPtr red = unlit({1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ((draw_and_read(quad, red, 100, 50)), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
 
     // A changed mesh is uploaded again: the quad shrinks to the left half.
     for (Vec3& v : quad->vertices) v.x = v.x > 0.0f ? 0.0f : v.x;
     quad->mark_changed();
-    EXPECT_EQ((draw_and_read(quad, p, 150, 50))[0], 0);
-    EXPECT_EQ((draw_and_read(quad, p, 50, 50))[0], 255);
+    EXPECT_EQ((draw_and_read(quad, red, 150, 50))[0], 0);
+    EXPECT_EQ((draw_and_read(quad, red, 50, 50))[0], 255);
 
     // Textures: the whole image on first use, then only the region marked as changed.
     quad = full_screen_quad();
     auto tex = std::make_shared<Texture>(2, 1, TextureFormat::Rgba8, Color(0, 0, 1, 1));
-    DrawParams t;
-    t.mode = TextureMode::Modulate;
-    t.texture = tex;
-    EXPECT_EQ((draw_and_read(quad, t, 180, 50))[2], 255);
+    MaterialPtr textured = unlit(Color::white(), tex);
+    EXPECT_EQ((draw_and_read(quad, textured, 180, 50))[2], 255);
     tex->set_pixel(1, 0, Color(0, 1, 0, 1));
     tex->set_pixel(0, 0, Color(1, 1, 1, 1));  // changed but not marked: stays as uploaded
     tex->apply({1, 0, 1, 1});
-    const auto right = draw_and_read(quad, t, 190, 50);
-    const auto left = draw_and_read(quad, t, 10, 50);
+    const auto right = draw_and_read(quad, textured, 190, 50);
+    const auto left = draw_and_read(quad, textured, 10, 50);
     EXPECT_EQ(right[1], 255);
     EXPECT_EQ(right[2], 0);
     EXPECT_EQ(left[0], 0);
     EXPECT_EQ(left[2], 255);
-
-    // A float mask's green scales the colour's alpha (the slot masks).
-    auto mask = std::make_shared<Texture>(1, 1, TextureFormat::RgbaFloat, Color(0, 0.0f, 0, 1));
-    DrawParams g;
-    g.tint = Color::white();
-    g.mode = TextureMode::GreenAlpha;
-    g.texture = mask;
-    EXPECT_EQ((draw_and_read(quad, g, 100, 50))[0], 0);
 }
 
 TEST_F(WindowTest, ReleasesCacheEntriesOfMeshesAndTexturesThatAreGone) {
-    DrawParams t;
-    t.mode = TextureMode::Modulate;
     {
         MeshPtr quad = full_screen_quad();
-        t.texture = std::make_shared<Texture>(1, 1);
-        draw_and_read(quad, t, 0, 0);
-        device->end_frame();
+        draw_and_read(quad, unlit(Color::white(), std::make_shared<Texture>(1, 1)), 0, 0);
         EXPECT_EQ(device->cached_meshes(), 1u);
         EXPECT_EQ(device->cached_textures(), 1u);
-        t.texture.reset();
     }
-    device->end_frame();
+    DrawList empty;
+    empty.viewport = window->drawable_size();
+    device->draw(empty);
     EXPECT_EQ(device->cached_meshes(), 0u);
     EXPECT_EQ(device->cached_textures(), 0u);
 }
@@ -161,8 +161,7 @@ TEST_F(WindowTest, ReleasesCacheEntriesOfMeshesAndTexturesThatAreGone) {
 TEST_F(WindowTest, TrianglesWithIndicesPastTheVerticesDrawNothing) {
     auto bad = full_screen_quad();
     bad->triangles = {0, 1, 9};
-    DrawParams p;
-    EXPECT_EQ((draw_and_read(bad, p, 100, 50))[0], 0);
+    EXPECT_EQ((draw_and_read(bad, unlit(Color::white()), 100, 50))[0], 0);
 }
 
 }  // namespace
