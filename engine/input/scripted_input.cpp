@@ -24,34 +24,35 @@ ScriptedInput& ScriptedInput::up(double time, Vec2 position, int finger_id) {
 ScriptedInput& ScriptedInput::cancel(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Cancel, finger_id, position});
 }
-ScriptedInput& ScriptedInput::key(double time, Key k, bool is_down) {
-    Event e;
+namespace {
+// An event of the given kind at `time`, its other fields at their defaults.
+ScriptedInput::Event at(double time, ScriptedInput::Event::Kind kind) {
+    ScriptedInput::Event e;
     e.time = time;
-    e.kind = Event::Kind::Key;
+    e.kind = kind;
+    return e;
+}
+}  // namespace
+
+ScriptedInput& ScriptedInput::key(double time, Key k, bool is_down) {
+    Event e = at(time, Event::Kind::Key);
     e.key = k;
     e.key_down = is_down;
     return add(e);
 }
-
 ScriptedInput& ScriptedInput::pad_connected(double time, bool connected) {
-    Event e;
-    e.time = time;
-    e.kind = Event::Kind::PadConnect;
+    Event e = at(time, Event::Kind::PadConnect);
     e.key_down = connected;
     return add(e);
 }
 ScriptedInput& ScriptedInput::pad_axis(double time, PadAxis axis, float value) {
-    Event e;
-    e.time = time;
-    e.kind = Event::Kind::PadAxis;
+    Event e = at(time, Event::Kind::PadAxis);
     e.axis = axis;
     e.value = value;
     return add(e);
 }
 ScriptedInput& ScriptedInput::pad_button(double time, PadButton button, bool is_down) {
-    Event e;
-    e.time = time;
-    e.kind = Event::Kind::PadButton;
+    Event e = at(time, Event::Kind::PadButton);
     e.button = button;
     e.key_down = is_down;
     return add(e);

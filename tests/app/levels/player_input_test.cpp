@@ -67,28 +67,18 @@ TEST(PlayerInput, HoldingUpThenSpaceWinsTheFirstLevel) {
     EXPECT_EQ(p.launches, std::vector<int>{1});
 }
 
-TEST(PlayerInput, TheControllerStickAndSouthButtonWinTheFirstLevel) {
-    eng::ScriptedInput pad;
-    pad.pad_connected(0.0f, true)
-        .pad_stick(1.5f, {0.0f, 1.0f})
-        .hold(2.0f, PadButton::South, 0.1f)
-        .pad_stick(2.2f, {0.0f, 0.0f});
-    PlayedLevel p = Play(pad, 30.0f);
-    EXPECT_EQ(p.wins, 1);
-    EXPECT_EQ(p.launches, std::vector<int>{1});
-}
-
-TEST(PlayerInput, AControllerUnpluggedMidAimLaunchesNothing) {
-    eng::ScriptedInput pad;
-    pad.pad_connected(0.0f, true)
-        .pad_stick(1.5f, {0.0f, 1.0f})
-        .pad_connected(2.0f, false)
-        .hold(2.2f, PadButton::South, 0.1f)
-        .hold(2.5f, Key::Space, 0.1f);
-    PlayedLevel p = Play(pad, 6.0f);
-    EXPECT_GT(p.aim, 0.9f) << "the stick aimed";
-    EXPECT_EQ(p.launches, std::vector<int>{0});
-    EXPECT_EQ(p.wins, 0);
+TEST(PlayerInput, TheControllerWinsTheFirstLevelUnlessItIsUnpluggedMidAim) {
+    for (bool unplugged : {false, true}) {
+        eng::ScriptedInput pad;
+        pad.pad_connected(0.0f, true).pad_stick(1.5f, {0.0f, 1.0f});
+        if (unplugged) pad.pad_connected(1.9f, false);
+        pad.hold(2.0f, PadButton::South, 0.1f).pad_stick(2.2f, {0.0f, 0.0f});
+        if (unplugged) pad.hold(2.5f, Key::Space, 0.1f);  // nothing is left to launch
+        PlayedLevel p = Play(pad, 30.0f);
+        EXPECT_GT(p.aim, 0.9f) << "the stick aimed";
+        EXPECT_EQ(p.wins, unplugged ? 0 : 1) << unplugged;
+        EXPECT_EQ(p.launches, std::vector<int>{unplugged ? 0 : 1}) << unplugged;
+    }
 }
 
 TEST(PlayerInput, RRetriesTheLevelBeingPlayed) {
