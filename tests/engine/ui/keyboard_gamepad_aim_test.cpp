@@ -20,11 +20,11 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kTolerance = 2.5f * kDt;
 
 struct AimFixture : ::testing::Test {
-    World world;
     Input input;
     ScriptedInput script;
     FrameInput frame_input{input, &script};
     EventSystem events{input};
+    World world;  // last: its scene goes first, while the services its components use still exist
     Joystick* stick = nullptr;
     KeyboardGamepadAim* aim = nullptr;
     std::vector<TouchPhase> phases;  // what the aim's finger did, frame by frame
@@ -140,6 +140,17 @@ TEST_F(AimFixture, AControllerUnpluggedMidAimCancelsItWithoutALaunch) {
     EXPECT_FALSE(stick->held());
     EXPECT_EQ(count(TouchPhase::Cancelled), 1);
     EXPECT_EQ(count(TouchPhase::Ended), 0);
+}
+
+TEST_F(AimFixture, DisablingTheAimMidwayCancelsItsFingerSoTouchesWorkAgain) {
+    script.hold(0.05f, Key::Up, 2.0f).down(0.6f, {100, 100}, 0);
+    run_to(0.4f);
+    EXPECT_TRUE(stick->held());
+    aim->set_enabled(false);
+    run_to(0.7f);
+    EXPECT_EQ(count(TouchPhase::Cancelled), 1);
+    ASSERT_EQ(input.touch_count(), 1);
+    EXPECT_EQ(input.touch(0).finger_id, 0) << "the mouse is the one touch now";
 }
 
 TEST_F(AimFixture, AMouseAlreadyDownKeepsTheKeysFromAimingAsWell) {
