@@ -50,7 +50,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         eng::FramePacer pacer(world.target_frame_rate);
         double previous = seconds_now();
         int frames = 0;
-        while (!win.quit_requested() && !(o.quitRequested && o.quitRequested())) {
+        while (!win.quit_requested()) {
             const double start = seconds_now();
             double dt = o.fixedFrameTime > 0.0f ? o.fixedFrameTime
                                                 : std::min(start - previous, kMaxFrameTime);

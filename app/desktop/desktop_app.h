@@ -1,7 +1,7 @@
 #pragma once
 // The desktop front end: opens the window, hands the GL device to the scene renderer and runs the
-// frame loop until the player quits (closing the window, or the app's own quit), optionally
-// taking a screenshot after a number of frames and quitting.
+// frame loop until the player closes the window, optionally taking a screenshot after a number of
+// frames and quitting.
 #include <functional>
 #include <string>
 
@@ -31,8 +31,6 @@ struct DesktopOptions {
     // the eng::FrameInput the world polls (MainScene::set_input_feed). Unset: the loop drains
     // the window's events itself, so closing still works.
     std::function<void(eng::InputFeed*)> attachInput;
-    // Polled once a frame: true ends the loop as closing the window does (the app's own quit).
-    std::function<bool()> quitRequested;
 };
 
 // Returns 0 after a normal quit, 1 when the window, the GL context or the screenshot failed

@@ -1,7 +1,7 @@
 #pragma once
 // The keys and controller buttons that are commands rather than aim: R retries the level being
-// played, and Escape or the controller's Start asks for the pause menu (the app decides what that
-// does; until the game has a pause menu the window quits).
+// played, and Escape or the controller's Start asks for the pause menu (the scene decides what
+// those do).
 #include <functional>
 
 #include "engine/scene/component.h"

@@ -81,28 +81,57 @@ TEST(PlayerInput, TheControllerWinsTheFirstLevelUnlessItIsUnpluggedMidAim) {
     }
 }
 
-TEST(PlayerInput, RRetriesTheLevelBeingPlayed) {
+TEST(PlayerInput, RRetriesTheLevelBeingPlayedEvenFromThePauseMenu) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({FirstLevel()}, o);
     eng::ScriptedInput keys;
-    keys.hold(1.5f, Key::Up, 0.5f).hold(2.1f, Key::Space, 0.1f).hold(4.0f, Key::R, 0.1f);
-    PlayedLevel p = Play(keys, 5.0f);
-    EXPECT_EQ(p.loads, 2) << "loaded, then reloaded by R";
-    EXPECT_EQ(p.launches, (std::vector<int>{1, 0})) << "the reloaded level has every charge";
-    EXPECT_EQ(p.wins, 0);
+    keys.hold(1.5, Key::Up, 0.5f)
+        .hold(2.1, Key::Space, 0.1f)
+        .hold(3.5, Key::Escape, 0.1f)
+        .hold(4.0, Key::R, 0.1f);
+    scene.set_input_feed(&keys);
+    int loads = 0;
+    scene.OnLevelLoaded().add_listener(&loads, "load", [&loads] { ++loads; });
+    int launchesBeforeR = 0;
+    while (scene.world().time().unscaled_time < 5.0) {
+        scene.frame();
+        game::LevelController* c = scene.controller();
+        if (scene.world().time().unscaled_time < 3.9 && c && c->ShovelBot)
+            launchesBeforeR = c->ShovelBot->currentThrowAttempt;
+    }
+    EXPECT_EQ(launchesBeforeR, 1);
+    EXPECT_EQ(loads, 2) << "loaded, then reloaded by R";
+    ASSERT_TRUE(scene.controller() && scene.controller()->ShovelBot);
+    EXPECT_EQ(scene.controller()->ShovelBot->currentThrowAttempt, 0) << "every charge back";
+    EXPECT_FALSE(scene.ui().isPauseOpen->get()) << "the pause menu closed";
+    EXPECT_EQ(scene.world().time().time_scale, 1.0f) << "and time runs again";
+    scene.set_input_feed(nullptr);
 }
 
-TEST(PlayerInput, EscapeAndStartAskForThePause) {
+TEST(PlayerInput, EscapeAndStartOpenAndCloseThePauseMenuOrCallTheHandlerGiven) {
     MainSceneOptions o;
     o.forceLevel = 0;
     MainScene scene({FirstLevel()}, o);
     eng::ScriptedInput script;
-    script.pad_connected(0.0f, true)
-        .hold(0.5f, Key::Escape, 0.1f)
-        .hold(1.0f, PadButton::Start, 0.1f);
+    script.pad_connected(0.0, true).hold(2.0, Key::Escape, 0.1f).hold(2.5, PadButton::Start, 0.1f);
     scene.set_input_feed(&script);
-    int pauses = 0;
-    scene.set_pause_handler([&pauses] { ++pauses; });
-    for (int i = 0; i < 90; ++i) scene.frame();
-    EXPECT_EQ(pauses, 2);
+    const auto run_to = [&scene](double t) {
+        while (scene.world().time().unscaled_time < t) scene.frame();
+    };
+    run_to(2.3);
+    EXPECT_TRUE(scene.ui().isPauseOpen->get()) << "Escape opened the pause menu";
+    EXPECT_EQ(scene.world().time().time_scale, 0.0f);
+    run_to(2.8);
+    EXPECT_FALSE(scene.ui().isPauseOpen->get()) << "Start closed it";
+    EXPECT_EQ(scene.world().time().time_scale, 1.0f);
+
+    int calls = 0;
+    scene.set_pause_handler([&calls] { ++calls; });
+    script.hold(3.0, Key::Escape, 0.1f);
+    run_to(3.3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(scene.ui().isPauseOpen->get());
     scene.set_input_feed(nullptr);
 }
 
