@@ -25,7 +25,7 @@ for f in ./usr/bin/plowpark ./usr/share/plowpark/levels/set.json \
          ./usr/share/applications/org.plowpark.Plowpark.desktop \
          ./usr/share/metainfo/org.plowpark.Plowpark.metainfo.xml \
          ./usr/share/icons/hicolor/256x256/apps/org.plowpark.Plowpark.png \
-         ./usr/share/plowpark/screenshots/level-1.png; do
+         ./usr/share/plowpark/screenshots/level1_start.png; do
   grep -qF " $f" <<<"$contents" || fail "the package lacks $f"
 done
 grep -E ' \./usr/bin/plowpark$' <<<"$contents" | grep -q '^-rwxr-xr-x' || fail "plowpark is not executable"

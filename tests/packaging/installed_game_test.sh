@@ -35,6 +35,13 @@ desktop-file-validate "$root/share/applications/org.plowpark.Plowpark.desktop" |
 appstreamcli validate --no-net "$root/share/metainfo/org.plowpark.Plowpark.metainfo.xml" ||
   fail "appstreamcli validate"
 
+# Every screenshot the metadata names ships with the game.
+shots=$(sed -n 's#.*<image>.*/\([^/<]*\)</image>.*#\1#p' "$root/share/metainfo/org.plowpark.Plowpark.metainfo.xml")
+[ -n "$shots" ] || fail "the metadata names no screenshot"
+for shot in $shots; do
+  [ -f "$root/share/plowpark/screenshots/$shot" ] || fail "screenshot $shot is not installed"
+done
+
 # The same executable somewhere without assets: one error naming every place searched, exit 2.
 mkdir -p "$tmp/lone/bin"
 cp "$root/bin/plowpark" "$tmp/lone/bin/"
