@@ -159,6 +159,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::filesystem::path assets = o.assets;
+#if defined(__EMSCRIPTEN__)
+    // The web build packs the assets into its own file system at a fixed place.
+    if (assets.empty()) assets = "/assets";
+#endif
     if (assets.empty()) {
         auto found = plow::FindAssets(
             plow::AssetSearchPath(plow::ExecutableDir(argv[0]), std::getenv("XDG_DATA_HOME"),
