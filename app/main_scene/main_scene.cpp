@@ -1,8 +1,11 @@
 #include "app/main_scene/main_scene.h"
 
+#include "app/main_scene/player_commands.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/keyboard_gamepad_aim.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
@@ -12,6 +15,8 @@
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/level_manager/level_manager_debugger.h"
 #include "packages/level_manager/level_save_manager.h"
+#include "packages/ui/pause_manger_behaviour.h"
+#include "packages/ui/small_behaviours.h"
 
 namespace plow {
 
@@ -121,6 +126,9 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     auto& reader = joystickObject.add_component<game::InputRetriever>();
     reader.joystickTarget = &joystick;
     reader.direction = levelAssets_.AimDirection;
+    joystickObject.add_component<eng::KeyboardGamepadAim>().joystick = &joystick;
+    commands_ = &scene.create("PlayerCommands").add_component<PlayerCommands>();
+    commands_->gameState = state_;
 
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
 
@@ -239,10 +247,23 @@ void MainScene::Wire(const MainSceneOptions& options) {
     levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
+    // R is the reload button (the pause panel closes and time runs again before the level manager
+    // reloads); Escape and Start are the pause button while it is shown.
+    game::UIPauseMenuReload* reload = ui_.reload;
+    commands_->retry = [reload] { reload->Reload(); };
+    eng::Button* pauseButton = ui_.pauseButton;
+    game::PauseMangerBehaviour* pause = ui_.pause;
+    commands_->pause = [pauseButton, pause] {
+        if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
+    };
     if (options.headless) {
         // Nobody to press retry: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
+}
+
+void MainScene::set_pause_handler(std::function<void()> pause) {
+    commands_->pause = std::move(pause);
 }
 
 }  // namespace plow
