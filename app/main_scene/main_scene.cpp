@@ -6,6 +6,7 @@
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
 #include "game/robot/input_retriever.h"
+#include "game/robot/selection_manager.h"
 #include "game/snow/destructible_trunk_face_renderer.h"
 #include "game/snow/face_brush.h"
 #include "packages/level_manager/level_loader_async.h"
@@ -21,15 +22,8 @@ using eng::Variable;
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
     : prefs_(options.dataDir), levels_(std::move(levels)) {
     prefs_.load();
-    if (options.navBuildsByNextFrame) {
-        navBarrier_.nav = &nav_;
-        world_.add_frame_start_hook(&navBarrier_);
-    }
     nav_.attach_to(world_);
-    // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
-    eng::NavBuildSettings car = nav_.build_settings(0);
-    car.agent_radius = 0.7f;
-    nav_.set_build_settings(car);
+    ApplyCarClearance();
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
@@ -46,9 +40,16 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
 MainScene::~MainScene() {
     world_.scene().destroy_all();
     nav_.detach_from(world_);
-    world_.remove_frame_start_hook(&navBarrier_);
     world_.set_tweens(nullptr);
     world_.set_input(nullptr);
+}
+
+// The cars' clearance from snow walls is the level format's one setting; the bays' masks are
+// sized from the same number, so a bay that reads clean is reachable at its entry point.
+void MainScene::ApplyCarClearance() {
+    eng::NavBuildSettings car = nav_.build_settings(0);
+    car.agent_radius = kCarClearance;
+    nav_.set_build_settings(car);
 }
 
 game::LevelController* MainScene::controller() const {
@@ -105,6 +106,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     reader.joystickTarget = &joystick;
     reader.direction = levelAssets_.AimDirection;
 
+    PlaceSelection();
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
     outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
 
@@ -156,6 +158,14 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
             loader_ = &loader;
         }};
     scene.instantiate(levelManager);
+}
+
+// Pressing the robot selects it (its charge look plays); the ray sees only the robot's layer.
+void MainScene::PlaceSelection() {
+    auto& selection =
+        world_.scene().create("SelectionManager").add_component<game::SelectionManager>();
+    selection.currentGameState = state_;
+    selection.selectionLayer = 1u << kRobotLayer;
 }
 
 // Every connection between a channel and an operation that no code makes on its own.

@@ -42,9 +42,6 @@ struct MainSceneOptions {
     bool headless = true;           // no interface: a fail retries at once
     int forceLevel = -1;            // >= 0: start at this index of the level set
     int faceTextureSize = 256;      // the snow face's render target (pixels per side)
-    // Every navigation build requested in a frame is in place at the next frame's start, however
-    // slow the machine: headless runs then play the same on every machine.
-    bool navBuildsByNextFrame = true;
 };
 
 // With a window: holds the next load (or the retry) for a moment after a win or a fail, so the
@@ -92,20 +89,17 @@ class MainScene {
     void frame() { world_.frame(kFrameTime); }
 
   private:
+    void ApplyCarClearance();
+    void PlaceSelection();
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
-    // Waits for the frame's navigation builds; registered before the navigation system's own
-    // frame-start hook, which then installs them.
-    struct NavBarrier : eng::FrameStartHook {
-        eng::NavSystem* nav = nullptr;
-        void on_frame_start() override { nav->wait_for_builds(); }
-    };
+    // Its frame-start hook installs the builds requested in the previous frame, waiting for them
+    // when the worker is not done, so headless runs play the same on every machine.
     eng::NavSystem nav_;
-    NavBarrier navBarrier_;
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::Input input_;

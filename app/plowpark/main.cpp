@@ -24,7 +24,6 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-    so.navBuildsByNextFrame = false;
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
     // The level number shown is the count of levels reached: 1 on the first level.

@@ -1,8 +1,10 @@
 #include "app/templates/level_template.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "app/templates/level_camera.h"
 #include "app/templates/scene_binding.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
@@ -89,13 +91,6 @@ GameObject& Child(GameObject& parent, const std::string& name, Vec3 localPositio
     return o;
 }
 
-eng::TexturePtr FullSnowMask() {
-    auto t =
-        std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
-    t->fill(eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    return t;
-}
-
 void BuildGround(GameObject& root, const LevelData& l) {
     GameObject& ground = Child(root, "Ground");
     ground.add_component<eng::MeshHolder>(
@@ -157,18 +152,19 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     volume.set_size({s.size.x, 2.0f, s.size.y});
     volume.set_center({0.0f, 1.0f, 0.0f});
 
-    // The bay's ground: its uv runs over the mask, and only the masks' rays see it.
+    // The ground under the mask, centred on the entry point: its uv runs over the mask, and only
+    // the masks' rays see it. The robot stamps only while inside the bay's volume.
     GameObject& bay = Child(o, "Bay", {0.0f, 0.01f, 0.0f});
     bay.set_layer(kSlotMaskLayer);
-    const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
-    eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
+    const float hz = s.size.y * 0.5f, m = kSlotMaskHalfSide;
+    eng::MeshPtr quad = Quad(-m, -m, m, m);
     bay.add_component<eng::MeshHolder>(quad);
     bay.add_component<eng::MeshCollider>(quad);
     auto& renderer = bay.add_component<eng::MeshRenderer>(a.slotMaterial);
 
     auto& dirt = o.add_component<game::Dirt>();
     dirt.material = a.slotMaterial;
-    dirt.dirtMaskTextureBase = FullSnowMask();
+    dirt.dirtMaskTextureBase = EntryZoneMask();
     dirt.dirtLayerMask = 1u << kSlotMaskLayer;
     dirt.meshRenderer = &renderer;
     dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
@@ -286,6 +282,18 @@ void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&
     booth.animation = &lift;
 }
 
+// Tagged as the main camera: the selection ray is cast from it, and a view draws from it.
+void BuildCamera(GameObject& root, const LevelData& l) {
+    const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
+    GameObject& o = Child(root, "MainCamera", Ground(c) + kLevelCameraOffset);
+    o.set_tag(eng::Camera::kMainCameraTag);
+    o.transform().set_rotation(eng::look_rotation(-kLevelCameraOffset));
+    auto& camera = o.add_component<eng::Camera>();
+    camera.near_clip = kLevelCameraNear;
+    camera.far_clip = kLevelCameraFar;
+    o.add_component<HoldHorizontalFov>().camera = &camera;
+}
+
 game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
     game::ShovelBotAssets ra;
     ra.cutPosition = a.cutPosition;
@@ -331,7 +339,7 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
     if (l.tollBooth)
         if (auto r = game::ClipShapeBehaviour::Validate(10, l.tollBooth->laneWidth); !r)
             return eng::Error{l.file, "/tollBooth/laneWidth", r.error().expected};
-    eng::TexturePtr mask = FullSnowMask();
+    eng::TexturePtr mask = EntryZoneMask();
     eng::TexturePtr brush = MakeSnowBrush();
     if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
         return eng::Error{l.file, "/slots", r.error().expected};
@@ -345,7 +353,32 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
 
 eng::TexturePtr MakeSnowBrush() {
     auto t = std::make_shared<eng::Texture>(kBrushSize, kBrushSize);
-    t->fill(eng::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    // In mask pixels, from the stamp's centre: a brush pixel wipes when all of it lies within the
+    // cut's radius. The robot may sit anywhere in its hit pixel, which the cut's outline (0.1
+    // beyond the radius) more than makes up for.
+    const float radius = kRobotCutDiameter * 0.5f * kMaskPixelsPerUnit;
+    const float centre = kBrushSize * kSlotMaskMult * 0.5f;
+    for (int x = 0; x < kBrushSize; ++x)
+        for (int y = 0; y < kBrushSize; ++y) {
+            float far = 0.0f;
+            for (int cx = 0; cx <= 1; ++cx)
+                for (int cy = 0; cy <= 1; ++cy)
+                    far = std::max(far, glm::length(Vec2((x + cx) * kSlotMaskMult - centre,
+                                                         (y + cy) * kSlotMaskMult - centre)));
+            t->set_pixel(x, y, eng::Color(0.0f, far <= radius ? 0.0f : 1.0f, 0.0f, 1.0f));
+        }
+    return t;
+}
+
+eng::TexturePtr EntryZoneMask() {
+    auto t =
+        std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
+    const float radius = kEntryZoneRadius * kMaskPixelsPerUnit, centre = kSlotMaskSize * 0.5f;
+    for (int x = 0; x < kSlotMaskSize; ++x)
+        for (int y = 0; y < kSlotMaskSize; ++y) {
+            const bool zone = glm::length(Vec2(x + 0.5f - centre, y + 0.5f - centre)) <= radius;
+            t->set_pixel(x, y, eng::Color(0.0f, zone ? 1.0f : 0.0f, 0.0f, 1.0f));
+        }
     return t;
 }
 
@@ -375,6 +408,7 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                     BuildBattery(root, i, l.batteries[i]);
                 if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
+                BuildCamera(root, l);
             }};
 }
 

@@ -107,11 +107,6 @@ void GameView::collect() {
 }
 
 void GameView::place_camera() {
-    if (eng::Camera* cam = eng::Camera::find_main(world_.scene())) {
-        cam->pixel_size = points_;
-        camera_ = FromSceneCamera(*cam);
-        return;
-    }
     if (found_.controller) {
         focus_ = found_.controller->playArea.center;
     } else if (!found_.grounds.empty()) {
@@ -120,6 +115,11 @@ void GameView::place_camera() {
         if (mesh) focus_ = g.transform().transform_point(mesh->bounds().center);
     }
     focus_.y = 0.0f;
+    if (eng::Camera* cam = eng::Camera::find_main(world_.scene())) {
+        cam->pixel_size = points_;
+        camera_ = FromSceneCamera(*cam);
+        return;
+    }
     camera_ = OverviewCamera(focus_, drawable_.y > 0.0f ? drawable_.x / drawable_.y : 1.0f);
 }
 
@@ -174,11 +174,16 @@ void GameView::draw_slots() {
         const Vec2 size = volume ? Vec2(volume->size().x, volume->size().z) : Vec2(3.0f, 5.5f);
         const Mat4 m = o.transform().local_to_world();
         const float hx = size.x * 0.5f, hz = size.y * 0.5f, y = 0.03f, w = 0.16f;
-        const Color line = s->isCleaned ? pal::kSlotLineClean : pal::kSlotLine;
-        // Lines on both sides and across the back; the mouth (local -z) stays open.
+        const bool blocked = s->CleanButUnreachable();
+        const Color line = blocked        ? pal::kSlotLineBlocked
+                           : s->isCleaned ? pal::kSlotLineClean
+                                          : pal::kSlotLine;
+        // Lines on both sides and across the back; the mouth (local -z) stays open, unless the
+        // bay is clean but its car cannot get in: then an amber outline closes it.
         shapes_.band(m, {-hx, y, -hz}, {-hx, y, hz + w * 0.5f}, w, line);
         shapes_.band(m, {hx, y, -hz}, {hx, y, hz + w * 0.5f}, w, line);
         shapes_.band(m, {-hx, y, hz}, {hx, y, hz}, w, line);
+        if (blocked) shapes_.band(m, {-hx - w * 0.5f, y, -hz}, {hx + w * 0.5f, y, -hz}, w, line);
         // A parking mark in the bay: a ring with a bar, like the sign painted on the asphalt.
         shapes_.ring(m, {0.0f, y, hz * 0.35f}, 0.55f, 0.68f, pal::with_alpha(line, 0.7f));
     }

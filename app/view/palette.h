@@ -14,6 +14,7 @@ inline constexpr eng::Color kSnowWall{0.66f, 0.76f, 0.90f};
 inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};  // trodden snow at a cut's edge
 inline constexpr eng::Color kSlotLine{0.98f, 0.80f, 0.18f};
 inline constexpr eng::Color kSlotLineClean{0.45f, 0.88f, 0.45f};
+inline constexpr eng::Color kSlotLineBlocked{1.0f, 0.50f, 0.05f};  // clean, but no way in
 inline constexpr eng::Color kSlotResidue{0.93f, 0.95f, 0.99f, 0.85f};
 inline constexpr eng::Color kRobotBody{0.98f, 0.56f, 0.14f};
 inline constexpr eng::Color kRobotTop{0.20f, 0.22f, 0.27f};

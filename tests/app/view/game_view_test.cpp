@@ -12,7 +12,10 @@
 #include "app/templates/level_data.h"
 #include "app/view/palette.h"
 #include "engine/input/scripted_input.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/parking_slot.h"
 #include "game/robot/shovel_bot.h"
+#include "game/snow/dirt.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/png_file.h"
 #include "platform/sdl_gl/sdl_window.h"
@@ -134,6 +137,23 @@ TEST_F(GameViewTest, ACutShowsTheGroundAndTheAimShowsWhileDragging) {
     const Pixel lane = at_world({0.0f, 0.0f, -4.0f});
     EXPECT_FALSE(lane.whiteish()) << lane.r << " " << lane.g << " " << lane.b;
     EXPECT_TRUE(at_world({-6.0f, 1.0f, -4.0f}).whiteish());
+
+    // A bay cleared whose car has no way in gets an amber outline across its mouth; a clean
+    // reachable bay leaves its mouth open.
+    run(60);  // the stop's queries have landed
+    game::ParkingSlot& slot = *main->controller()->ParkingSlots[0];
+    const eng::Vec3 mouth{0.0f, 0.03f, 6.0f - 2.75f};
+    EXPECT_LT(at_world(mouth).r, 150);
+    slot.isCleaned = true;
+    slot.vehicle = nullptr;  // no car can come, so the query finds it unreachable at once
+    slot.CanBeReached();
+    ASSERT_TRUE(slot.CleanButUnreachable());
+    EXPECT_EQ(slot.dirt->material->get_float(game::ParkingSlot::kReachableProperty, 1.0f), 0.0f);
+    run(1);
+    const Pixel amber = at_world(mouth);
+    EXPECT_GT(amber.r, 200);
+    EXPECT_GT(amber.r - amber.b, 150) << amber.r << " " << amber.g << " " << amber.b;
+    EXPECT_LT(amber.g, 170);
 }
 
 }  // namespace
