@@ -12,7 +12,7 @@
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/view/desktop_app.h"
+#include "app/desktop/desktop_app.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -26,14 +26,11 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.faceTextureSize = 1024;
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
-    // The level number shown is the count of levels reached: 1 on the first level.
-    d.hud = {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
-             scene.assets().find<eng::Channel<>>("OnGameplayStart")};
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
-    return plow::RunDesktop(scene.world(), d);
+    return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
 
 int Run(const plow::CliOptions& o) {
@@ -120,7 +117,10 @@ int Run(const plow::CliOptions& o) {
             scene.frame();
             order.push_back(scene.CurrentLevel().get());
         }
-        runner.Autoplay(order);
+        std::vector<int> plays;
+        plays.reserve(order.size() * static_cast<std::size_t>(o.repeat));
+        for (int r = 0; r < o.repeat; ++r) plays.insert(plays.end(), order.begin(), order.end());
+        runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
     return runner.failed() == 0 && bad == 0 ? 0 : 1;

@@ -1,10 +1,10 @@
 #include "app/templates/level_template.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
-#include "app/templates/level_camera.h"
 #include "app/templates/scene_binding.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
@@ -152,19 +152,18 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     volume.set_size({s.size.x, 2.0f, s.size.y});
     volume.set_center({0.0f, 1.0f, 0.0f});
 
-    // The ground under the mask, centred on the entry point: its uv runs over the mask, and only
-    // the masks' rays see it. The robot stamps only while inside the bay's volume.
+    // The bay's ground: its uv runs over the mask, and only the masks' rays see it.
     GameObject& bay = Child(o, "Bay", {0.0f, 0.01f, 0.0f});
     bay.set_layer(kSlotMaskLayer);
-    const float hz = s.size.y * 0.5f, m = kSlotMaskHalfSide;
-    eng::MeshPtr quad = Quad(-m, -m, m, m);
+    const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
+    eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
     bay.add_component<eng::MeshHolder>(quad);
     bay.add_component<eng::MeshCollider>(quad);
     auto& renderer = bay.add_component<eng::MeshRenderer>(a.slotMaterial);
 
     auto& dirt = o.add_component<game::Dirt>();
     dirt.material = a.slotMaterial;
-    dirt.dirtMaskTextureBase = EntryZoneMask();
+    dirt.dirtMaskTextureBase = EntryZoneMask(s.size);
     dirt.dirtLayerMask = 1u << kSlotMaskLayer;
     dirt.meshRenderer = &renderer;
     dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
@@ -282,18 +281,6 @@ void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&
     booth.animation = &lift;
 }
 
-// Tagged as the main camera: the selection ray is cast from it, and a view draws from it.
-void BuildCamera(GameObject& root, const LevelData& l) {
-    const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
-    GameObject& o = Child(root, "MainCamera", Ground(c) + kLevelCameraOffset);
-    o.set_tag(eng::Camera::kMainCameraTag);
-    o.transform().set_rotation(eng::look_rotation(-kLevelCameraOffset));
-    auto& camera = o.add_component<eng::Camera>();
-    camera.near_clip = kLevelCameraNear;
-    camera.far_clip = kLevelCameraFar;
-    o.add_component<HoldHorizontalFov>().camera = &camera;
-}
-
 game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
     game::ShovelBotAssets ra;
     ra.cutPosition = a.cutPosition;
@@ -339,10 +326,12 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
     if (l.tollBooth)
         if (auto r = game::ClipShapeBehaviour::Validate(10, l.tollBooth->laneWidth); !r)
             return eng::Error{l.file, "/tollBooth/laneWidth", r.error().expected};
-    eng::TexturePtr mask = EntryZoneMask();
     eng::TexturePtr brush = MakeSnowBrush();
-    if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
-        return eng::Error{l.file, "/slots", r.error().expected};
+    for (std::size_t i = 0; i < l.slots.size(); ++i) {
+        eng::TexturePtr mask = EntryZoneMask(l.slots[i].size);
+        if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
+            return eng::Error{l.file, "/slots/" + std::to_string(i), r.error().expected};
+    }
     // The navigation build box is 80 units wide around the origin.
     for (Vec2 c : {l.groundMin, l.groundMax})
         if (c.x < -38.0f || c.x > 38.0f || c.y < -38.0f || c.y > 38.0f)
@@ -370,13 +359,15 @@ eng::TexturePtr MakeSnowBrush() {
     return t;
 }
 
-eng::TexturePtr EntryZoneMask() {
-    auto t =
-        std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
-    const float radius = kEntryZoneRadius * kMaskPixelsPerUnit, centre = kSlotMaskSize * 0.5f;
-    for (int x = 0; x < kSlotMaskSize; ++x)
-        for (int y = 0; y < kSlotMaskSize; ++y) {
-            const bool zone = glm::length(Vec2(x + 0.5f - centre, y + 0.5f - centre)) <= radius;
+eng::TexturePtr EntryZoneMask(Vec2 baySize) {
+    const int w = std::max(1, static_cast<int>(std::lround(baySize.x * kMaskPixelsPerUnit)));
+    const int h = std::max(1, static_cast<int>(std::lround(baySize.y * kMaskPixelsPerUnit)));
+    auto t = std::make_shared<eng::Texture>(w, h, eng::TextureFormat::RgbaFloat);
+    const float radius = kEntryZoneRadius * kMaskPixelsPerUnit;
+    const Vec2 centre(w * 0.5f, h * 0.5f);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const bool zone = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius;
             t->set_pixel(x, y, eng::Color(0.0f, zone ? 1.0f : 0.0f, 0.0f, 1.0f));
         }
     return t;
@@ -408,7 +399,6 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                     BuildBattery(root, i, l.batteries[i]);
                 if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
-                BuildCamera(root, l);
             }};
 }
 

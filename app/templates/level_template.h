@@ -14,7 +14,6 @@
 //     Battery i            trigger tagged "Battery": a charge back
 //     TollBooth            lane cut and barrier (optional)
 //     ShovelBot            the robot (tagged "Player") and RobotClip, its clip shape
-//     MainCamera           the overview camera the player's presses are cast from
 #include <cstdint>
 
 #include "app/templates/level_data.h"
@@ -49,17 +48,13 @@ inline constexpr float kCarClearance = 0.7f;
 // a bay that reads clean is reachable there.
 inline constexpr float kEntryZoneRadius = kCarClearance + 0.15f;
 
-// The mask is square, centred on the entry point, and reaches as far as a stamp at the zone's rim
-// can (zone radius plus the cut's radius); 40 pixels a unit keep the 14-pixel gap between stamps
-// at 0.35 units. The brush is the cut's disc: a brush pixel wipes only where the cut surely
-// clears, so the mask never reads cleaner than the snow.
+// The mask covers the bay at 40 pixels a unit, which keeps the 14-pixel gap between stamps at
+// 0.35 units. The brush is the cut's disc: a brush pixel wipes only where the cut surely clears,
+// so the mask never reads cleaner than the snow.
 inline constexpr int kMaskPixelsPerUnit = 40;
 inline constexpr int kSlotMaskMult = 2;
 inline constexpr int kBrushSize =
     static_cast<int>(kRobotCutDiameter * kMaskPixelsPerUnit / kSlotMaskMult + 0.5f);
-inline constexpr float kSlotMaskHalfSide = kEntryZoneRadius + kRobotCutDiameter * 0.5f;
-inline constexpr int kSlotMaskSize =
-    static_cast<int>(2.0f * kSlotMaskHalfSide * kMaskPixelsPerUnit + 0.5f);
 
 // The main scene's assets a level shares. All required.
 struct LevelAssets {
@@ -86,7 +81,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
 
 // The brush the robot stamps into the masks (green 0 wipes, 1 keeps).
 eng::TexturePtr MakeSnowBrush();
-// A bay's starting mask: full snow (green 1) over its entry zone, none elsewhere.
-eng::TexturePtr EntryZoneMask();
+// A bay's starting mask for a bay of `baySize` (width, length): full snow (green 1) over its
+// entry zone, none elsewhere.
+eng::TexturePtr EntryZoneMask(eng::Vec2 baySize);
 
 }  // namespace plow

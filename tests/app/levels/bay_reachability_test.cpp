@@ -41,6 +41,7 @@ struct Outcome {
     bool cleaned = false;
     bool reachable = false;
     float percentage = 0.0f;
+    float materialReachable = -1.0f;  // what the bay's material tells a renderer
 };
 
 // Leads the robot along `path` at a steady speed (as a slide would carry it), lets it stop, and
@@ -76,7 +77,8 @@ Outcome CutAndAsk(const LevelData& level, const std::vector<Vec2>& path) {
     game::ParkingSlot& slot = *c->ParkingSlots[0];
     slot.CanBeReached();
     w.run_frames(12, MainScene::kFrameTime);
-    return {slot.isCleaned, slot.isReachable, slot.dirt->cleanPercentage};
+    return {slot.isCleaned, slot.isReachable, slot.dirt->cleanPercentage,
+            slot.dirt->material->get_float(game::ParkingSlot::kReachableProperty, -1.0f)};
 }
 
 TEST(BayReachability, CleanAndReachableAgreeForEveryCut) {
@@ -118,6 +120,7 @@ TEST(BayReachability, CleanAndReachableAgreeForEveryCut) {
         const Outcome r = CutAndAsk(*c.level, c.path);
         EXPECT_EQ(r.cleaned, c.clean) << r.percentage << " %";
         EXPECT_EQ(r.reachable, r.cleaned) << "clean and reachable disagree";
+        EXPECT_EQ(r.materialReachable, r.reachable ? 1.0f : 0.0f);
     }
 }
 

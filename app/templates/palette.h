@@ -1,0 +1,54 @@
+#pragma once
+// The view's colours: a cold winter morning over a car park. Kept in one place so the scene
+// reads as one picture.
+#include "engine/core/math.h"
+
+namespace plow::palette {
+
+inline constexpr eng::Color kBackground{0.50f, 0.60f, 0.70f};  // the frozen land around the park
+inline constexpr eng::Color kVerge{0.86f, 0.90f, 0.95f};       // snow banks outside the walls
+inline constexpr eng::Color kAsphalt{0.33f, 0.35f, 0.38f};
+inline constexpr eng::Color kKerb{0.62f, 0.64f, 0.67f};
+inline constexpr eng::Color kSnow{0.97f, 0.98f, 1.00f};
+inline constexpr eng::Color kSnowWall{0.66f, 0.76f, 0.90f};
+inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};  // trodden snow at a cut's edge
+inline constexpr eng::Color kSlotLine{0.98f, 0.80f, 0.18f};
+inline constexpr eng::Color kSlotLineClean{0.45f, 0.88f, 0.45f};
+inline constexpr eng::Color kSlotResidue{0.93f, 0.95f, 0.99f, 0.85f};
+inline constexpr eng::Color kRobotBody{0.98f, 0.56f, 0.14f};
+inline constexpr eng::Color kRobotTop{0.20f, 0.22f, 0.27f};
+inline constexpr eng::Color kRobotBlade{0.55f, 0.62f, 0.70f};
+inline constexpr eng::Color kRobotLight{0.35f, 0.95f, 0.55f};
+inline constexpr eng::Color kRobotLightDead{0.95f, 0.25f, 0.20f};
+inline constexpr eng::Color kObstacle{0.56f, 0.52f, 0.50f};
+inline constexpr eng::Color kBollard{0.95f, 0.45f, 0.12f};
+inline constexpr eng::Color kBatteryBody{0.22f, 0.80f, 0.42f};
+inline constexpr eng::Color kBatteryCap{0.92f, 0.94f, 0.96f};
+inline constexpr eng::Color kBooth{0.30f, 0.45f, 0.70f};
+inline constexpr eng::Color kBarrier{0.90f, 0.20f, 0.20f};
+inline constexpr eng::Color kWindow{0.16f, 0.20f, 0.28f};
+inline constexpr eng::Color kTyre{0.10f, 0.10f, 0.12f};
+inline constexpr eng::Color kParticle{1.0f, 1.0f, 1.0f, 0.85f};
+
+// Car bodies, one after another by car index.
+inline constexpr eng::Color kCars[] = {
+    {0.86f, 0.18f, 0.22f}, {0.18f, 0.48f, 0.86f}, {0.20f, 0.70f, 0.55f}, {0.96f, 0.76f, 0.20f},
+    {0.55f, 0.32f, 0.78f}, {0.95f, 0.50f, 0.65f}, {0.30f, 0.30f, 0.34f}, {0.98f, 0.98f, 0.98f},
+};
+
+// Interface.
+inline constexpr eng::Color kHudPanel{0.08f, 0.12f, 0.20f, 0.55f};
+inline constexpr eng::Color kHudText{1.0f, 1.0f, 1.0f};
+inline constexpr eng::Color kCellFull{0.35f, 0.92f, 0.50f};
+inline constexpr eng::Color kCellEmpty{1.0f, 1.0f, 1.0f, 0.18f};
+inline constexpr eng::Color kWinText{0.55f, 1.0f, 0.62f};
+inline constexpr eng::Color kLoseText{1.0f, 0.55f, 0.50f};
+
+inline eng::Color with_alpha(eng::Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
+inline eng::Color shade(eng::Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+}  // namespace plow::palette
