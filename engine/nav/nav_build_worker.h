@@ -14,7 +14,7 @@
 namespace eng {
 
 class NavBuildWorker {
-public:
+  public:
     struct Job {
         std::uint64_t ticket = 0;
         NavBuildSettings settings;
@@ -40,7 +40,7 @@ public:
     void wait_for(std::uint64_t ticket);
     void retire(NavMeshPtr mesh);
 
-private:
+  private:
     void run();
 
     std::mutex mutex_;
