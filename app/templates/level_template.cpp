@@ -1,5 +1,7 @@
 #include "app/templates/level_template.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -111,13 +113,6 @@ eng::MeshRenderer& Show(GameObject& o, eng::MeshPtr mesh, const eng::MaterialPtr
     return r;
 }
 
-eng::TexturePtr FullSnowMask() {
-    auto t =
-        std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
-    t->fill(eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    return t;
-}
-
 void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
     GameObject& ground = Child(root, "Ground");
     ground.add_component<eng::MeshHolder>(
@@ -198,7 +193,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
 
     auto& dirt = o.add_component<game::Dirt>();
     dirt.material = bayMaterial;
-    dirt.dirtMaskTextureBase = FullSnowMask();
+    dirt.dirtMaskTextureBase = EntryZoneMask(s.size);
     dirt.dirtLayerMask = 1u << kSlotMaskLayer;
     dirt.meshRenderer = &renderer;
     dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
@@ -481,10 +476,12 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
     if (l.tollBooth)
         if (auto r = game::ClipShapeBehaviour::Validate(10, l.tollBooth->laneWidth); !r)
             return eng::Error{l.file, "/tollBooth/laneWidth", r.error().expected};
-    eng::TexturePtr mask = FullSnowMask();
     eng::TexturePtr brush = MakeSnowBrush();
-    if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
-        return eng::Error{l.file, "/slots", r.error().expected};
+    for (std::size_t i = 0; i < l.slots.size(); ++i) {
+        eng::TexturePtr mask = EntryZoneMask(l.slots[i].size);
+        if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
+            return eng::Error{l.file, "/slots/" + std::to_string(i), r.error().expected};
+    }
     // The navigation build box is 80 units wide around the origin.
     for (Vec2 c : {l.groundMin, l.groundMax})
         if (c.x < -38.0f || c.x > 38.0f || c.y < -38.0f || c.y > 38.0f)
@@ -495,7 +492,34 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
 
 eng::TexturePtr MakeSnowBrush() {
     auto t = std::make_shared<eng::Texture>(kBrushSize, kBrushSize);
-    t->fill(eng::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    // In mask pixels, from the stamp's centre: a brush pixel wipes when all of it lies within the
+    // cut's radius. The robot may sit anywhere in its hit pixel, which the cut's outline (0.1
+    // beyond the radius) more than makes up for.
+    const float radius = kRobotCutDiameter * 0.5f * kMaskPixelsPerUnit;
+    const float centre = kBrushSize * kSlotMaskMult * 0.5f;
+    for (int x = 0; x < kBrushSize; ++x)
+        for (int y = 0; y < kBrushSize; ++y) {
+            float far = 0.0f;
+            for (int cx = 0; cx <= 1; ++cx)
+                for (int cy = 0; cy <= 1; ++cy)
+                    far = std::max(far, glm::length(Vec2((x + cx) * kSlotMaskMult - centre,
+                                                         (y + cy) * kSlotMaskMult - centre)));
+            t->set_pixel(x, y, eng::Color(0.0f, far <= radius ? 0.0f : 1.0f, 0.0f, 1.0f));
+        }
+    return t;
+}
+
+eng::TexturePtr EntryZoneMask(Vec2 baySize) {
+    const int w = std::max(1, static_cast<int>(std::lround(baySize.x * kMaskPixelsPerUnit)));
+    const int h = std::max(1, static_cast<int>(std::lround(baySize.y * kMaskPixelsPerUnit)));
+    auto t = std::make_shared<eng::Texture>(w, h, eng::TextureFormat::RgbaFloat);
+    const float radius = kEntryZoneRadius * kMaskPixelsPerUnit;
+    const Vec2 centre(w * 0.5f, h * 0.5f);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const bool zone = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius;
+            t->set_pixel(x, y, eng::Color(0.0f, zone ? 1.0f : 0.0f, 0.0f, 1.0f));
+        }
     return t;
 }
 
