@@ -119,8 +119,7 @@ void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
         Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
     ground.add_component<eng::NavMeshSource>();
     // What shows is on children: the navigation source keeps the plain surface.
-    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l), a.look.ground, false);
-    Show(Child(ground, "WallVisual"), WallsMesh(l, kWallThickness), a.look.wall, false);
+    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l, kWallThickness), a.look.ground, false);
     Show(Child(root, "Surroundings"), SurroundingsMesh(l), a.look.surroundings, false);
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     const Vec2 size = l.groundMax - l.groundMin;
@@ -309,11 +308,13 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     trigger.set_radius(0.6f);
     trigger.set_height(1.0f);
     trigger.set_center({0.0f, 0.5f, 0.0f});
-    GameObject& visual = Child(o, "Visual");
+    // Larger than its trigger and lifted, so it stands well out of the snow on a phone screen.
+    GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
+    visual.transform().set_local_scale(Vec3(1.3f));
     Show(visual, BatteryMesh(), a.look.battery);
     auto& hover = visual.add_component<Hover>();
     hover.amplitude = 0.12f;
-    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.05f), a.look.glow,
+    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.5f), a.look.glow,
          false);
 }
 
@@ -373,7 +374,7 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
     line.material = a.look.line;
     auto& power = arc.add_component<TrajectoryPower>();
     auto& trajectory = arc.add_component<game::Trajectory>();
-    trajectory.resolution = 10;
+    trajectory.resolution = 8;
     trajectory.angle = 10.0f;  // a low arc whose full-power range is about the slide's reach
     trajectory.isTrajectoryVisible = true;
     trajectory.deltaTransparencyTrajectory = a.deltaTransparencyTrajectory;
@@ -392,7 +393,10 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
     for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()},
                       Variant{bot.snowplow.get(), SnowplowMesh()}}) {
         if (!v.visual) continue;
-        Show(Child(v.visual->game_object(), "Body"), v.mesh, a.look.robot);
+        // A little larger than its collider, so it reads at the overview's distance.
+        GameObject& body = Child(v.visual->game_object(), "Body");
+        body.transform().set_local_scale(Vec3(1.2f));
+        Show(body, v.mesh, a.look.robot);
         if (v.visual->smokeFX) {
             v.visual->smokeFX->material = a.look.smoke;
             v.visual->smokeFX->start_color = palette::kSmoke;
@@ -416,7 +420,7 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
         if (!fx) continue;
         fx->material = a.look.spray;
         fx->start_color = palette::kParticle;
-        fx->start_size = 0.3f;
+        fx->start_size = 0.45f;
         fx->start_speed = 3.5f;
         fx->spread = 0.35f;
         fx->gravity = 6.0f;
