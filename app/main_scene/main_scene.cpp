@@ -88,10 +88,16 @@ void MainScene::CreateAssets() {
     a.maxAccumulatedForce = db_.get_or_create<Variable<float>>("maxAccumulatedForce", 24.0f);
     a.cutDiameter = db_.get_or_create<Variable<float>>("cutDiameter", kRobotCutDiameter);
     a.snowBrush = MakeSnowBrush();
-    a.aimMaterial = std::make_shared<eng::Material>(nullptr, "Aim");
-    a.faceMaterial = std::make_shared<eng::Material>(nullptr, "SnowFace");
-    a.edgeMaterial = std::make_shared<eng::Material>(nullptr, "SnowEdge");
-    a.slotMaterial = std::make_shared<eng::Material>(nullptr, "Slot");
+    a.look = MakeLevelLook();
+    a.aimMaterial = a.look.aim;
+    a.faceMaterial = a.look.snowFace;
+    a.edgeMaterial = a.look.snowWall;
+    a.slotMaterial = a.look.slot;
+    a.deltaTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
+    a.maxTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
+    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.4f);
 
     levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");
 }
