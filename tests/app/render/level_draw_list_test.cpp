@@ -11,6 +11,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
@@ -77,15 +78,21 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         EXPECT_EQ(n.count("Obstacle") ? n.at("Obstacle") : 0, static_cast<int>(l.obstacles.size()));
         EXPECT_EQ(n.count("Battery") ? n.at("Battery") : 0, static_cast<int>(l.batteries.size()));
         EXPECT_EQ(n.count("TollBooth") ? n.at("TollBooth") : 0, l.tollBooth ? 2 : 0);
-        EXPECT_EQ(list.count(eng::DrawQueue::Overlay), 1u);  // the charge and level panel
-        EXPECT_EQ(n.count("Aim"), 0u);                       // shown only while aiming
+        // The interface: one overlay item a texture run of its canvas.
+        EXPECT_EQ(list.count(eng::DrawQueue::Overlay), scene.ui().canvas->mesh().batches().size());
+        EXPECT_GT(list.count(eng::DrawQueue::Overlay), 0u);
+        EXPECT_EQ(n.count("Aim"), 0u);  // shown only while aiming
         EXPECT_EQ(device.stats().draw_calls, list.items.size());
 
         // The snow's face shows the face render target; each bay its own mask.
         game::LevelController* c = scene.controller();
         ASSERT_NE(c, nullptr);
         const game::DestructibleTrunk* snow =
-            c->game_object().transform().parent()->game_object().get_component_in_children<game::DestructibleTrunk>();
+            c->game_object()
+                .transform()
+                .parent()
+                ->game_object()
+                .get_component_in_children<game::DestructibleTrunk>();
         ASSERT_TRUE(snow && snow->faceVisual);
         const eng::DrawItem* face = ItemOf(list, *snow->faceVisual);
         ASSERT_NE(face, nullptr);
@@ -136,7 +143,8 @@ TEST(LevelDrawList, ADestroyedOrHiddenObjectLeavesTheNextFramesList) {
     scene.world().scene().destroy(car);
     scene.frame();
     EXPECT_EQ(ItemOf(scene.renderer().list(), car), nullptr);
-    EXPECT_EQ(ByMaterial(scene.renderer().list()).at("Car"), static_cast<int>(c->Vehicles.size()) - 1);
+    EXPECT_EQ(ByMaterial(scene.renderer().list()).at("Car"),
+              static_cast<int>(c->Vehicles.size()) - 1);
     EXPECT_LT(scene.renderer().list().items.size(), before);
     // Hidden robot (as at the level's end): its body leaves the list too.
     c->ShovelBot->game_object().set_active(false);
