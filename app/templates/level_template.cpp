@@ -177,6 +177,27 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     return trunk;
 }
 
+// A world canvas lying over the bay with its caption, read from the overview camera.
+void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
+    label.transform().set_local_euler_angles({90.0f, 0.0f, 0.0f});
+    constexpr Vec2 kUnits{300.0f, 80.0f};
+    constexpr float kScale = 0.012f;  // 3.6 x 1 world units
+    GameObject& sheet =
+        Child(label, "Sheet", {-kUnits.x * kScale * 0.5f, -kUnits.y * kScale * 0.5f, 0.0f});
+    auto& canvas = sheet.add_component<eng::Canvas>();
+    canvas.mode = eng::CanvasMode::World;
+    canvas.world_size = kUnits;
+    canvas.world_scale = kScale;
+    sheet.add_component<eng::CanvasRenderer>();
+    GameObject& text = Child(sheet, "Caption");
+    text.add_component<eng::UiRect>().stretch();
+    auto& caption = text.add_component<eng::Text>();
+    caption.text = "Clear the bay!";
+    caption.font = font;
+    caption.font_size = 48.0f;
+    caption.color = {0.1f, 0.14f, 0.22f, 1.0f};
+}
+
 game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s, const LevelData& l,
                              const LevelAssets& a) {
     GameObject& o = Child(root, "Slot " + std::to_string(i), Ground(s.position));
@@ -225,6 +246,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     marker.transform().set_local_scale(reveal.from);
     slot.discoverAnimation = &reveal;
     GameObject& label = Child(o, "Label", {0.0f, 1.5f, 0.0f});
+    BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
     dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);

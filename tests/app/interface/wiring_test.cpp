@@ -7,10 +7,14 @@
 
 #include "app/main_scene/main_scene.h"
 #include "engine/core/log.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "packages/ui/fade_manager.h"
 #include "packages/ui/pause_manger_behaviour.h"
+#include "packages/ui/tutorial_manager.h"
+#include "packages/ui/update_label_behaviour.h"
+#include "tests/support/allocation_counter.h"
 
 namespace plow {
 namespace {
@@ -94,6 +98,29 @@ TEST(InterfaceWiring, AFadeThatIsNotClearCatchesThePointer) {
     EXPECT_TRUE(scene.events().is_point_over_element({270, 300}));
     EXPECT_EQ(scene.events().target_at({60, 900}), static_cast<eng::PointerTarget*>(ui.fadeImage))
         << "over the pause button, the fade is on top";
+}
+
+TEST(InterfaceWiring, TheInGameCanvasAllocatesNothingInASteadyFrame) {
+    MainScene scene({Level()}, MainSceneOptions{});
+    scene.world().run_frames(60 * 4, MainScene::kFrameTime);  // the row built, the prompt up
+    const InterfaceParts& ui = scene.ui();
+    ui.tutorial->Show();
+    ui.levelLabel->ShowLabel();
+    auto frame = [&] {
+        ui.tutorial->on_frame();  // the hand's frames change
+        ui.canvas->Build();
+        scene.events().process();
+        (void)scene.events().target_at({60, 900});
+        scene.renderer().build();
+    };
+    // One whole cycle of the hand first: each sprite's material is made the first time it shows.
+    for (int i = 0; i < 120; ++i) frame();
+    plowtest::allocations = 0;
+    plowtest::counting = true;
+    for (int i = 0; i < 120; ++i) frame();
+    plowtest::counting = false;
+    EXPECT_EQ(plowtest::allocations, 0);
+    EXPECT_GT(ui.canvas->mesh().quad_count(), 20u);
 }
 
 }  // namespace
