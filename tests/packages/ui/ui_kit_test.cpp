@@ -20,6 +20,7 @@
 #include "packages/ui/end_panel.h"
 #include "packages/ui/end_panel_behaviour.h"
 #include "packages/ui/fade_manager.h"
+#include "packages/ui/fade_manager_behaviour.h"
 #include "packages/ui/pause_manger_behaviour.h"
 #include "packages/ui/small_behaviours.h"
 #include "packages/ui/toggle_button_behaviour.h"
@@ -97,6 +98,54 @@ TEST_F(Kit, FadesCoverAndClearAndCatchThePointerWhileNotClear) {
     Run(1.1f);
     EXPECT_EQ(fade.Opacity(), 1.0f);
     EXPECT_EQ(capture.errors(), std::vector<std::string>{"Missing references: FadeManager"});
+}
+
+TEST_F(Kit, CurveTransitionsCoverClearAndReportOnlyCovers) {
+    eng::GameObject& o = Ui("Transition");
+    o.add_component<eng::Image>();
+    eng::Variable<bool> startFaded("startFaded", true);
+    eng::Channel<> done;
+    int covers = 0;
+    done.add_listener(this, "d", [&] { ++covers; });
+    auto material = std::make_shared<eng::Material>(nullptr, "Fade");
+    eng::ObjectTemplate t{"Fader", [&](eng::GameObject& root) {
+                              auto& f = root.add_component<FadeManagerBehaviour>();
+                              f.fadeMaterial = material;
+                              f.startFaded = &startFaded;
+                              f.image = o.get_component<eng::Image>();
+                              f.transition = eng::Curve({{0.0f, 0.0f}, {0.5f, 1.0f}});
+                          }};
+    auto& fade = *world.scene().instantiate(t).get_component<FadeManagerBehaviour>();
+    fade.set_enabled(false);
+    auto progress = [&] { return material->get_float(eng::material_property::kProgress, -1.0f); };
+    EXPECT_EQ(progress(), 1.0f) << "starts covered";
+    // The first cover request while covered completes a frame later, without animating.
+    fade.StartFadeIn(&done);
+    EXPECT_EQ(covers, 0);
+    Run(kDt * 2);
+    EXPECT_EQ(covers, 1);
+    EXPECT_FALSE(startFaded.get());
+    EXPECT_FALSE(fade.enabled());
+    // A clear animates down and raises nothing; the image's object goes away at its end.
+    fade.StartFadeOut(&done);
+    Run(0.25f);
+    EXPECT_NEAR(progress(), 0.5f, 0.05f);
+    Run(0.3f);
+    EXPECT_EQ(progress(), 0.0f);
+    EXPECT_FALSE(o.active_self());
+    EXPECT_EQ(covers, 1);
+    // A cover in a frame with game time stopped ends at once (time stays 0).
+    world.time().time_scale = 0.0f;
+    fade.StartFadeIn(&done);
+    Run(kDt);
+    EXPECT_EQ(covers, 2);
+    world.time().time_scale = 1.0f;
+    // A curve whose last key is at 0 ends every transition in its first frame.
+    fade.transition = eng::Curve({{0.0f, 1.0f}});
+    fade.StartFadeIn(&done);
+    Run(kDt);
+    EXPECT_EQ(covers, 3);
+    EXPECT_EQ(progress(), 1.0f);
 }
 
 TEST_F(Kit, EndPanelsWaitTheirDelayAndActOncePerShowing) {
