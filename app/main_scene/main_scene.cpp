@@ -119,6 +119,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     face.faceMaterial = levelAssets_.faceMaterial;
     levelAssets_.faceRenderer = &face;
 
+    LoadInterfaceFont(options);  // the slot labels in the level templates use it too
     for (const LevelData& l : levels_) levelSet_->Add(LevelTemplate(l, levelAssets_));
 
     GameObject& joystickObject = scene.create("Joystick");

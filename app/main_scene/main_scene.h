@@ -104,6 +104,7 @@ class MainScene {
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
+    void LoadInterfaceFont(const MainSceneOptions& options);
     void CreateInterface(const MainSceneOptions& options);
     void WireInterface(const MainSceneOptions& options);
     // The camera rig and the main camera under it, framing each level as it loads.

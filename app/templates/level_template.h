@@ -26,6 +26,7 @@
 #include "engine/scene/object_template.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "engine/ui/font.h"
 
 namespace game {
 class DestructibleTrunkFaceRenderer;
@@ -78,6 +79,8 @@ struct LevelAssets {
     eng::Variable<float>* deltaTransparencyTrajectory = nullptr;
     eng::Variable<float>* maxTransparencyTrajectory = nullptr;
     eng::Variable<float>* dotRadiusTrajectory = nullptr;
+    // The slot labels' font; null draws them with the built-in stroke font.
+    std::shared_ptr<const eng::Font> labelFont;
 };
 
 // The behaviours' own checks of the values a level gives them (sizes that allocate, shapes that
