@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/flow/game_manager.h"
+#include "engine/ui/canvas.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
@@ -78,8 +79,10 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         EXPECT_EQ(n.count("Obstacle") ? n.at("Obstacle") : 0, static_cast<int>(l.obstacles.size()));
         EXPECT_EQ(n.count("Battery") ? n.at("Battery") : 0, static_cast<int>(l.batteries.size()));
         EXPECT_EQ(n.count("TollBooth") ? n.at("TollBooth") : 0, l.tollBooth ? 2 : 0);
-        EXPECT_GE(list.count(eng::DrawQueue::Overlay), 1u);  // the interface
-        EXPECT_EQ(n.count("Aim"), 0u);                       // shown only while aiming
+        // The interface: one overlay item a texture run of its canvas.
+        EXPECT_EQ(list.count(eng::DrawQueue::Overlay), scene.ui().canvas->mesh().batches().size());
+        EXPECT_GT(list.count(eng::DrawQueue::Overlay), 0u);
+        EXPECT_EQ(n.count("Aim"), 0u);  // shown only while aiming
         EXPECT_EQ(device.stats().draw_calls, list.items.size());
 
         // The snow's face shows the face render target; each bay its own mask.
