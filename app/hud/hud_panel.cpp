@@ -16,18 +16,18 @@ namespace plow {
 using eng::Vec2;
 
 void HudPanel::on_create() {
-    game::ShovelBot::OnInitMaxAttempts.add<&HudPanel::OnInitMaxAttempts>(this);
-    game::ShovelBot::OnChargeChanged.add<&HudPanel::OnChargeChanged>(this);
-    game::ShovelBot::OnResetCharges.add<&HudPanel::OnResetCharges>(this);
+    game::ShovelBot::OnInitMaxAttempts().add<&HudPanel::OnInitMaxAttempts>(this);
+    game::ShovelBot::OnChargeChanged().add<&HudPanel::OnChargeChanged>(this);
+    game::ShovelBot::OnResetCharges().add<&HudPanel::OnResetCharges>(this);
     if (OnLevelWin) OnLevelWin->add_listener<&HudPanel::OnWin>(this);
     if (OnLevelFail) OnLevelFail->add_listener<&HudPanel::OnFail>(this);
     if (OnStartGameplay) OnStartGameplay->add_listener<&HudPanel::OnStart>(this);
 }
 
 void HudPanel::on_destroy() {
-    game::ShovelBot::OnInitMaxAttempts.remove<&HudPanel::OnInitMaxAttempts>(this);
-    game::ShovelBot::OnChargeChanged.remove<&HudPanel::OnChargeChanged>(this);
-    game::ShovelBot::OnResetCharges.remove<&HudPanel::OnResetCharges>(this);
+    game::ShovelBot::OnInitMaxAttempts().remove<&HudPanel::OnInitMaxAttempts>(this);
+    game::ShovelBot::OnChargeChanged().remove<&HudPanel::OnChargeChanged>(this);
+    game::ShovelBot::OnResetCharges().remove<&HudPanel::OnResetCharges>(this);
     if (OnLevelWin) OnLevelWin->remove_listener<&HudPanel::OnWin>(this);
     if (OnLevelFail) OnLevelFail->remove_listener<&HudPanel::OnFail>(this);
     if (OnStartGameplay) OnStartGameplay->remove_listener<&HudPanel::OnStart>(this);

@@ -108,7 +108,7 @@ void main_thread_pause() {
     nav.add_data(data);
     std::vector<eng::NavBuildSource> sources;
     const eng::Bounds box{{0, 0, 0}, {80, 20, 80}};
-    eng::NavMeshSource::collect(sources);
+    eng::NavMeshSource::collect(world, sources);
     nav.update_now(data, nav.build_settings(0), sources, box);
 
     std::vector<double> pauses;
@@ -116,7 +116,7 @@ void main_thread_pause() {
         // The robot slides on; each request sees a freshly cut wall mesh.
         snow.cut(3.0 + 0.4 * i, 4.0 + 0.5 * i, 2.4);
         auto t0 = Clock::now();
-        eng::NavMeshSource::collect(sources);
+        eng::NavMeshSource::collect(world, sources);
         eng::NavBuildOperation op = nav.update_async(data, nav.build_settings(0), sources, box);
         const double kick = ns_since(t0);
         nav.wait_for_builds();  // the rest of the frame runs meanwhile

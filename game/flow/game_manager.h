@@ -9,9 +9,9 @@
 namespace game {
 
 class GameManager : public BaseGameManager {
-public:
+  public:
     // The single instance; null while none lives (a destroyed one counts as absent).
-    static GameManager* Instance() { return _instance.get(); }
+    static GameManager* Instance() { return _instance().get(); }
 
     // The level number; the first level holds 1.
     eng::Variable<int>* currentLevel = nullptr;
@@ -19,15 +19,17 @@ public:
     // Bound to the level loader's level-loaded channel.
     void OnLevelLoaded() { StartGameplay(); }
     void LevelWin() override;
-    // Called by the level controller at completion; the camera follows a car on the first level only.
+    // Called by the level controller at completion; the camera follows a car on the first level
+    // only.
     void FollowCar();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
-    static eng::Ref<GameManager> _instance;
+    // The live instance of the current world.
+    static eng::Ref<GameManager>& _instance();
 };
 
 }  // namespace game

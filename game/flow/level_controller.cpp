@@ -5,6 +5,7 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "engine/shared/registries.h"
 #include "game/flow/game_manager.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
@@ -12,18 +13,21 @@
 
 namespace game {
 
-eng::Ref<LevelController> LevelController::_instance;
+eng::Ref<LevelController>& LevelController::_instance() {
+    static const char key = 0;
+    return eng::Registries::current().get<eng::Ref<LevelController>>(&key);
+}
 
 void LevelController::on_create() {
-    if (_instance) {
+    if (_instance()) {
         scene().destroy(game_object());
         return;
     }
-    _instance = eng::Ref<LevelController>(this);
+    _instance() = eng::Ref<LevelController>(this);
     registered_ = true;
     if (OnStartGameplay) OnStartGameplay->add_listener<&LevelController::StartGameplay>(this);
-    ShovelBot::OnShovelBotStop.add<&LevelController::HasCompleteLevel>(this);
-    ShovelBot::OnChargeChanged.add<&LevelController::CheckCharges>(this);
+    ShovelBot::OnShovelBotStop().add<&LevelController::HasCompleteLevel>(this);
+    ShovelBot::OnChargeChanged().add<&LevelController::CheckCharges>(this);
 }
 
 void LevelController::on_start() {
@@ -34,8 +38,8 @@ void LevelController::on_start() {
 void LevelController::on_destroy() {
     if (!registered_) return;
     if (OnStartGameplay) OnStartGameplay->remove_listener<&LevelController::StartGameplay>(this);
-    ShovelBot::OnShovelBotStop.remove<&LevelController::HasCompleteLevel>(this);
-    ShovelBot::OnChargeChanged.remove<&LevelController::CheckCharges>(this);
+    ShovelBot::OnShovelBotStop().remove<&LevelController::HasCompleteLevel>(this);
+    ShovelBot::OnChargeChanged().remove<&LevelController::CheckCharges>(this);
     // A car destroyed with the level takes its own list with it.
     for (auto& car : Vehicles)
         if (car) car->reachParkingSlot.remove<&LevelController::CheckIfAllVehiclesArrived>(this);
@@ -65,7 +69,8 @@ void LevelController::CheckCharges(int left, bool isCharging) {
 
 void LevelController::HasCompleteLevel() {
     const int launchesAtStop = launchReports_;
-    TimedSequence::CreateSequence(this, 0.5f, [this, launchesAtStop] { RunCompletionCheck(launchesAtStop); });
+    TimedSequence::CreateSequence(this, 0.5f,
+                                  [this, launchesAtStop] { RunCompletionCheck(launchesAtStop); });
 }
 
 void LevelController::RunCompletionCheck(int launchesAtStop) {
@@ -99,7 +104,7 @@ void LevelController::RunCompletionCheck(int launchesAtStop) {
 
 void LevelController::CompleteLevel() {
     completionStarted_ = true;
-    OnCompleteLevel.raise();
+    OnCompleteLevel().raise();
     start_routine(DispatchVehicles());
 }
 
