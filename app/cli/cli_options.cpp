@@ -1,6 +1,7 @@
 #include "app/cli/cli_options.h"
 
 #include <charconv>
+#include <set>
 #include <string>
 
 namespace plow {
@@ -12,6 +13,7 @@ const char* Usage() {
            "                [--repeat N] [--trace FILE|-] [--data-dir DIR]\n"
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
            "                [--data-dir DIR]\n"
+           "       plowpark --help | --version\n"
            "  --headless        run without a window, as fast as the machine allows\n"
            "  --autoplay        play the levels' stored solutions\n"
            "  --repeat N        play the chosen levels N times over in one process\n"
@@ -20,11 +22,14 @@ const char* Usage() {
            "level\n"
            "  --trace FILE|-    write one JSON object per game event (- for standard output)\n"
            "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
-           "  --assets DIR      the game's assets (levels in DIR/levels)\n"
+           "  --assets DIR      the game's assets (levels in DIR/levels); by default\n"
+           "                    ../share/plowpark beside the executable, then the XDG data "
+           "directories\n"
            "  --fullscreen      the window fills the screen\n"
            "  --screenshot FILE write the window as a PNG after --frames frames (default 120), "
            "then "
-           "quit\n";
+           "quit\n"
+           "  --version         print the game's version\n";
 }
 
 namespace {
@@ -35,9 +40,14 @@ eng::Error Bad(std::string what) {
 
 eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     CliOptions o;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        bool twice = false;
         auto value = [&](std::string& out) -> bool {
+            // An option that takes a value names one thing: given twice (--level all --level 3),
+            // one of the two would be dropped silently.
+            twice = !given.insert(a).second;
             if (i + 1 >= args.size() || args[i + 1].empty()) return false;
             out = args[++i];
             return true;
@@ -45,6 +55,8 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {
@@ -92,6 +104,7 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
         } else {
             return Bad("unknown argument \"" + a + "\"");
         }
+        if (twice) return Bad(a + " is given more than once");
     }
     if (o.autoplay && !o.inputs.empty()) return Bad("--autoplay and --inputs cannot be combined");
     if ((o.autoplay || !o.inputs.empty()) && !o.headless)

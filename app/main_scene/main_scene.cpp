@@ -1,19 +1,23 @@
 #include "app/main_scene/main_scene.h"
 
-#include "app/hud/hud_panel.h"
+#include "app/main_scene/player_commands.h"
 #include "engine/render/camera.h"
-#include "engine/render/overlay_renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/keyboard_gamepad_aim.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
 #include "game/robot/input_retriever.h"
+#include "game/robot/selection_manager.h"
 #include "game/snow/destructible_trunk_face_renderer.h"
 #include "game/snow/face_brush.h"
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/level_manager/level_manager_debugger.h"
 #include "packages/level_manager/level_save_manager.h"
+#include "packages/ui/pause_manger_behaviour.h"
+#include "packages/ui/small_behaviours.h"
 
 namespace plow {
 
@@ -24,16 +28,9 @@ using eng::Variable;
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
     : prefs_(options.dataDir), levels_(std::move(levels)) {
     prefs_.load();
-    if (options.navBuildsByNextFrame) {
-        navBarrier_.nav = &nav_;
-        world_.add_frame_start_hook(&navBarrier_);
-    }
     nav_.attach_to(world_);
     nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
-    // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
-    eng::NavBuildSettings car = nav_.build_settings(0);
-    car.agent_radius = 0.7f;
-    nav_.set_build_settings(car);
+    ApplyCarClearance();
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
@@ -46,14 +43,13 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     CreateAssets();
     CreateObjects(options);
     CreateCamera();
-    CreateRenderers();
+    CreateInterface(options);
     Wire(options);
 }
 
 MainScene::~MainScene() {
     world_.scene().destroy_all();
     nav_.detach_from(world_);
-    world_.remove_frame_start_hook(&navBarrier_);
     world_.set_tweens(nullptr);
     world_.set_input(nullptr);
     world_.set_renderer(nullptr);
@@ -62,6 +58,14 @@ MainScene::~MainScene() {
 void MainScene::set_render_device(eng::RenderDevice* device) {
     renderer_.set_device(device);
     world_.set_renderer(device ? &renderer_ : nullptr);
+}
+
+// The cars' clearance from snow walls is the level format's one setting; the bays' masks are
+// sized from the same number, so a bay that reads clean is reachable at its entry point.
+void MainScene::ApplyCarClearance() {
+    eng::NavBuildSettings car = nav_.build_settings(0);
+    car.agent_radius = kCarClearance;
+    nav_.set_build_settings(car);
 }
 
 game::LevelController* MainScene::controller() const {
@@ -90,10 +94,16 @@ void MainScene::CreateAssets() {
     a.maxAccumulatedForce = db_.get_or_create<Variable<float>>("maxAccumulatedForce", 24.0f);
     a.cutDiameter = db_.get_or_create<Variable<float>>("cutDiameter", kRobotCutDiameter);
     a.snowBrush = MakeSnowBrush();
-    a.aimMaterial = std::make_shared<eng::Material>(nullptr, "Aim");
-    a.faceMaterial = std::make_shared<eng::Material>(nullptr, "SnowFace");
-    a.edgeMaterial = std::make_shared<eng::Material>(nullptr, "SnowEdge");
-    a.slotMaterial = std::make_shared<eng::Material>(nullptr, "Slot");
+    a.look = MakeLevelLook();
+    a.aimMaterial = a.look.aim;
+    a.faceMaterial = a.look.snowFace;
+    a.edgeMaterial = a.look.snowWall;
+    a.slotMaterial = a.look.slot;
+    a.deltaTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
+    a.maxTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
+    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.4f);
 
     levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");
 }
@@ -109,6 +119,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     face.faceMaterial = levelAssets_.faceMaterial;
     levelAssets_.faceRenderer = &face;
 
+    LoadInterfaceFont(options);  // the slot labels in the level templates use it too
     for (const LevelData& l : levels_) levelSet_->Add(LevelTemplate(l, levelAssets_));
 
     GameObject& joystickObject = scene.create("Joystick");
@@ -117,9 +128,12 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     auto& reader = joystickObject.add_component<game::InputRetriever>();
     reader.joystickTarget = &joystick;
     reader.direction = levelAssets_.AimDirection;
+    joystickObject.add_component<eng::KeyboardGamepadAim>().joystick = &joystick;
+    commands_ = &scene.create("PlayerCommands").add_component<PlayerCommands>();
+    commands_->gameState = state_;
 
+    PlaceSelection();
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
-    outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
 
     // Built as templates so every field is in place before the creation hooks run.
     eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
@@ -171,6 +185,14 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     scene.instantiate(levelManager);
 }
 
+// Pressing the robot selects it (its charge look plays); the ray sees only the robot's layer.
+void MainScene::PlaceSelection() {
+    auto& selection =
+        world_.scene().create("SelectionManager").add_component<game::SelectionManager>();
+    selection.currentGameState = state_;
+    selection.selectionLayer = 1u << kRobotLayer;
+}
+
 namespace {
 
 // Where the overview looks from, relative to the park's centre.
@@ -203,19 +225,6 @@ void MainScene::CreateCamera() {
     });
 }
 
-void MainScene::CreateRenderers() {
-    // A template, so the panel's bindings are set before its creation hook registers them.
-    eng::ObjectTemplate hud{"HudPanel", [this](GameObject& root) {
-                                root.add_component<eng::OverlayRenderer>();
-                                auto& panel = root.add_component<HudPanel>();
-                                panel.currentLevel = levelsPlayed_;
-                                panel.OnLevelWin = levelWin_;
-                                panel.OnLevelFail = levelFail_;
-                                panel.OnStartGameplay = levelAssets_.OnStartGameplay;
-                            }};
-    world_.scene().instantiate(hud);
-}
-
 // Every connection between a channel and an operation that no code makes on its own.
 void MainScene::Wire(const MainSceneOptions& options) {
     auto* requestLevel = db_.find<Channel<int>>("requestLevel");
@@ -227,22 +236,20 @@ void MainScene::Wire(const MainSceneOptions& options) {
     game::GameManager* gm = gameManager_;
 
     requestLevel->add_listener(this, "UpdateProgress", [store](int) { store->UpdateProgress(); });
-    if (options.headless) {
-        dataLoaded->add_listener(this, "StartLoadingLevel",
-                                 [loader](int i) { loader->StartLoadingLevel(i); });
-    } else {
-        // With a window the player sees the outcome for a moment before the next load; the
-        // progress is already saved by then (UpdateProgress runs first).
-        OutcomePause* pause = outcomePause_;
-        levelWin_->add_listener(this, "OutcomeShown", [pause] { pause->outcomeShown = true; });
-        dataLoaded->add_listener(this, "StartLoadingLevel", [pause, loader](int i) {
-            pause->Then([loader, i] { loader->StartLoadingLevel(i); });
-        });
-        levelFail_->add_listener(this, "LevelRetryAfterPause", [pause, gm] {
-            pause->outcomeShown = true;
-            pause->Then([gm] { gm->LevelRetry(); });
-        });
-    }
+    // After a win with a player, the saved next level waits for the Next button.
+    dataLoaded->add_listener(this, "StartLoadingLevel", [this, loader](int i) {
+        // Only the win's own request waits; any later one (a reload) loads at once.
+        if (holdNextLoad_) {
+            holdNextLoad_ = false;
+            pendingLoad_ = i;
+            return;
+        }
+        pendingLoad_ = -1;
+        loader->StartLoadingLevel(i);
+    });
+    // The interface hears of the win (and holds the next load) before the request below; a
+    // completion report registered here, before it, still names the level won.
+    WireInterface(options);
     unlocked->add_listener(this, "UpdatePlayerTotalLevel",
                            [store] { store->UpdatePlayerTotalLevel(); });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
@@ -251,25 +258,23 @@ void MainScene::Wire(const MainSceneOptions& options) {
     levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
+    // R is the reload button (the pause panel closes and time runs again before the level manager
+    // reloads); Escape and Start are the pause button while it is shown.
+    game::UIPauseMenuReload* reload = ui_.reload;
+    commands_->retry = [reload] { reload->Reload(); };
+    eng::Button* pauseButton = ui_.pauseButton;
+    game::PauseMangerBehaviour* pause = ui_.pause;
+    commands_->pause = [pauseButton, pause] {
+        if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
+    };
     if (options.headless) {
-        // No interface to press retry on: retry at once.
+        // Nobody to press retry: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
 }
 
-void OutcomePause::Then(std::function<void()> next) {
-    if (!outcomeShown) {
-        next();
-        return;
-    }
-    outcomeShown = false;
-    stop_all_routines();  // a newer outcome replaces a pending one
-    start_routine(Wait(std::move(next)));
-}
-
-eng::Routine OutcomePause::Wait(std::function<void()> next) {
-    co_await eng::wait_real_seconds(seconds);
-    next();
+void MainScene::set_pause_handler(std::function<void()> pause) {
+    commands_->pause = std::move(pause);
 }
 
 }  // namespace plow

@@ -1,5 +1,6 @@
 // plowpark: the game's executable: the desktop window, or headless play (stored solutions or
 // scripted touches) for tests and replays.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -7,12 +8,13 @@
 #include <vector>
 
 #include "app/autoplay/autoplay.h"
+#include "app/cli/asset_paths.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
+#include "app/desktop/desktop_app.h"
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/desktop/desktop_app.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -24,18 +26,22 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-    so.navBuildsByNextFrame = false;
+    // A screenshot is the same picture on every machine: fixed steps, navigation builds in place.
+    so.navBuildsByNextFrame = !o.screenshot.empty();
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
+    if (!o.screenshot.empty()) d.fixedFrameTime = 1.0f / 60.0f;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
+    // A screenshot shows the same frame on every machine.
+    if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
     return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
 
-int Run(const plow::CliOptions& o) {
-    const std::filesystem::path setPath = std::filesystem::path(o.assets) / "levels" / "set.json";
+int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
+    const std::filesystem::path setPath = assets / "levels" / "set.json";
     auto set = plow::LoadLevelSetFile(setPath);
     if (!set) {
         std::cerr << "error: " << set.error().message() << "\n";
@@ -124,6 +130,13 @@ int Run(const plow::CliOptions& o) {
         runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.passed() + runner.failed() == 0) {
+        // A run that decided nothing proves nothing (a script that ends before its level loads).
+        std::cerr << "error: no level was played"
+                  << (script ? " (the script's seconds ended before the level loaded)" : "")
+                  << "\n";
+        return 1;
+    }
     return runner.failed() == 0 && bad == 0 ? 0 : 1;
 }
 
@@ -141,5 +154,24 @@ int main(int argc, char** argv) {
         std::cout << plow::Usage();
         return 0;
     }
-    return Run(o);
+    if (o.version) {
+        std::cout << "plowpark " << PLOWPARK_VERSION << "\n";
+        return 0;
+    }
+    std::filesystem::path assets = o.assets;
+#if defined(__EMSCRIPTEN__)
+    // The web build packs the assets into its own file system at a fixed place.
+    if (assets.empty()) assets = "/assets";
+#endif
+    if (assets.empty()) {
+        auto found = plow::FindAssets(
+            plow::AssetSearchPath(plow::ExecutableDir(argv[0]), std::getenv("XDG_DATA_HOME"),
+                                  std::getenv("HOME"), std::getenv("XDG_DATA_DIRS")));
+        if (!found) {
+            std::cerr << "plowpark: " << found.error().message() << "\n";
+            return 2;
+        }
+        assets = found.value();
+    }
+    return Run(o, assets);
 }

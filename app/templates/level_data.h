@@ -60,6 +60,12 @@ struct SnowData {
     float depth = 1.0f;
 };
 
+// The first level's hint: an arrow on the ground shown with the "Release!" prompt.
+struct TutorialArrowData {
+    eng::Vec2 position{0.0f};  // on the ground rectangle
+    float angle = 90.0f;       // degrees, counter-clockwise from +x (90 points up the screen)
+};
+
 struct LevelData {
     std::string file;  // where it was read from (errors name it)
     std::string name;
@@ -73,7 +79,8 @@ struct LevelData {
     std::vector<ObstacleData> obstacles;
     std::vector<eng::Vec2> batteries;
     std::optional<TollBoothData> tollBooth;
-    float cleanThreshold = 85.0f;  // percent of a bay's snow to wipe
+    std::optional<TutorialArrowData> tutorialArrow;
+    float cleanThreshold = 100.0f;  // percent of a bay's entry zone to wipe
     std::vector<ThrowData> solution;
 };
 
@@ -82,6 +89,13 @@ inline constexpr float kMaxGroundExtent = 200.0f;
 inline constexpr int kMaxSnowBlocks = 100;  // per side
 inline constexpr int kMaxSlots = 16;
 inline constexpr int kMaxCharges = 20;
+// The weakest launch the joystick makes is 1/30 of maxForce (an aim point 0.1 of its 3 unit
+// reach); at 6 that is 0.2, twice the 0.1 speed below which the robot counts as stopped, so every
+// throw is seen to move and then to stop.
+inline constexpr float kMinRobotMaxForce = 6.0f;
+// Cars bounded away from standing still: a complete level always ends in a win.
+inline constexpr float kMinCarSpeed = 1.0f;
+inline constexpr float kMinCarAcceleration = 1.0f;
 inline constexpr float kScreenWidth = 540.0f;
 inline constexpr float kScreenHeight = 960.0f;
 

@@ -1,28 +1,40 @@
 #include "app/templates/level_template.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "app/templates/palette.h"
 #include "app/templates/scene_binding.h"
+#include "app/templates/visual_bindings.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/animator.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/sprite_factory.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/obstacle.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/toolbooth.h"
 #include "game/parking/vehicle.h"
+#include "game/robot/aim_shot_visual.h"
+#include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
 #include "game/robot/shovel_bot_template.h"
+#include "game/robot/trajectory.h"
 #include "game/snow/clip_shape_behaviour.h"
 #include "game/snow/destructible_trunk.h"
 #include "game/snow/dirt.h"
@@ -33,6 +45,8 @@
 
 namespace plow {
 namespace {
+
+namespace pal = palette;
 
 using eng::GameObject;
 using eng::Vec2;
@@ -68,9 +82,14 @@ eng::MeshPtr Box(Vec3 size) {
     return m;
 }
 
-eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping) {
+eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping,
+                            const eng::MaterialPtr& material = nullptr,
+                            eng::Color color = eng::Color::white(), float size = 0.3f) {
     GameObject& o = parent.scene().create(name, &parent.transform());
     auto& fx = o.add_component<eng::ParticleSystem>();
+    fx.material = material;
+    fx.start_color = color;
+    fx.start_size = size;
     fx.looping = looping;
     fx.max_particles = 32;
     fx.start_lifetime = 0.6f;
@@ -89,18 +108,23 @@ GameObject& Child(GameObject& parent, const std::string& name, Vec3 localPositio
     return o;
 }
 
-eng::TexturePtr FullSnowMask() {
-    auto t =
-        std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
-    t->fill(eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    return t;
+// Gives o a mesh to show with material.
+eng::MeshRenderer& Show(GameObject& o, eng::MeshPtr mesh, const eng::MaterialPtr& material,
+                        bool castShadows = true) {
+    o.add_component<eng::MeshHolder>(std::move(mesh));
+    auto& r = o.add_component<eng::MeshRenderer>(material);
+    r.cast_shadows = castShadows;
+    return r;
 }
 
-void BuildGround(GameObject& root, const LevelData& l) {
+void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
     GameObject& ground = Child(root, "Ground");
     ground.add_component<eng::MeshHolder>(
         Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
     ground.add_component<eng::NavMeshSource>();
+    // What shows is on children: the navigation source keeps the plain surface.
+    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l, kWallThickness), a.look.ground, false);
+    Show(Child(root, "Surroundings"), SurroundingsMesh(l), a.look.surroundings, false);
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     const Vec2 size = l.groundMax - l.groundMin;
     struct Side {
@@ -147,6 +171,27 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     return trunk;
 }
 
+// A world canvas lying over the bay with its caption, read from the overview camera.
+void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
+    label.transform().set_local_euler_angles({90.0f, 0.0f, 0.0f});
+    constexpr Vec2 kUnits{300.0f, 80.0f};
+    constexpr float kScale = 0.012f;  // 3.6 x 1 world units
+    GameObject& sheet =
+        Child(label, "Sheet", {-kUnits.x * kScale * 0.5f, -kUnits.y * kScale * 0.5f, 0.0f});
+    auto& canvas = sheet.add_component<eng::Canvas>();
+    canvas.mode = eng::CanvasMode::World;
+    canvas.world_size = kUnits;
+    canvas.world_scale = kScale;
+    sheet.add_component<eng::CanvasRenderer>();
+    GameObject& text = Child(sheet, "Caption");
+    text.add_component<eng::UiRect>().stretch();
+    auto& caption = text.add_component<eng::Text>();
+    caption.text = "Clear the bay!";
+    caption.font = font;
+    caption.font_size = 48.0f;
+    caption.color = {0.1f, 0.14f, 0.22f, 1.0f};
+}
+
 game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s, const LevelData& l,
                              const LevelAssets& a) {
     GameObject& o = Child(root, "Slot " + std::to_string(i), Ground(s.position));
@@ -164,11 +209,15 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
     bay.add_component<eng::MeshHolder>(quad);
     bay.add_component<eng::MeshCollider>(quad);
-    auto& renderer = bay.add_component<eng::MeshRenderer>(a.slotMaterial);
+    // Each bay's paint is drawn to its own size; the mask copies this material at start.
+    eng::MaterialPtr bayMaterial = eng::instantiate_material(*a.slotMaterial);
+    bayMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    auto& renderer = bay.add_component<eng::MeshRenderer>(bayMaterial);
+    renderer.cast_shadows = false;
 
     auto& dirt = o.add_component<game::Dirt>();
-    dirt.material = a.slotMaterial;
-    dirt.dirtMaskTextureBase = FullSnowMask();
+    dirt.material = bayMaterial;
+    dirt.dirtMaskTextureBase = EntryZoneMask(s.size);
     dirt.dirtLayerMask = 1u << kSlotMaskLayer;
     dirt.meshRenderer = &renderer;
     dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
@@ -179,8 +228,9 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     slot.parkingTransform = &Child(o, "Entry", {0.0f, 0.0f, 0.0f}).transform();
     slot.parkingFinalPositionTransform = &Child(o, "Final", {0.0f, 0.0f, hz * 0.25f}).transform();
     slot.dirt = &dirt;
-    slot.discoverFX = &Effect(o, "discoverFX", false);
-    slot.pulseFX = &Effect(o, "pulseFX", true);
+    slot.discoverFX = &Effect(o, "discoverFX", false, a.look.sparkle, pal::kSparkle, 0.45f);
+    slot.pulseFX =
+        &Effect(o, "pulseFX", true, a.look.sparkle, pal::with_alpha(pal::kSlotLine, 0.6f), 0.25f);
     GameObject& marker = Child(o, "Marker", {0.0f, 0.02f, 0.0f});
     auto& reveal = marker.add_component<eng::TweenAnimation>();
     reveal.kind = eng::TweenAnimation::Kind::Scale;
@@ -190,9 +240,20 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     marker.transform().set_local_scale(reveal.from);
     slot.discoverAnimation = &reveal;
     GameObject& label = Child(o, "Label", {0.0f, 1.5f, 0.0f});
+    BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
     dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);
+
+    // The bay's outline over the snow, so buried bays read from above.
+    GameObject& hintObject = Child(o, "Hint", {0.0f, l.snow.depth + 0.03f, 0.0f});
+    eng::MaterialPtr hintMaterial = eng::instantiate_material(*a.look.slotHint);
+    hintMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    auto& hint = Show(hintObject, FlatQuad(s.size.x, s.size.y), hintMaterial, false);
+    auto& look = o.add_component<SlotLook>();
+    look.slot = &slot;
+    look.dirt = &dirt;
+    look.hint = &hint;
     return slot;
 }
 
@@ -210,11 +271,15 @@ game::Vehicle& BuildCar(GameObject& root, std::size_t i, const LevelData& l, con
     p.stopping_distance = l.cars.stoppingDistance;
     p.angular_speed = 360.0f;
     auto& agent = o.add_component<eng::NavMeshAgent>(p);
+    Show(o, CarMesh(static_cast<int>(i)), a.look.car);
     auto& car = o.add_component<game::Vehicle>();
     car.agent = &agent;
-    car.reachDestinationFX = &Effect(o, "reachDestinationFX", false);
-    car.smokeFX = &Effect(o, "smokeFX", true);
-    car.emojiFX = &Effect(o, "emojiFX", true);
+    car.reachDestinationFX =
+        &Effect(o, "reachDestinationFX", false, a.look.sparkle, pal::kSparkle, 0.5f);
+    GameObject& exhaust = Child(o, "Exhaust", {0.6f, 0.35f, -2.3f});
+    exhaust.transform().set_euler_angles({0.0f, l.cars.yaw + 180.0f, 0.0f});
+    car.smokeFX = &Effect(exhaust, "smokeFX", true, a.look.smoke, pal::kSmoke, 0.45f);
+    car.emojiFX = &Effect(o, "emojiFX", true, a.look.sparkle, pal::kSlotLine, 0.35f);
     car.OnLevelLose = a.OnLevelLose;
     car.OnStartGameplay = a.OnStartGameplay;
     return car;
@@ -230,7 +295,7 @@ eng::AnimatorControllerPtr HitController() {
     return c;
 }
 
-void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d) {
+void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d, const LevelAssets& a) {
     GameObject& o = Child(root, "Obstacle " + std::to_string(i), Ground(d.position));
     o.transform().set_euler_angles({0.0f, d.yaw, 0.0f});
     if (d.shape == ObstacleShape::Box) {
@@ -254,10 +319,14 @@ void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d) {
     anim.set_controller(HitController());
     auto& obstacle = o.add_component<game::Obstacle>();
     obstacle.anim = &anim;
-    obstacle.collisionFX = &Effect(o, "collisionFX", false);
+    obstacle.collisionFX = &Effect(o, "collisionFX", false, a.look.spray, pal::kParticle, 0.35f);
+    Show(Child(o, "Visual"),
+         d.shape == ObstacleShape::Box ? BlockMesh(extent) : ConeMesh(d.radius, d.height),
+         a.look.obstacle);
 }
 
-void BuildBattery(GameObject& root, std::size_t i, Vec2 at) {
+void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
+                  const LevelAssets& a) {
     GameObject& o = Child(root, "Battery " + std::to_string(i), Ground(at));
     o.set_tag(game::ShovelBot::kBatteryTag);
     auto& trigger = o.add_component<eng::CircleCollider>();
@@ -265,25 +334,130 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at) {
     trigger.set_radius(0.6f);
     trigger.set_height(1.0f);
     trigger.set_center({0.0f, 0.5f, 0.0f});
+    // Larger than its trigger and lifted, so it stands well out of the snow on a phone screen.
+    GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
+    visual.transform().set_local_scale(Vec3(1.3f));
+    Show(visual, BatteryMesh(), a.look.battery);
+    auto& hover = visual.add_component<Hover>();
+    hover.amplitude = 0.12f;
+    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.5f), a.look.glow,
+         false);
 }
 
-void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&) {
+void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets& a) {
     GameObject& o = Child(root, "TollBooth", Ground(t.position));
     auto& booth = o.add_component<game::Toolbooth>();
+    Show(Child(o, "Booth"), BoothMesh(), a.look.booth);
     GameObject& clipPoint = Child(o, "ClipPoint", Ground(t.laneFrom - t.position));
     auto& clipper = clipPoint.add_component<game::TollBoothClipper>();
     clipper.diameter = t.laneWidth;
     booth.clipper = &clipper;
     booth.clipTransform = &clipPoint.transform();
     booth.endPoint = Ground(t.laneTo - t.position);
-    // The barrier arm lifts about its hinge.
-    GameObject& barrier = Child(o, "Barrier", {0.0f, 1.0f, 0.0f});
+    // The barrier arm lifts about its hinge; its mount turns it toward the lane so that the
+    // lift (about the arm's own z) always raises it.
+    GameObject& mount = Child(o, "BarrierMount", {0.0f, 1.0f, 0.0f});
+    const Vec2 toLane = t.laneFrom - t.position;
+    if (toLane.x < 0.0f) mount.transform().set_local_euler_angles({0.0f, 180.0f, 0.0f});
+    GameObject& barrier = Child(mount, "Barrier");
+    Show(barrier, BarrierArmMesh(std::max(std::fabs(toLane.x) + t.laneWidth * 0.5f - 0.3f, 2.0f)),
+         a.look.booth);
     auto& lift = barrier.add_component<eng::TweenAnimation>();
     lift.kind = eng::TweenAnimation::Kind::Rotate;
     lift.from = Vec3(0.0f);
     lift.to = {0.0f, 0.0f, 80.0f};
     lift.duration = 0.8f;
     booth.animation = &lift;
+}
+
+// The aim indicator's meshes, lifted over the snow, and the slide preview under its pivot.
+void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelData& l,
+                  const LevelAssets& a) {
+    const float lift = l.snow.depth + 0.12f;
+    auto give = [&](eng::MeshRenderer* r, eng::MeshPtr mesh) {
+        if (!r) return;
+        r->game_object().add_component<eng::MeshHolder>(std::move(mesh));
+        r->cast_shadows = false;
+        r->transform().set_local_position({0.0f, lift, 0.0f});
+    };
+    give(aim.Circle.get(), AimRingMesh());
+    give(aim.Arrow.get(), AimHeadMesh());
+    auto body = std::make_shared<eng::Mesh>();
+    body->dynamic = true;
+    give(aim.StretchedArrow.get(), body);
+    if (aim.StretchedArrow) {
+        auto& skin = aim.StretchedArrow->game_object().add_component<ArrowSkin>();
+        skin.joint = aim.stretchedJoint;
+        skin.body = body;
+        if (aim.Arrow) skin.head = &aim.Arrow->transform();
+    }
+    if (!aim.aimPivot || !a.look.dotTemplate) return;
+    GameObject& preview =
+        Child(aim.aimPivot->game_object(), "slidePreview", {0.0f, lift + 0.05f, 0.0f});
+    GameObject& arc = Child(preview, "trajectory");
+    auto& line = arc.add_component<eng::LineRenderer>();
+    line.width = 0.12f;
+    line.material = a.look.line;
+    auto& power = arc.add_component<TrajectoryPower>();
+    auto& trajectory = arc.add_component<game::Trajectory>();
+    trajectory.resolution = 8;
+    trajectory.angle = 10.0f;  // a low arc whose full-power range is about the slide's reach
+    trajectory.isTrajectoryVisible = true;
+    trajectory.deltaTransparencyTrajectory = a.deltaTransparencyTrajectory;
+    trajectory.maxTransparencyTrajectory = a.maxTransparencyTrajectory;
+    trajectory.dotRadiusTrajectory = a.dotRadiusTrajectory;
+    trajectory.dotTemplate = a.look.dotTemplate.get();
+    power.trajectory = &trajectory;
+    power.bot = &bot;
+}
+
+void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets& a) {
+    struct Variant {
+        game::BotVisual* visual;
+        eng::MeshPtr mesh;
+    };
+    for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()},
+                      Variant{bot.snowplow.get(), SnowplowMesh()}}) {
+        if (!v.visual) continue;
+        // A little larger than its collider, so it reads at the overview's distance.
+        GameObject& body = Child(v.visual->game_object(), "Body");
+        body.transform().set_local_scale(Vec3(1.2f));
+        Show(body, v.mesh, a.look.robot);
+        if (v.visual->smokeFX) {
+            v.visual->smokeFX->material = a.look.smoke;
+            v.visual->smokeFX->start_color = palette::kSmoke;
+            v.visual->smokeFX->start_size = 0.4f;
+            v.visual->smokeFX->transform().set_local_position({0.0f, 1.0f, -0.7f});
+        }
+        for (eng::ParticleSystem* fx : {v.visual->snowFX.get(), v.visual->pickBatteryFX.get()}) {
+            if (!fx) continue;
+            fx->material = fx == v.visual->snowFX.get() ? a.look.spray : a.look.sparkle;
+            fx->start_color = fx == v.visual->snowFX.get() ? palette::kParticle : palette::kSparkle;
+            fx->start_size = 0.35f;
+            fx->transform().set_local_position({0.0f, 0.6f, 1.0f});
+        }
+        if (v.visual->AimShotVisual) BuildAimLook(*v.visual->AimShotVisual, bot, l, a);
+    }
+    // Snow thrown to both sides of the blade while cutting, and a puff at the launch.
+    const float side[2] = {-1.0f, 1.0f};
+    eng::ParticleSystem* sprays[2] = {bot.snowPiecesFXLeft.get(), bot.snowPiecesFXRight.get()};
+    for (int k = 0; k < 2; ++k) {
+        eng::ParticleSystem* fx = sprays[k];
+        if (!fx) continue;
+        fx->material = a.look.spray;
+        fx->start_color = palette::kParticle;
+        fx->start_size = 0.45f;
+        fx->start_speed = 3.5f;
+        fx->spread = 0.35f;
+        fx->gravity = 6.0f;
+        fx->transform().set_local_position({side[k] * 1.1f, 0.6f, 0.9f});
+        fx->transform().set_local_euler_angles({-35.0f, side[k] * 70.0f, 0.0f});
+    }
+    if (bot.releaseFX) {
+        bot.releaseFX->material = a.look.spray;
+        bot.releaseFX->start_color = palette::kParticle;
+        bot.releaseFX->start_size = 0.4f;
+    }
 }
 
 game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
@@ -317,8 +491,31 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
         if (target) target->StartClip();
     };
     game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
+    BuildRobotLook(bot, l, a);
     bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level
     return bot;
+}
+
+// A sheet lying over the snow with the arrow painted on it, hidden until the level shows it.
+GameObject& BuildTutorialArrow(GameObject& root, const TutorialArrowData& a) {
+    GameObject& arrow = Child(root, "TutorialArrow", Ground(a.position) + Vec3(0.0f, 1.2f, 0.0f));
+    arrow.transform().set_local_euler_angles({90.0f, 90.0f - a.angle, 0.0f});
+    constexpr float kUnits = 200.0f, kScale = 0.02f;  // a sheet of 4 x 4 world units
+    GameObject& sheet =
+        Child(arrow, "Sheet", {-kUnits * kScale * 0.5f, -kUnits * kScale * 0.5f, 0.0f});
+    auto& canvas = sheet.add_component<eng::Canvas>();
+    canvas.mode = eng::CanvasMode::World;
+    canvas.world_size = Vec2(kUnits);
+    canvas.world_scale = kScale;
+    sheet.add_component<eng::CanvasRenderer>();
+    GameObject& image = Child(sheet, "Arrow");
+    image.add_component<eng::UiRect>().stretch();
+    auto& picture = image.add_component<eng::Image>();
+    static const eng::SpritePtr kArrow = eng::sprites::Arrow(128);
+    picture.sprite = kArrow;
+    picture.color = {1.0f, 0.62f, 0.16f, 0.95f};
+    arrow.set_active(false);
+    return arrow;
 }
 
 }  // namespace
@@ -331,10 +528,12 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
     if (l.tollBooth)
         if (auto r = game::ClipShapeBehaviour::Validate(10, l.tollBooth->laneWidth); !r)
             return eng::Error{l.file, "/tollBooth/laneWidth", r.error().expected};
-    eng::TexturePtr mask = FullSnowMask();
     eng::TexturePtr brush = MakeSnowBrush();
-    if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
-        return eng::Error{l.file, "/slots", r.error().expected};
+    for (std::size_t i = 0; i < l.slots.size(); ++i) {
+        eng::TexturePtr mask = EntryZoneMask(l.slots[i].size);
+        if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
+            return eng::Error{l.file, "/slots/" + std::to_string(i), r.error().expected};
+    }
     // The navigation build box is 80 units wide around the origin.
     for (Vec2 c : {l.groundMin, l.groundMax})
         if (c.x < -38.0f || c.x > 38.0f || c.y < -38.0f || c.y > 38.0f)
@@ -345,7 +544,34 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
 
 eng::TexturePtr MakeSnowBrush() {
     auto t = std::make_shared<eng::Texture>(kBrushSize, kBrushSize);
-    t->fill(eng::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    // In mask pixels, from the stamp's centre: a brush pixel wipes when all of it lies within the
+    // cut's radius. The robot may sit anywhere in its hit pixel, which the cut's outline (0.1
+    // beyond the radius) more than makes up for.
+    const float radius = kRobotCutDiameter * 0.5f * kMaskPixelsPerUnit;
+    const float centre = kBrushSize * kSlotMaskMult * 0.5f;
+    for (int x = 0; x < kBrushSize; ++x)
+        for (int y = 0; y < kBrushSize; ++y) {
+            float far = 0.0f;
+            for (int cx = 0; cx <= 1; ++cx)
+                for (int cy = 0; cy <= 1; ++cy)
+                    far = std::max(far, glm::length(Vec2((x + cx) * kSlotMaskMult - centre,
+                                                         (y + cy) * kSlotMaskMult - centre)));
+            t->set_pixel(x, y, eng::Color(0.0f, far <= radius ? 0.0f : 1.0f, 0.0f, 1.0f));
+        }
+    return t;
+}
+
+eng::TexturePtr EntryZoneMask(Vec2 baySize) {
+    const int w = std::max(1, static_cast<int>(std::lround(baySize.x * kMaskPixelsPerUnit)));
+    const int h = std::max(1, static_cast<int>(std::lround(baySize.y * kMaskPixelsPerUnit)));
+    auto t = std::make_shared<eng::Texture>(w, h, eng::TextureFormat::RgbaFloat);
+    const float radius = kEntryZoneRadius * kMaskPixelsPerUnit;
+    const Vec2 centre(w * 0.5f, h * 0.5f);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const bool zone = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius;
+            t->set_pixel(x, y, eng::Color(0.0f, zone ? 1.0f : 0.0f, 0.0f, 1.0f));
+        }
     return t;
 }
 
@@ -363,17 +589,19 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 if (assets.maxAccumulatedForce)
                     assets.maxAccumulatedForce->set_silently(l.robotMaxForce);
 
-                BuildGround(root, l);
+                BuildGround(root, l, assets);
                 BuildSnow(root, l, assets);
                 for (std::size_t i = 0; i < l.slots.size(); ++i)
                     ctrl.ParkingSlots.emplace_back(&BuildSlot(root, i, l.slots[i], l, assets));
                 for (std::size_t i = 0; i < l.slots.size(); ++i)
                     ctrl.Vehicles.emplace_back(&BuildCar(root, i, l, assets));
                 for (std::size_t i = 0; i < l.obstacles.size(); ++i)
-                    BuildObstacle(root, i, l.obstacles[i]);
+                    BuildObstacle(root, i, l.obstacles[i], assets);
                 for (std::size_t i = 0; i < l.batteries.size(); ++i)
-                    BuildBattery(root, i, l.batteries[i]);
+                    BuildBattery(root, i, l.batteries[i], l, assets);
                 if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
+                if (l.tutorialArrow)
+                    ctrl.arrowAnimation = &BuildTutorialArrow(root, *l.tutorialArrow);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
             }};
 }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/registries.h"
+#include "engine/tween/tween_animation.h"
 #include "game/flow/game_manager.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
@@ -134,7 +135,7 @@ void LevelController::CheckIfAllVehiclesArrived() {
 void LevelController::ShowArrow() {
     if (!arrowAnimation) return;
     arrowAnimation->set_active(true);
-    // Playing the arrow's tween forward is the tween animation's own enable step.
+    if (auto* tween = arrowAnimation->get_component<eng::TweenAnimation>()) tween->PlayForward();
 }
 
 void LevelController::HideArrow() {

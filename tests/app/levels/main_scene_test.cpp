@@ -8,15 +8,20 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/templates/level_data.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/toolbooth.h"
 #include "game/parking/vehicle.h"
+#include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
 #include "game/snow/dirt.h"
 #include "game/snow/toll_booth_clipper.h"
+#include "packages/ui/end_panel.h"
 
 namespace plow {
 namespace {
@@ -58,7 +63,7 @@ TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
     game::ParkingSlot& slot = *c->ParkingSlots[0];
     EXPECT_EQ(slot.game_object().tag(), "Snow");
     ASSERT_TRUE(slot.dirt);
-    EXPECT_EQ(slot.dirt->minAmountToFullClean, 85);
+    EXPECT_EQ(slot.dirt->minAmountToFullClean, 100);
     EXPECT_NEAR(slot.parkingTransform->position().x, -3.0f, 1e-5f);
     slot.dirt->OnCleanDirt.raise();  // the mask's clean report reaches the slot
     EXPECT_TRUE(slot.isCleaned);
@@ -98,8 +103,32 @@ TEST(MainSceneLevel, AHeadlessFailRetriesTheSameLevelAtOnce) {
     scene.set_input_feed(nullptr);
 }
 
-// With a window the outcome stays on screen for a moment; the progress is saved at once anyway.
-TEST(MainSceneLevel, AWindowedWinIsSavedAtOnceAndTheNextLevelLoadsAfterThePause) {
+TEST(MainSceneLevel, PressingTheRobotSelectsItAndPlaysItsChargeLook) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({Level()}, o);
+    scene.world().run_frames(80, MainScene::kFrameTime);  // past the robot's start-up freeze
+    game::ShovelBot& bot = *scene.controller()->ShovelBot;
+    const eng::Camera* camera = eng::Camera::find_main(scene.world().scene());
+    ASSERT_NE(camera, nullptr);
+    const eng::Vec3 at =
+        camera->world_to_screen_point(bot.transform().position() + eng::Vec3(0, 0.5f, 0));
+    const float now = scene.world().time().unscaled_time;
+    eng::ScriptedInput script;
+    script.down(now + 0.01f, {at.x, at.y}).up(now + 0.2f, {at.x, at.y});
+    scene.set_input_feed(&script);
+    scene.world().run_frames(3, MainScene::kFrameTime);
+    EXPECT_TRUE(bot.isSelected);
+    ASSERT_TRUE(bot.currentBotVisual && bot.currentBotVisual->anim);
+    EXPECT_TRUE(bot.currentBotVisual->anim->is_in_state("Charge"));
+    scene.world().run_frames(15, MainScene::kFrameTime);
+    EXPECT_FALSE(bot.isSelected) << "the touch's end deselects";
+    EXPECT_EQ(bot.currentThrowAttempt, 0) << "a tap launches nothing";
+    scene.set_input_feed(nullptr);
+}
+
+// With a player the progress is saved at once; the next level waits for Next, a retry for Retry.
+TEST(MainSceneLevel, APlayersWinIsSavedAtOnceAndTheNextLevelWaitsForNext) {
     MainSceneOptions o;
     o.forceLevel = 0;
     o.headless = false;
@@ -108,16 +137,19 @@ TEST(MainSceneLevel, AWindowedWinIsSavedAtOnceAndTheNextLevelLoadsAfterThePause)
     scene.OnLevelLoaded().add_listener(&loads, &loads, [&] { ++loads; });
     ASSERT_TRUE(scene.world().run_until([&] { return loads == 1; }, MainScene::kFrameTime, 60));
     scene.gameManager().LevelWin();
-    EXPECT_EQ(scene.prefs().get_int("LevelIndex"), 1);  // on disk before the pause
-    scene.world().run_frames(100, MainScene::kFrameTime);  // 1.67 s of the 2 s pause
+    EXPECT_EQ(scene.prefs().get_int("LevelIndex"), 1);  // on disk before anything is shown
+    scene.world().run_frames(300, MainScene::kFrameTime);
     EXPECT_EQ(loads, 1);
+    ASSERT_TRUE(scene.ui().winPanel->Shown());
+    scene.ui().nextButton->Click();
     ASSERT_TRUE(scene.world().run_until([&] { return loads == 2; }, MainScene::kFrameTime, 60));
     EXPECT_EQ(scene.CurrentLevel().get(), 1);
 
-    // A fail waits too, then retries the same level.
     scene.gameManager().LevelFail();
-    scene.world().run_frames(100, MainScene::kFrameTime);
+    scene.world().run_frames(300, MainScene::kFrameTime);
     EXPECT_EQ(loads, 2);
+    ASSERT_TRUE(scene.ui().losePanel->Shown());
+    scene.ui().retryButton->Click();
     ASSERT_TRUE(scene.world().run_until([&] { return loads == 3; }, MainScene::kFrameTime, 60));
     EXPECT_EQ(scene.CurrentLevel().get(), 1);
 }
