@@ -103,7 +103,7 @@ void MainScene::CreateAssets() {
         db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
     a.maxTransparencyTrajectory =
         db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
-    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.4f);
+    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.65f);
 
     levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");
 }
