@@ -10,6 +10,7 @@
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
 #include "game/robot/input_retriever.h"
+#include "game/robot/selection_manager.h"
 #include "game/snow/destructible_trunk_face_renderer.h"
 #include "game/snow/face_brush.h"
 #include "packages/level_manager/level_loader_async.h"
@@ -27,16 +28,9 @@ using eng::Variable;
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
     : prefs_(options.dataDir), levels_(std::move(levels)) {
     prefs_.load();
-    if (options.navBuildsByNextFrame) {
-        navBarrier_.nav = &nav_;
-        world_.add_frame_start_hook(&navBarrier_);
-    }
     nav_.attach_to(world_);
     nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
-    // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
-    eng::NavBuildSettings car = nav_.build_settings(0);
-    car.agent_radius = 0.7f;
-    nav_.set_build_settings(car);
+    ApplyCarClearance();
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
@@ -56,7 +50,6 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
 MainScene::~MainScene() {
     world_.scene().destroy_all();
     nav_.detach_from(world_);
-    world_.remove_frame_start_hook(&navBarrier_);
     world_.set_tweens(nullptr);
     world_.set_input(nullptr);
     world_.set_renderer(nullptr);
@@ -65,6 +58,14 @@ MainScene::~MainScene() {
 void MainScene::set_render_device(eng::RenderDevice* device) {
     renderer_.set_device(device);
     world_.set_renderer(device ? &renderer_ : nullptr);
+}
+
+// The cars' clearance from snow walls is the level format's one setting; the bays' masks are
+// sized from the same number, so a bay that reads clean is reachable at its entry point.
+void MainScene::ApplyCarClearance() {
+    eng::NavBuildSettings car = nav_.build_settings(0);
+    car.agent_radius = kCarClearance;
+    nav_.set_build_settings(car);
 }
 
 game::LevelController* MainScene::controller() const {
@@ -118,6 +119,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     face.faceMaterial = levelAssets_.faceMaterial;
     levelAssets_.faceRenderer = &face;
 
+    LoadInterfaceFont(options);  // the slot labels in the level templates use it too
     for (const LevelData& l : levels_) levelSet_->Add(LevelTemplate(l, levelAssets_));
 
     GameObject& joystickObject = scene.create("Joystick");
@@ -130,6 +132,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     commands_ = &scene.create("PlayerCommands").add_component<PlayerCommands>();
     commands_->gameState = state_;
 
+    PlaceSelection();
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
 
     // Built as templates so every field is in place before the creation hooks run.
@@ -180,6 +183,14 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
             loader_ = &loader;
         }};
     scene.instantiate(levelManager);
+}
+
+// Pressing the robot selects it (its charge look plays); the ray sees only the robot's layer.
+void MainScene::PlaceSelection() {
+    auto& selection =
+        world_.scene().create("SelectionManager").add_component<game::SelectionManager>();
+    selection.currentGameState = state_;
+    selection.selectionLayer = 1u << kRobotLayer;
 }
 
 namespace {

@@ -99,9 +99,12 @@ class MainScene {
     void frame() { world_.frame(kFrameTime); }
 
   private:
+    void ApplyCarClearance();
+    void PlaceSelection();
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
+    void LoadInterfaceFont(const MainSceneOptions& options);
     void CreateInterface(const MainSceneOptions& options);
     void WireInterface(const MainSceneOptions& options);
     // The camera rig and the main camera under it, framing each level as it loads.
@@ -109,14 +112,9 @@ class MainScene {
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
-    // Waits for the frame's navigation builds; registered before the navigation system's own
-    // frame-start hook, which then installs them.
-    struct NavBarrier : eng::FrameStartHook {
-        eng::NavSystem* nav = nullptr;
-        void on_frame_start() override { nav->wait_for_builds(); }
-    };
+    // Its frame-start hook installs the builds requested in the previous frame, waiting for them
+    // when the worker is not done, so headless runs play the same on every machine.
     eng::NavSystem nav_;
-    NavBarrier navBarrier_;
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::SceneRenderer renderer_{world_};
