@@ -33,6 +33,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
+    world_.services().set(&cameraRegistry_);
     world_.services().set(&input_);
     world_.services().set(&events_);
     world_.services().set(&prefs_);
@@ -107,6 +108,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
 
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
     outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
+    cameras_ = CreateSceneCameras(scene);
 
     // Built as templates so every field is in place before the creation hooks run.
     eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
@@ -124,6 +126,9 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
                                     gm.shouldShowLosePanel = true;
                                     // The level number shown to the player: 1 on the first level.
                                     gm.currentLevel = levelsPlayed_;
+                                    gm.vcam = cameras_.overview;
+                                    gm.shovelBotVcam = cameras_.closeUp;
+                                    gm.centerPoint = cameras_.centre;
                                     gameManager_ = &gm;
                                 }};
     scene.instantiate(manager);
@@ -187,6 +192,10 @@ void MainScene::Wire(const MainSceneOptions& options) {
     }
     unlocked->add_listener(this, "UpdatePlayerTotalLevel",
                            [store] { store->UpdatePlayerTotalLevel(); });
+    // The overview frames the new park before gameplay starts on it.
+    levelLoaded_->add_listener(this, "FrameLevel", [this] {
+        if (game::LevelController* c = controller()) FrameLevel(cameras_, c->playArea);
+    });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
     // The progress is on disk before anyone else hears of the win.
     levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });

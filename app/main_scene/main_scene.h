@@ -1,8 +1,8 @@
 #pragma once
 // The main scene without visuals: the engine services a run needs, the long-lived objects (game
 // manager, level manager with its loader, progress store and request issuer, navigation builder,
-// the snow face renderer, the joystick and its reader), the shared assets, and the wiring of
-// channels to operations, all in Wire() so the connections read in one place.
+// the snow face renderer, the joystick and its reader, the cameras), the shared assets, and the
+// wiring of channels to operations, all in Wire() so the connections read in one place.
 //
 // Win leads to the next level. Fail leads to a retry: at once when there is no interface
 // (headless), from the lose panel otherwise.
@@ -11,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/main_scene/scene_cameras.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
+#include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
 #include "engine/nav/nav_system.h"
@@ -85,6 +87,7 @@ class MainScene {
     game::LevelManagerDebugger& issuer() { return *issuer_; }
     game::LevelLoaderAsync& loader() { return *loader_; }
     game::GameManager& gameManager() { return *gameManager_; }
+    const SceneCameras& cameras() const { return cameras_; }
     // The running level's controller, or null.
     game::LevelController* controller() const;
 
@@ -108,6 +111,8 @@ class MainScene {
     NavBarrier navBarrier_;
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
+    eng::VirtualCameraRegistry cameraRegistry_;
+    SceneCameras cameras_;
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
     OutcomePause* outcomePause_ = nullptr;

@@ -41,6 +41,10 @@ inline constexpr int kBrushSize = 16;
 inline constexpr int kSlotMaskMult = 2;
 inline constexpr float kRobotCutDiameter = 2.4f;
 
+// The boundary walls stand just outside the level's play area.
+inline constexpr float kWallHeight = 2.0f;
+inline constexpr float kWallThickness = 1.0f;
+
 // The main scene's assets a level shares. All required.
 struct LevelAssets {
     eng::Channel<>* OnStartGameplay = nullptr;

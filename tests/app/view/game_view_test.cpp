@@ -12,6 +12,7 @@
 #include "app/templates/level_data.h"
 #include "app/view/palette.h"
 #include "engine/input/scripted_input.h"
+#include "game/flow/level_controller.h"
 #include "game/robot/shovel_bot.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/png_file.h"
@@ -99,11 +100,14 @@ class GameViewTest : public ::testing::Test {
 };
 
 TEST_F(GameViewTest, ShowsTheLevelFromTheOverviewCamera) {
-    run(90);
+    // The first level opens on a close-up of the robot; the overview is back 3.5 s later and
+    // blended in a little after.
+    run(300);
     save("plow_view_start.png");
     EXPECT_EQ(image.width, 540);
     // The camera is centred on the park: its centre projects to the middle of the screen.
-    const eng::Vec2 c = ToScreen(view->camera(), view->focus(), {540, 960});
+    ASSERT_NE(main->controller(), nullptr);
+    const eng::Vec2 c = ToScreen(view->camera(), main->controller()->playArea.center, {540, 960});
     EXPECT_NEAR(c.x, 270.0f, 1.0f);
     EXPECT_NEAR(c.y, 480.0f, 1.0f);
     // Uncut snow on the field's top is white; the open asphalt before it is not.

@@ -1,0 +1,33 @@
+#pragma once
+// The main scene's cameras: the rig object "CameraRig" with the camera brain, and under it the
+// rendering camera tagged "MainCamera"; the overview virtual camera (shown, priority 13) above
+// and behind the centre point "CenterPoint", which each level's load moves to its play area's
+// centre; and the close-up virtual camera (priority 0) the game manager points at the robot and
+// at a car on the first level.
+#include "engine/core/math.h"
+
+namespace eng {
+class CameraBrain;
+class Scene;
+class Transform;
+class VirtualCamera;
+}  // namespace eng
+
+namespace plow {
+
+struct SceneCameras {
+    eng::CameraBrain* brain = nullptr;
+    eng::VirtualCamera* overview = nullptr;
+    eng::VirtualCamera* closeUp = nullptr;
+    eng::Transform* centre = nullptr;
+};
+
+// Finds "CameraRig" or makes it (with its "MainCamera" child) and adds the rest. The scene's
+// world must hold a VirtualCameraRegistry service.
+SceneCameras CreateSceneCameras(eng::Scene& scene);
+
+// Moves the centre point to the play area's centre and has the overview frame the whole park
+// (the area and the walls around it) on whatever screen shape the main camera has.
+void FrameLevel(const SceneCameras& cameras, const eng::Bounds& playArea);
+
+}  // namespace plow
