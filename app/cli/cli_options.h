@@ -1,7 +1,9 @@
 #pragma once
 // The command line of the plowpark executable.
 //
-//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames N]]
+//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames
+//   N]]
+//            [--inputs FILE] [--trace FILE|-]
 //   plowpark --assets DIR [--headless (--autoplay [--level N|all] | --inputs FILE [--level N])]
 //            [--trace FILE|-] [--data-dir DIR]
 #include <optional>
@@ -23,8 +25,8 @@ struct CliOptions {
     std::optional<std::string> dataDir;
     bool help = false;
     bool fullscreen = false;
-    std::string screenshot;         // --screenshot FILE: the window as a PNG, then quit
-    std::optional<int> frames;      // --frames N: frames before the screenshot
+    std::string screenshot;     // --screenshot FILE: the window as a PNG, then quit
+    std::optional<int> frames;  // --frames N: frames before the screenshot
 };
 
 // A bad command line gives an error whose `expected` says what is wrong.

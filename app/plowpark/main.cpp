@@ -3,37 +3,99 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/autoplay.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
+#include "app/desktop/desktop_app.h"
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/view/desktop_app.h"
+#include "app/view/game_view.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
 
-// The window: the level the stored progress gives (or --level N), until the player quits.
-int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, int forceLevel) {
+// Shows the level in the window: the game view of the running scene.
+class GameViewWindow final : public plow::DesktopView {
+  public:
+    GameViewWindow(plow::MainScene& scene, eng::GlDevice& device)
+        : view_(scene.world(), device,
+                // The level number shown is the count of levels reached: 1 on the first level.
+                {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
+                 scene.assets().find<eng::Channel<>>("OnGameplayStart")}) {}
+    void set_screen(eng::Vec2 drawable, eng::Vec2 points) override {
+        view_.set_screen(drawable, points);
+    }
+    void render() override { view_.render(); }
+
+  private:
+    plow::GameView view_;
+};
+
+// The --trace stream: standard output, a file (kept in `file`), or none.
+eng::Result<std::ostream*> OpenTrace(const plow::CliOptions& o,
+                                     std::unique_ptr<std::ofstream>& file) {
+    if (o.trace.empty()) return static_cast<std::ostream*>(nullptr);
+    if (o.trace == "-") return &std::cout;
+    file = std::make_unique<std::ofstream>(o.trace);
+    if (!*file) return eng::Error{o.trace, "", "cannot be written"};
+    return static_cast<std::ostream*>(file.get());
+}
+
+// The window: the level the stored progress gives (or --level N), until the player quits. A
+// screenshot run plays like a headless one (fixed 1/60 s frames, navigation builds in place by
+// the next frame, touches from --inputs), so its picture is the same on every machine.
+int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
+              std::vector<int> setIndex, int forceLevel) {
+    if (std::string line = plow::NoDisplayMessage(); !line.empty()) {
+        eng::log::error(line);
+        return plow::kDesktopNoDisplay;
+    }
+    std::unique_ptr<std::ofstream> traceFile;
+    auto trace = OpenTrace(o, traceFile);
+    if (!trace) {
+        std::cerr << "error: " << trace.error().message() << "\n";
+        return 2;
+    }
+    std::optional<plow::TouchScript> script;
+    if (!o.inputs.empty()) {
+        auto s = plow::LoadTouchScript(o.inputs);
+        if (!s) {
+            std::cerr << "error: " << s.error().message() << "\n";
+            return 2;
+        }
+        script = std::move(s.value());
+    }
+    const bool screenshot = !o.screenshot.empty();
     plow::MainSceneOptions so;
     so.dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : eng::Prefs::default_data_dir();
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-    so.navBuildsByNextFrame = false;
+    so.navBuildsByNextFrame = screenshot;
     plow::MainScene scene(std::move(levels), so);
+    std::optional<plow::HeadlessRunner> tracer;
+    if (*trace) tracer.emplace(scene, std::move(setIndex), std::cout, *trace);
+
     plow::DesktopOptions d;
-    // The level number shown is the count of levels reached: 1 on the first level.
-    d.hud = {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
-             scene.assets().find<eng::Channel<>>("OnGameplayStart")};
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
+    if (screenshot) {
+        d.fixedFrameTime = plow::MainScene::kFrameTime;
+        d.vsync = false;
+    }
+    d.makeView = [&scene](eng::GlDevice& device) {
+        return std::make_unique<GameViewWindow>(scene, device);
+    };
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
+    if (script) d.scriptedInput = &script->script;
+    if (tracer) d.afterFrame = [&tracer](int) { tracer->Observe(); };
     return plow::RunDesktop(scene.world(), d);
 }
 
@@ -82,20 +144,17 @@ int Run(const plow::CliOptions& o) {
         order.push_back(sceneIndex[static_cast<std::size_t>(*o.level)]);
     }
 
-    if (!o.headless) return RunWindow(o, std::move(levels), order.empty() ? -1 : order.front());
+    if (!o.headless)
+        return RunWindow(o, std::move(levels), std::move(setIndex),
+                         order.empty() ? -1 : order.front());
 
     std::unique_ptr<std::ofstream> traceFile;
-    std::ostream* trace = nullptr;
-    if (o.trace == "-") {
-        trace = &std::cout;
-    } else if (!o.trace.empty()) {
-        traceFile = std::make_unique<std::ofstream>(o.trace);
-        if (!*traceFile) {
-            std::cerr << "error: " << o.trace << ": cannot be written\n";
-            return 2;
-        }
-        trace = traceFile.get();
+    auto openedTrace = OpenTrace(o, traceFile);
+    if (!openedTrace) {
+        std::cerr << "error: " << openedTrace.error().message() << "\n";
+        return 2;
     }
+    std::ostream* trace = *openedTrace;
 
     std::optional<plow::TouchScript> script;
     if (!o.inputs.empty()) {

@@ -1,7 +1,6 @@
 // The window's input translation and the GL device, in an offscreen window.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -13,7 +12,7 @@ namespace eng {
 namespace {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto w = SdlWindow::create({"test", 200, 100, false, false, false});
@@ -27,7 +26,8 @@ protected:
         device.reset();
         window.reset();
     }
-    std::array<std::uint8_t, 4> draw_and_read(const MeshPtr& mesh, const DrawParams& p, int x, int y) {
+    std::array<std::uint8_t, 4> draw_and_read(const MeshPtr& mesh, const DrawParams& p, int x,
+                                              int y) {
         device->begin_frame(window->drawable_size(), Color::black());
         device->draw_mesh(mesh, p);
         return device->read_back().at(x, y);
@@ -93,6 +93,39 @@ TEST_F(WindowTest, EscapeAndCloseAskToQuit) {
     quit.type = SDL_QUIT;
     (*again)->handle_event(quit, input);
     EXPECT_TRUE((*again)->quit_requested());
+}
+
+SDL_Event window_event(Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    return e;
+}
+
+TEST_F(WindowTest, MinimisingOrHidingMarksItHiddenUntilItIsBackAndF11TogglesFullscreen) {
+    Input input;
+    EXPECT_FALSE(window->hidden());
+    window->handle_event(window_event(SDL_WINDOWEVENT_MINIMIZED), input);
+    window->handle_event(window_event(SDL_WINDOWEVENT_HIDDEN), input);
+    EXPECT_TRUE(window->hidden());
+    window->handle_event(window_event(SDL_WINDOWEVENT_RESTORED), input);
+    EXPECT_FALSE(window->hidden());
+    window->handle_event(window_event(SDL_WINDOWEVENT_HIDDEN), input);
+    window->handle_event(window_event(SDL_WINDOWEVENT_SHOWN), input);
+    EXPECT_FALSE(window->hidden());
+
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    EXPECT_FALSE(window->fullscreen());
+    window->handle_event(f11, input);
+    EXPECT_TRUE(window->fullscreen());
+    f11.key.repeat = 1;  // a held key toggles once
+    window->handle_event(f11, input);
+    EXPECT_TRUE(window->fullscreen());
+    f11.key.repeat = 0;
+    window->handle_event(f11, input);
+    EXPECT_FALSE(window->fullscreen());
 }
 
 MeshPtr full_screen_quad() {

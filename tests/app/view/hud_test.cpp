@@ -1,17 +1,12 @@
-// The HUD's bookkeeping (no window needed), the stroke font's coverage, and the desktop loop's
-// screenshot option.
+// The HUD's bookkeeping (no window needed) and the stroke font's coverage.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "app/view/desktop_app.h"
 #include "app/view/hud.h"
 #include "app/view/stroke_font.h"
 #include "engine/time/world.h"
 #include "game/robot/shovel_bot.h"
-#include "platform/sdl_gl/png_file.h"
 
 namespace plow {
 namespace {
@@ -74,29 +69,6 @@ TEST(StrokeFont, DrawsEveryDigitAndLetterAndSkipsUnknownCharacters) {
     EXPECT_TRUE(shapes.empty());
     EXPECT_FLOAT_EQ(text_width("AB", 6.0f), 10.0f);  // two glyphs of 4 with a gap of 2
     EXPECT_FLOAT_EQ(text_width("", 6.0f), 0.0f);
-}
-
-TEST(RunDesktop, WritesTheScreenshotAfterTheGivenFramesAndReturns) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::World world;
-    DesktopOptions o;
-    o.width = 180;
-    o.height = 320;
-    o.vsync = false;
-    o.fixedFrameTime = 1.0f / 60.0f;
-    o.screenshotAfterFrames = 3;
-    o.screenshotPath = (std::filesystem::temp_directory_path() / "plow_desktop_shot.png").string();
-    std::filesystem::remove(o.screenshotPath);
-    EXPECT_EQ(RunDesktop(world, o), 0);
-    EXPECT_EQ(world.time().frame_count, 3);
-    auto shot = eng::read_png(o.screenshotPath);
-    ASSERT_TRUE(shot) << shot.error().message();
-    EXPECT_EQ(shot->width, 180);
-    EXPECT_EQ(shot->height, 320);
-
-    // A screenshot that cannot be written makes the run fail.
-    o.screenshotPath = "/nonexistent-dir/shot.png";
-    EXPECT_EQ(RunDesktop(world, o), 1);
 }
 
 }  // namespace
