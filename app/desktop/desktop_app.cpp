@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/time/world.h"
 #include "platform/sdl_gl/frame_pacer.h"
 #include "platform/sdl_gl/gl_device.h"
@@ -47,7 +48,7 @@ std::string NoDisplayMessage() {
     return video.error().expected + "; play without a window with: ./play --headless --autoplay";
 }
 
-int RunDesktop(eng::World& world, const DesktopOptions& o) {
+int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
     if (std::string line = NoDisplayMessage(); !line.empty()) {
         eng::log::error(line);
         return kDesktopNoDisplay;
@@ -71,11 +72,10 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
     eng::SdlWindow& win = **window;
     int code = kDesktopOk;
     {
-        std::unique_ptr<DesktopView> view = o.makeView ? o.makeView(**device) : nullptr;
-        world.set_renderer(view.get());
-        eng::InputFeed* feed = o.scriptedInput ? o.scriptedInput : &win;
-        if (o.attachInput) o.attachInput(feed);
-        // The window's events go to the game only when the game reads the window; otherwise
+        renderer.set_device(device->get());
+        world.set_renderer(&renderer);
+        if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : &win);
+        // The window's events reach the game only when the game reads the window; otherwise
         // the loop drains them here.
         const bool drainWindow = !o.attachInput || o.scriptedInput;
         eng::Input ownInput;
@@ -94,7 +94,7 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
                                                 : std::min(start - previous, kMaxFrameTime);
             if (frames == 0 && o.fixedFrameTime <= 0.0f) dt = 1.0 / 60.0;
             previous = start;
-            if (view) view->set_screen(win.drawable_size(), win.size());
+            renderer.set_screen(win.drawable_size(), win.size());
             world.frame(static_cast<float>(dt));
             ++frames;
             if (o.afterFrame) o.afterFrame(frames);
@@ -118,6 +118,7 @@ int RunDesktop(eng::World& world, const DesktopOptions& o) {
         if (win.quit_requested()) SavePrefs(world);
         if (o.attachInput) o.attachInput(nullptr);
         world.set_renderer(nullptr);
+        renderer.set_device(nullptr);
     }
     device->reset();
     return code;

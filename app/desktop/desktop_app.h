@@ -1,32 +1,22 @@
 #pragma once
-// The desktop front end: opens the window and runs the frame loop until the player quits (Escape
-// or closing the window), optionally taking a screenshot after a number of frames and quitting.
+// The desktop front end: opens the window, hands the GL device to the scene renderer and runs the
+// frame loop until the player quits (Escape or closing the window), optionally taking a
+// screenshot after a number of frames and quitting.
 //
 // Minimising or hiding the window pauses the application: the world's pause hooks run once, the
 // preferences (the world's eng::Prefs service, when there is one) are saved, and no frame runs
 // until the window is back; then the resume hooks run once. The time spent away counts as no
 // frame time. Quitting saves the preferences too.
 #include <functional>
-#include <memory>
 #include <string>
-
-#include "engine/core/math.h"
-#include "engine/time/services.h"
 
 namespace eng {
 class World;
 class InputFeed;
-class GlDevice;
+class SceneRenderer;
 }  // namespace eng
 
 namespace plow {
-
-// What the window shows: a renderer the world calls each frame, told the screen's size first.
-class DesktopView : public eng::Renderer {
-  public:
-    // The drawable size in pixels (the viewport) and the window size in points (input space).
-    virtual void set_screen(eng::Vec2 drawable, eng::Vec2 points) = 0;
-};
 
 struct DesktopOptions {
     std::string title = "Plowpark";
@@ -42,8 +32,6 @@ struct DesktopOptions {
     // > 0: every frame advances the world by this many seconds instead of the time measured on
     // the clock, so screenshots and tests see the same frames on every machine.
     float fixedFrameTime = 0.0f;
-    // Makes the view once the GL context exists. Unset: frames run and nothing is drawn.
-    std::function<std::unique_ptr<DesktopView>(eng::GlDevice&)> makeView;
     // Called with the world's input feed at start and with null at the end; the app hands it to
     // the eng::FrameInput the world polls (MainScene::set_input_feed). The feed is the window,
     // or `scriptedInput` when set. Unset: the loop drains the window's events itself, so closing
@@ -65,6 +53,6 @@ inline constexpr int kDesktopNoDisplay = 2;  // nowhere to show a window (one li
 // string when a window can open.
 std::string NoDisplayMessage();
 
-int RunDesktop(eng::World& world, const DesktopOptions& options);
+int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& options);
 
 }  // namespace plow

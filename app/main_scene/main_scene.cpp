@@ -1,5 +1,8 @@
 #include "app/main_scene/main_scene.h"
 
+#include "app/hud/hud_panel.h"
+#include "engine/render/camera.h"
+#include "engine/render/overlay_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/joystick.h"
 #include "game/flow/game_manager.h"
@@ -33,6 +36,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
+    world_.services().set(&renderer_);
     world_.services().set(&cameraRegistry_);
     world_.services().set(&input_);
     world_.services().set(&events_);
@@ -40,7 +44,9 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     world_.set_input(&frameInput_);
     input_.set_screen_size({kScreenWidth, kScreenHeight});
     CreateAssets();
+    CreateCamera();  // before the game manager, which is handed its cameras
     CreateObjects(options);
+    CreateRenderers();
     Wire(options);
 }
 
@@ -50,6 +56,12 @@ MainScene::~MainScene() {
     world_.remove_frame_start_hook(&navBarrier_);
     world_.set_tweens(nullptr);
     world_.set_input(nullptr);
+    world_.set_renderer(nullptr);
+}
+
+void MainScene::set_render_device(eng::RenderDevice* device) {
+    renderer_.set_device(device);
+    world_.set_renderer(device ? &renderer_ : nullptr);
 }
 
 game::LevelController* MainScene::controller() const {
@@ -108,7 +120,6 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
 
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
     outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
-    cameras_ = CreateSceneCameras(scene);
 
     // Built as templates so every field is in place before the creation hooks run.
     eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
@@ -161,6 +172,32 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
             loader_ = &loader;
         }};
     scene.instantiate(levelManager);
+}
+
+// The rig that carries the rendering camera; its brain poses it from the virtual cameras.
+void MainScene::CreateCamera() {
+    eng::Scene& scene = world_.scene();
+    GameObject& rig = scene.create("CameraRig");
+    GameObject& cameraObject = scene.create("MainCamera", &rig.transform());
+    cameraObject.set_tag(eng::Camera::kMainCameraTag);
+    auto& camera = cameraObject.add_component<eng::Camera>();
+    camera.pixel_size = {kScreenWidth, kScreenHeight};
+    camera.near_clip = 1.0f;
+    camera.far_clip = 400.0f;
+    cameras_ = CreateSceneCameras(scene, rig);
+}
+
+void MainScene::CreateRenderers() {
+    // A template, so the panel's bindings are set before its creation hook registers them.
+    eng::ObjectTemplate hud{"HudPanel", [this](GameObject& root) {
+                                root.add_component<eng::OverlayRenderer>();
+                                auto& panel = root.add_component<HudPanel>();
+                                panel.currentLevel = levelsPlayed_;
+                                panel.OnLevelWin = levelWin_;
+                                panel.OnLevelFail = levelFail_;
+                                panel.OnStartGameplay = levelAssets_.OnStartGameplay;
+                            }};
+    world_.scene().instantiate(hud);
 }
 
 // Every connection between a channel and an operation that no code makes on its own.

@@ -3,7 +3,6 @@
 #include "app/templates/level_template.h"
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/camera_rig/virtual_camera.h"
-#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "game/flow/game_manager.h"
 
@@ -18,16 +17,9 @@ constexpr float kBlendSeconds = 1.2f;
 constexpr float kOverviewMargin = 0.05f;
 }  // namespace
 
-SceneCameras CreateSceneCameras(eng::Scene& scene) {
+SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig) {
     SceneCameras c;
-    eng::GameObject* rig = scene.find("CameraRig");
-    if (!rig) {
-        rig = &scene.create("CameraRig");
-        eng::GameObject& main = scene.create("MainCamera", &rig->transform());
-        main.set_tag(eng::Camera::kMainCameraTag);
-        main.add_component<eng::Camera>();
-    }
-    c.brain = &rig->add_component<eng::CameraBrain>();
+    c.brain = &rig.add_component<eng::CameraBrain>();
     c.brain->blend_seconds = kBlendSeconds;
 
     c.centre = &scene.create("CenterPoint").transform();

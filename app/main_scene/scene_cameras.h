@@ -1,13 +1,14 @@
 #pragma once
-// The main scene's cameras: the rig object "CameraRig" with the camera brain, and under it the
-// rendering camera tagged "MainCamera"; the overview virtual camera (shown, priority 13) above
-// and behind the centre point "CenterPoint", which each level's load moves to its play area's
+// The main scene's cameras: the camera brain on the rig object "CameraRig" (under which the
+// rendering camera tagged "MainCamera" stands); the overview virtual camera (shown, priority 13)
+// above and behind the centre point "CenterPoint", which each level's load moves to its play area's
 // centre; and the close-up virtual camera (priority 0) the game manager points at the robot and
 // at a car on the first level.
 #include "engine/core/math.h"
 
 namespace eng {
 class CameraBrain;
+class GameObject;
 class Scene;
 class Transform;
 class VirtualCamera;
@@ -22,9 +23,9 @@ struct SceneCameras {
     eng::Transform* centre = nullptr;
 };
 
-// Finds "CameraRig" or makes it (with its "MainCamera" child) and adds the rest. The scene's
-// world must hold a VirtualCameraRegistry service.
-SceneCameras CreateSceneCameras(eng::Scene& scene);
+// Puts the brain on the rig and makes the rest. The scene's world must hold a
+// VirtualCameraRegistry service.
+SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig);
 
 // Moves the centre point to the play area's centre and has the overview frame the whole park
 // (the area and the walls around it) on whatever screen shape the main camera has.

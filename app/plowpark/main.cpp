@@ -14,28 +14,10 @@
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/view/game_view.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
-
-// Shows the level in the window: the game view of the running scene.
-class GameViewWindow final : public plow::DesktopView {
-  public:
-    GameViewWindow(plow::MainScene& scene, eng::GlDevice& device)
-        : view_(scene.world(), device,
-                // The level number shown is the count of levels reached: 1 on the first level.
-                {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
-                 scene.assets().find<eng::Channel<>>("OnGameplayStart")}) {}
-    void set_screen(eng::Vec2 drawable, eng::Vec2 points) override {
-        view_.set_screen(drawable, points);
-    }
-    void render() override { view_.render(); }
-
-  private:
-    plow::GameView view_;
-};
 
 // The --trace stream: standard output, a file (kept in `file`), or none.
 eng::Result<std::ostream*> OpenTrace(const plow::CliOptions& o,
@@ -90,13 +72,10 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
         d.fixedFrameTime = plow::MainScene::kFrameTime;
         d.vsync = false;
     }
-    d.makeView = [&scene](eng::GlDevice& device) {
-        return std::make_unique<GameViewWindow>(scene, device);
-    };
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
     if (script) d.scriptedInput = &script->script;
     if (tracer) d.afterFrame = [&tracer](int) { tracer->Observe(); };
-    return plow::RunDesktop(scene.world(), d);
+    return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
 
 int Run(const plow::CliOptions& o) {
@@ -180,7 +159,10 @@ int Run(const plow::CliOptions& o) {
             scene.frame();
             order.push_back(scene.CurrentLevel().get());
         }
-        runner.Autoplay(order);
+        std::vector<int> plays;
+        plays.reserve(order.size() * static_cast<std::size_t>(o.repeat));
+        for (int r = 0; r < o.repeat; ++r) plays.insert(plays.end(), order.begin(), order.end());
+        runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
     return runner.failed() == 0 && bad == 0 ? 0 : 1;

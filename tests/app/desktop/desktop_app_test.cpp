@@ -9,15 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/prefs/prefs.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
-#include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/png_file.h"
 
 namespace plow {
@@ -39,38 +38,25 @@ DesktopOptions SmallWindow() {
     return o;
 }
 
-// Clears the screen to one colour.
-class ClearView final : public DesktopView {
-  public:
-    explicit ClearView(eng::GlDevice& device) : device_(device) {}
-    void set_screen(eng::Vec2 drawable, eng::Vec2) override { drawable_ = drawable; }
-    void render() override { device_.begin_frame(drawable_, eng::Color(0.2f, 0.6f, 1.0f, 1.0f)); }
-
-  private:
-    eng::GlDevice& device_;
-    eng::Vec2 drawable_{0.0f};
-};
-
 TEST(RunDesktop, WritesTheScreenshotAfterTheGivenFixedFramesAndReturns) {
     eng::World world;
+    eng::SceneRenderer renderer(world);
     DesktopOptions o = SmallWindow();
-    o.makeView = [](eng::GlDevice& d) { return std::make_unique<ClearView>(d); };
     o.screenshotAfterFrames = 3;
     o.screenshotPath = TempPath("plow_desktop_shot.png").string();
     fs::remove(o.screenshotPath);
-    EXPECT_EQ(RunDesktop(world, o), kDesktopOk);
+    EXPECT_EQ(RunDesktop(world, renderer, o), kDesktopOk);
     EXPECT_EQ(world.time().frame_count, 3);
     EXPECT_NEAR(world.time().unscaled_time, 3.0 / 60.0, 1e-6);
     auto shot = eng::read_png(o.screenshotPath);
     ASSERT_TRUE(shot) << shot.error().message();
     EXPECT_EQ(shot->width, 180);
     EXPECT_EQ(shot->height, 320);
-    EXPECT_EQ(shot->at(90, 160)[2], 255);  // what the view drew
     fs::remove(o.screenshotPath);
 
     // A screenshot that cannot be written makes the run fail.
     o.screenshotPath = "/nonexistent-dir/shot.png";
-    EXPECT_EQ(RunDesktop(world, o), kDesktopFailed);
+    EXPECT_EQ(RunDesktop(world, renderer, o), kDesktopFailed);
 }
 
 // Records the application pause notifications with the frame they came in.
@@ -94,6 +80,7 @@ TEST(RunDesktop, MinimisingPausesOnceSavesAndRunsNoFrameUntilTheRestoreResumesOn
     eng::Prefs prefs(dir);
     prefs.set_int("audioON", 0);  // a setting changed and not yet saved
     eng::World world;
+    eng::SceneRenderer renderer(world);
     world.services().set(&prefs);
     auto& log = world.scene().create("PauseLog").add_component<PauseLog>();
 
@@ -112,7 +99,7 @@ TEST(RunDesktop, MinimisingPausesOnceSavesAndRunsNoFrameUntilTheRestoreResumesOn
             PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
         });
     };
-    EXPECT_EQ(RunDesktop(world, o), kDesktopOk);
+    EXPECT_EQ(RunDesktop(world, renderer, o), kDesktopOk);
     if (restorer.joinable()) restorer.join();
 
     using Call = std::pair<bool, long long>;
