@@ -19,14 +19,28 @@
 
 namespace {
 
-// The --trace stream: standard output, a file (kept in `file`), or none.
-eng::Result<std::ostream*> OpenTrace(const plow::CliOptions& o,
-                                     std::unique_ptr<std::ofstream>& file) {
-    if (o.trace.empty()) return static_cast<std::ostream*>(nullptr);
-    if (o.trace == "-") return &std::cout;
-    file = std::make_unique<std::ofstream>(o.trace);
-    if (!*file) return eng::Error{o.trace, "", "cannot be written"};
-    return static_cast<std::ostream*>(file.get());
+// The files a run uses besides the levels: the --trace stream (standard output, a file, or none)
+// and the --inputs script.
+struct RunFiles {
+    std::unique_ptr<std::ofstream> traceFile;
+    std::ostream* trace = nullptr;
+    std::optional<plow::TouchScript> script;
+};
+
+eng::Result<void> OpenRunFiles(const plow::CliOptions& o, RunFiles& f) {
+    if (o.trace == "-") {
+        f.trace = &std::cout;
+    } else if (!o.trace.empty()) {
+        f.traceFile = std::make_unique<std::ofstream>(o.trace);
+        if (!*f.traceFile) return eng::Error{o.trace, "", "cannot be written"};
+        f.trace = f.traceFile.get();
+    }
+    if (!o.inputs.empty()) {
+        auto s = plow::LoadTouchScript(o.inputs);
+        if (!s) return s.error();
+        f.script = std::move(s.value());
+    }
+    return {};
 }
 
 // The window: the level the stored progress gives (or --level N), until the player quits. A
@@ -38,20 +52,10 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
         eng::log::error(line);
         return plow::kDesktopNoDisplay;
     }
-    std::unique_ptr<std::ofstream> traceFile;
-    auto trace = OpenTrace(o, traceFile);
-    if (!trace) {
-        std::cerr << "error: " << trace.error().message() << "\n";
+    RunFiles files;
+    if (auto opened = OpenRunFiles(o, files); !opened) {
+        std::cerr << "error: " << opened.error().message() << "\n";
         return 2;
-    }
-    std::optional<plow::TouchScript> script;
-    if (!o.inputs.empty()) {
-        auto s = plow::LoadTouchScript(o.inputs);
-        if (!s) {
-            std::cerr << "error: " << s.error().message() << "\n";
-            return 2;
-        }
-        script = std::move(s.value());
     }
     const bool screenshot = !o.screenshot.empty();
     plow::MainSceneOptions so;
@@ -62,7 +66,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.navBuildsByNextFrame = screenshot;
     plow::MainScene scene(std::move(levels), so);
     std::optional<plow::HeadlessRunner> tracer;
-    if (*trace) tracer.emplace(scene, std::move(setIndex), std::cout, *trace);
+    if (files.trace) tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
 
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
@@ -73,7 +77,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
         d.vsync = false;
     }
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
-    if (script) d.scriptedInput = &script->script;
+    if (files.script) d.scriptedInput = &files.script->script;
     if (tracer) d.afterFrame = [&tracer](int) { tracer->Observe(); };
     return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
@@ -127,22 +131,10 @@ int Run(const plow::CliOptions& o) {
         return RunWindow(o, std::move(levels), std::move(setIndex),
                          order.empty() ? -1 : order.front());
 
-    std::unique_ptr<std::ofstream> traceFile;
-    auto openedTrace = OpenTrace(o, traceFile);
-    if (!openedTrace) {
-        std::cerr << "error: " << openedTrace.error().message() << "\n";
+    RunFiles files;
+    if (auto opened = OpenRunFiles(o, files); !opened) {
+        std::cerr << "error: " << opened.error().message() << "\n";
         return 2;
-    }
-    std::ostream* trace = *openedTrace;
-
-    std::optional<plow::TouchScript> script;
-    if (!o.inputs.empty()) {
-        auto s = plow::LoadTouchScript(o.inputs);
-        if (!s) {
-            std::cerr << "error: " << s.error().message() << "\n";
-            return 2;
-        }
-        script = std::move(s.value());
     }
 
     plow::MainSceneOptions so;
@@ -150,9 +142,9 @@ int Run(const plow::CliOptions& o) {
     so.headless = true;
     so.forceLevel = order.empty() ? -1 : order.front();
     plow::MainScene scene(std::move(levels), so);
-    plow::HeadlessRunner runner(scene, setIndex, std::cout, trace);
-    if (script) {
-        runner.Replay(*script);
+    plow::HeadlessRunner runner(scene, setIndex, std::cout, files.trace);
+    if (files.script) {
+        runner.Replay(*files.script);
     } else {
         if (order.empty()) {
             // No --level: the level the stored progress gives.
