@@ -3,8 +3,10 @@
 //
 //   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen]
 //            [--screenshot FILE [--frames N]] [--inputs FILE] [--trace FILE|-]
-//   plowpark --assets DIR --headless (--autoplay [--level N|all] [--repeat N] | --inputs FILE
-//            [--level N]) [--trace FILE|-] [--data-dir DIR]
+//   plowpark --assets DIR --headless (--autoplay [--level N|all] [--repeat N] |
+//                                     --inputs FILE [--level N])
+//            [--trace FILE|-] [--data-dir DIR]
+// An option that takes a value may be given once.
 #include <optional>
 #include <string>
 #include <vector>

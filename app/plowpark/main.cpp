@@ -157,6 +157,13 @@ int Run(const plow::CliOptions& o) {
         runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.passed() + runner.failed() == 0) {
+        // A run that decided nothing proves nothing (a script that ends before its level loads).
+        std::cerr << "error: no level was played"
+                  << (files.script ? " (the script's seconds ended before the level loaded)" : "")
+                  << "\n";
+        return 1;
+    }
     return runner.failed() == 0 && bad == 0 ? 0 : 1;
 }
 

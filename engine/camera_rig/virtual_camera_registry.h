@@ -2,7 +2,8 @@
 // The virtual cameras of one world that take part in choosing the live one, and the counter
 // that orders priority changes. The app owns it and sets it as a world service:
 //   world.services().set(&registry);
-// before cameras are enabled. Main thread only.
+// before cameras are enabled, and keeps it until the world's objects are gone (the cameras
+// leave it when they are disabled or destroyed). Main thread only.
 #include <cstdint>
 #include <vector>
 

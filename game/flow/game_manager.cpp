@@ -5,22 +5,24 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
 #include "engine/time/world.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"
 #include "game/robot/shovel_bot.h"
+#include "game/robot/util_references.h"
+#include "packages/ui/tutorial_manager.h"
 
 namespace game {
 
 eng::Ref<GameManager> GameManager::_instance;
 
 namespace {
-// The running level's robot, or null between levels (the old level is gone a frame before the
-// next one is made).
-ShovelBot* CurrentRobot() {
-    LevelController* lc = LevelController::Instance();
-    return lc ? lc->ShovelBot.get() : nullptr;
+ShovelBot* LevelRobot() {
+    LevelController* c = LevelController::Instance();
+    return c ? c->ShovelBot.get() : nullptr;
 }
 }  // namespace
 
@@ -45,55 +47,78 @@ bool GameManager::CheckWiring() const {
     return false;
 }
 
+void GameManager::on_destroy() {
+    if (aimListened_) ShovelBot::OnBeginAim.remove<&GameManager::BeginAim>(this);
+    aimListened_ = false;
+    BaseGameManager::on_destroy();
+}
+
 void GameManager::on_start() {
-    start_routine(OpeningSequence());
+    TimedSequence::CreateSequence(this, 0.5f, [this] { OpeningCloseUp(); });
 }
 
-eng::Routine GameManager::OpeningSequence() {
-    co_await eng::wait_seconds(0.5f);
-    if (!IsFirstLevel()) co_return;
+void GameManager::OpeningCloseUp() {
+    if (!IsFirstLevel()) return;
     eng::GameObject& focus = scene().create("camFocus");
-    if (ShovelBot* bot = CurrentRobot())
-        focus.transform().set_position(bot->transform().position());
-    lookPoint = &focus.transform();
+    // Where the robot stands, so the close-up never looks at the origin for a frame.
+    if (ShovelBot* bot = LevelRobot()) focus.transform().set_position(bot->transform().position());
+    lookPoint = eng::Ref<eng::Transform>(&focus.transform());
     CloseUpOn(focus.transform());
-    if (ShovelBot* bot = CurrentRobot()) bot->SetCanMove(false);
-    TimedSequence::CreateSequence(this, 3.0f, [this] { BackToNormalCamera(); });
+    if (ShovelBot* bot = LevelRobot()) bot->SetCanMove(false);
+    TimedSequence::CreateSequence(this, 3.0f, [this] {
+        BackToNormalCamera();
+        BeginTutorial();
+    });
 }
 
-void GameManager::on_frame() {
-    if (eng::Transform* look = lookPoint.get())
-        if (ShovelBot* bot = CurrentRobot()) look->set_position(bot->transform().position());
-    if (IsFirstLevel())
-        if (eng::Transform* point = carPoint.get())
-            if (eng::Transform* car = carTransform.get()) point->set_position(car->position());
+void GameManager::SetPrompt(const char* text) {
+    if (game::TutorialManager* t = TutorialManager.get())
+        if (eng::Text* label = t->tutorialTextUI.get()) label->text = text;
+}
+
+void GameManager::BeginTutorial() {
+    game::TutorialManager* t = TutorialManager.get();
+    if (t) t->Show();
+    SetPrompt("Aim!");
+    if (t && t->image) t->image->set_enabled(true);
+    ShovelBot::OnBeginAim.add<&GameManager::BeginAim>(this);
+    aimListened_ = true;
+}
+
+void GameManager::BeginAim() {
+    ShovelBot::OnBeginAim.remove<&GameManager::BeginAim>(this);
+    aimListened_ = false;
+    SetPrompt("Choose direction and power");
+    if (game::TutorialManager* t = TutorialManager.get())
+        if (t->image) t->image->set_enabled(false);
+    TimedSequence::CreateSequence(this, 1.5f, [this] { ReleaseBot(); });
+    waitingReleaseInput = true;
+}
+
+void GameManager::ReleaseBot() {
+    SetPrompt("Release!");
+    if (LevelController* c = LevelController::Instance()) c->ShowArrow();
+}
+
+void GameManager::FollowCar() {
+    if (!IsFirstLevel()) return;
+    SetPrompt("Great!");
+    if (game::TutorialManager* t = TutorialManager.get()) t->Show();
+    TimedSequence::CreateSequence(this, 3.0f, [this] {
+        if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
+    });
+    LevelController* c = LevelController::Instance();
+    Vehicle* car = c && !c->Vehicles.empty() ? c->Vehicles.front().get() : nullptr;
+    if (!car) return;
+    carTransform = eng::Ref<eng::Transform>(&car->transform());
+    if (!carPoint) carPoint = eng::Ref<eng::Transform>(&scene().create("carFocus").transform());
+    carPoint->set_position(car->transform().position());
+    CloseUpOn(*carPoint);
 }
 
 void GameManager::LevelWin() {
     BaseGameManager::LevelWin();
     if (IsFirstLevel()) BackToNormalCamera();
-}
-
-void GameManager::FollowCar() {
-    if (!IsFirstLevel()) return;
-    LevelController* lc = LevelController::Instance();
-    Vehicle* car = lc && !lc->Vehicles.empty() ? lc->Vehicles.front().get() : nullptr;
-    // No car to follow (none in the level, or it is gone): the overview stays.
-    if (!car) return;
-    carTransform = &car->transform();
-    // One focus point for every completion of the first level.
-    if (!carPoint) carPoint = &scene().create("carFocus").transform();
-    carPoint->set_position(car->transform().position());
-    CloseUpOn(*carPoint);
-}
-
-void GameManager::CloseUpOn(eng::Transform& target) {
-    if (eng::VirtualCamera* close = shovelBotVcam.get()) {
-        close->follow = &target;
-        close->look_at = &target;
-        close->set_priority(kShown);
-    }
-    if (eng::VirtualCamera* overview = vcam.get()) overview->set_priority(kHidden);
 }
 
 void GameManager::BackToNormalCamera() {
@@ -105,6 +130,27 @@ void GameManager::BackToNormalCamera() {
     overview->look_at = centerPoint;
     overview->follow_offset = kOverviewOffset;
     overview->target_offset = eng::Vec3(0.0f);
+}
+
+void GameManager::CloseUpOn(eng::Transform& target) {
+    if (eng::VirtualCamera* close = shovelBotVcam.get()) {
+        close->follow = &target;
+        close->look_at = &target;
+        close->set_priority(kShown);
+    }
+    if (eng::VirtualCamera* overview = vcam.get()) overview->set_priority(kHidden);
+}
+
+void GameManager::on_frame() {
+    if (waitingReleaseInput && IsFirstLevel() && UtilReferences::PointerUp(world())) {
+        if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
+        waitingReleaseInput = false;
+    }
+    if (eng::Transform* look = lookPoint.get())
+        if (ShovelBot* bot = LevelRobot()) look->set_position(bot->transform().position());
+    if (IsFirstLevel())
+        if (eng::Transform* p = carPoint.get())
+            if (eng::Transform* car = carTransform.get()) p->set_position(car->position());
 }
 
 }  // namespace game

@@ -1,9 +1,13 @@
 #pragma once
-// The game's concrete manager: one per run, in the main scene, outliving levels. It directs the
-// two virtual cameras: the overview of the park and a close-up. On the first level (the level
-// number holds 1) the close-up shows the robot at start-up, then the overview returns; at
-// completion the close-up follows the first car sent, and at the win the overview returns. The
-// first level's prompts belong to the tutorial overlay.
+// The game's concrete manager: one per run, in the main scene, outliving levels. On top of the
+// base it runs the guided first level (the level number 1): at start-up a close-up on the robot,
+// then the prompts "Aim!", "Choose direction and power" and "Release!" for the first throw; on
+// completion "Great!" and a close-up that follows the first car; the overview again at the win.
+// It directs the two virtual cameras for this: the overview of the park and the close-up.
+//
+// The opening runs once in the manager's life, so a replayed first level shows only the car
+// follow and the overview. Steps that reach into the level skip themselves while no live level
+// controller (or robot, or car) is there: a level change in the middle of the opening is safe.
 #include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
@@ -15,24 +19,22 @@ class Transform;
 
 namespace game {
 
+class TutorialManager;
+
 class GameManager : public BaseGameManager {
   public:
     // The single instance; null while none lives (a destroyed one counts as absent).
     static GameManager* Instance() { return _instance.get(); }
 
+    // Editor-set.
+    eng::Ref<game::TutorialManager> TutorialManager;
     // The level number; the first level holds 1.
     eng::Variable<int>* currentLevel = nullptr;
-    // Editor-set: the overview camera, the close-up camera, and the overview's follow and
-    // look-at target (the scene moves it to each level's centre).
+    // The overview camera, the close-up camera, and the overview's follow and look-at target
+    // (the scene moves it to each level's centre).
     eng::Ref<eng::VirtualCamera> vcam;
     eng::Ref<eng::VirtualCamera> shovelBotVcam;
     eng::Ref<eng::Transform> centerPoint;
-
-    // Run-time: the car followed, the point "carFocus" kept on it, and the point "camFocus" kept
-    // on the robot.
-    eng::Ref<eng::Transform> carTransform;
-    eng::Ref<eng::Transform> carPoint;
-    eng::Ref<eng::Transform> lookPoint;
 
     // The camera priorities the manager uses: shown and not shown.
     static constexpr int kShown = 13;
@@ -40,12 +42,21 @@ class GameManager : public BaseGameManager {
     // The overview's place relative to centerPoint.
     static constexpr eng::Vec3 kOverviewOffset{0.0f, 54.1f, -36.5f};
 
+    // Run-time.
+    bool waitingReleaseInput = false;
+    eng::Ref<eng::Transform> carTransform;
+    eng::Ref<eng::Transform> carPoint;   // "carFocus", made once and reused
+    eng::Ref<eng::Transform> lookPoint;  // "camFocus"
+
     // Bound to the level loader's level-loaded channel.
     void OnLevelLoaded() { StartGameplay(); }
     void LevelWin() override;
     // Called by the level controller at completion; the camera follows a car on the first level
     // only.
     void FollowCar();
+    void BeginTutorial();
+    void BeginAim();
+    void ReleaseBot();
     // Switches to the overview camera.
     void BackToNormalCamera();
 
@@ -57,12 +68,15 @@ class GameManager : public BaseGameManager {
 
   protected:
     void Awake() override;
+    void on_destroy() override;
 
   private:
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
-    // The close-up on target, shown instead of the overview.
+    void OpeningCloseUp();
+    void SetPrompt(const char* text);
+    // The close-up camera on `target`, shown instead of the overview.
     void CloseUpOn(eng::Transform& target);
-    eng::Routine OpeningSequence();
+    bool aimListened_ = false;
     static eng::Ref<GameManager> _instance;
 };
 

@@ -283,8 +283,14 @@ TEST_F(CliTest, ScreenshotsOfAScriptedThrowAreIdenticalAndTheWindowTraces) {
 // Each frame's GL work is waited for: a long windowed run takes no more memory than a short one.
 TEST_F(CliTest, ALongWindowedRunKeepsItsMemory) {
     auto peak_kb = [&](int frames) {
-        const std::string cmd = std::string("exec ") + PLOWPARK_BIN + " " + Shipped() + " " +
-                                Data() + " --frames " + std::to_string(frames) + " --screenshot " +
+        // The sanitizer build holds freed memory back on purpose (its quarantine); without it the
+        // figure is the program's own.
+        const std::string cmd = std::string(
+                                    "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                    "quarantine_size_mb=0:thread_local_quarantine_size_kb=0; "
+                                    "exec ") +
+                                PLOWPARK_BIN + " " + Shipped() + " " + Data() + " --frames " +
+                                std::to_string(frames) + " --screenshot " +
                                 (tmp / "shot.png").string() + " >/dev/null 2>&1";
         const pid_t pid = ::fork();
         if (pid == 0) {

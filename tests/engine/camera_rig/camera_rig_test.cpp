@@ -20,8 +20,8 @@ namespace {
 // Three cameras following three targets on the x axis (A at 0, B at 100, C at -100), a brain on a
 // rig whose child holds the rendering camera. A starts live (priority 10 over 5 and 0).
 struct Rig {
+    VirtualCameraRegistry registry;  // outlives the world's cameras
     World world;
-    VirtualCameraRegistry registry;
     CameraBrain* brain = nullptr;
     Camera* camera = nullptr;
     VirtualCamera *a = nullptr, *b = nullptr, *c = nullptr;

@@ -20,8 +20,8 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct CameraTest : ::testing::Test {
     eng::AssetDatabase db;
+    eng::VirtualCameraRegistry registry;  // outlives the world's cameras
     eng::World w;
-    eng::VirtualCameraRegistry registry;
     eng::Variable<int> level;
     GameManager* gm = nullptr;
     eng::CameraBrain* brain = nullptr;
