@@ -220,7 +220,7 @@ void MainScene::Wire(const MainSceneOptions& options) {
                            [store] { store->UpdatePlayerTotalLevel(); });
     // The overview frames the new park before gameplay starts on it.
     levelLoaded_->add_listener(this, "FrameLevel", [this] {
-        if (game::LevelController* c = controller()) FrameLevel(cameras_, c->playArea);
+        if (game::LevelController* c = controller()) FrameLevel(cameras_, *c);
     });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
     // The progress is on disk before anyone else hears of the win.

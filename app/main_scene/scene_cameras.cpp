@@ -1,10 +1,14 @@
 #include "app/main_scene/scene_cameras.h"
 
+#include <cmath>
+
 #include "app/templates/level_template.h"
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/scene.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/vehicle.h"
 
 namespace plow {
 
@@ -37,13 +41,22 @@ SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig) {
     return c;
 }
 
-void FrameLevel(const SceneCameras& cameras, const eng::Bounds& playArea) {
-    const eng::Vec3 ground = playArea.center;
-    cameras.centre->set_position(ground);
-    const eng::Vec3 size{playArea.size.x + 2.0f * kWallThickness, kWallHeight,
-                         playArea.size.z + 2.0f * kWallThickness};
-    cameras.overview->framing =
-        eng::Bounds{ground + eng::Vec3(0.0f, kWallHeight * 0.5f, 0.0f), size};
+void FrameLevel(const SceneCameras& cameras, const game::LevelController& level) {
+    const eng::Bounds& area = level.playArea;
+    cameras.centre->set_position(area.center);
+    const eng::Vec3 walls{kWallThickness, 0.0f, kWallThickness};
+    eng::Vec3 lo = area.min() - walls, hi = area.max() + walls;
+    lo.y = area.center.y;
+    hi.y = area.center.y + kWallHeight;
+    // A car turned any way stays within its half-diagonal of where it stands.
+    const float reach = 0.5f * std::hypot(kCarLength, kCarWidth);
+    for (const eng::Ref<game::Vehicle>& car : level.Vehicles) {
+        if (!car) continue;
+        const eng::Vec3 p = car->transform().position();
+        lo = glm::min(lo, p - eng::Vec3(reach, 0.0f, reach));
+        hi = glm::max(hi, p + eng::Vec3(reach, 0.0f, reach));
+    }
+    cameras.overview->framing = eng::Bounds{(lo + hi) * 0.5f, hi - lo};
 }
 
 }  // namespace plow

@@ -14,6 +14,10 @@ class Transform;
 class VirtualCamera;
 }  // namespace eng
 
+namespace game {
+class LevelController;
+}
+
 namespace plow {
 
 struct SceneCameras {
@@ -27,8 +31,9 @@ struct SceneCameras {
 // VirtualCameraRegistry service.
 SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig);
 
-// Moves the centre point to the play area's centre and has the overview frame the whole park
-// (the area and the walls around it) on whatever screen shape the main camera has.
-void FrameLevel(const SceneCameras& cameras, const eng::Bounds& playArea);
+// Moves the centre point to the level's play area centre and has the overview frame the whole
+// park (the area, the walls around it and the queued cars) on whatever screen shape the main
+// camera has.
+void FrameLevel(const SceneCameras& cameras, const game::LevelController& level);
 
 }  // namespace plow

@@ -132,12 +132,15 @@ TEST(MainSceneLevel, APlayersWinIsSavedAtOnceAndTheNextLevelWaitsForNext) {
     EXPECT_EQ(scene.CurrentLevel().get(), 1);
 }
 
-// The cameras handed to the game manager, and the overview framing the whole park (walls
-// included) edge to edge on a portrait and on a landscape screen.
+// The cameras handed to the game manager, and the overview framing the whole park (walls and
+// queued cars included) edge to edge on a portrait and on a landscape screen.
 TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
     MainSceneOptions o;
     o.forceLevel = 0;
-    MainScene scene({Level()}, o);
+    LevelData l = Level();
+    l.cars.start = {0.0f, -24.4f};  // the second car's tail stands out past the south wall
+    l.cars.step = {0.0f, -5.5f};
+    MainScene scene({l}, o);
     const SceneCameras& cams = scene.cameras();
     game::GameManager& gm = scene.gameManager();
     EXPECT_EQ(gm.vcam.get(), cams.overview);
@@ -160,7 +163,7 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
     EXPECT_EQ(cams.brain->live_camera(), cams.overview);
     EXPECT_EQ(camera->transform().position(), centre + eng::Vec3(0.0f, 54.1f, -36.5f));
 
-    const LevelData l = Level();
+    const float tail = -24.4f - 5.5f - kCarLength * 0.5f;
     for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(960, 540), eng::Vec2(1600, 600)}) {
         camera->pixel_size = screen;
         scene.world().frame(MainScene::kFrameTime);
@@ -174,7 +177,13 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
             reach = std::max({reach, std::fabs(p.x / screen.x * 2.0f - 1.0f),
                               std::fabs(p.y / screen.y * 2.0f - 1.0f)});
         }
-        EXPECT_LE(reach, 1.0f) << screen.x << " x " << screen.y;
+        for (float x : {-kCarWidth * 0.5f, kCarWidth * 0.5f}) {
+            const eng::Vec3 p = camera->world_to_screen_point({x, 0.0f, tail});
+            reach = std::max({reach, std::fabs(p.x / screen.x * 2.0f - 1.0f),
+                              std::fabs(p.y / screen.y * 2.0f - 1.0f)});
+        }
+        // Inside the 5 % margin the overview keeps, and not much inside it.
+        EXPECT_LE(reach, 0.96f) << screen.x << " x " << screen.y;
         EXPECT_GE(reach, 0.9f) << screen.x << " x " << screen.y;
     }
 }
