@@ -1,7 +1,7 @@
 #pragma once
 // The desktop front end: opens the window, hands the GL device to the scene renderer and runs the
-// frame loop until the player quits (Escape or closing the window), optionally taking a
-// screenshot after a number of frames and quitting.
+// frame loop until the player closes the window, optionally taking a screenshot after a number of
+// frames and quitting.
 //
 // Minimising or hiding the window pauses the application: the world's pause hooks run once, the
 // preferences (the world's eng::Prefs service, when there is one) are saved, and no frame runs
@@ -35,7 +35,7 @@ struct DesktopOptions {
     // Called with the world's input feed at start and with null at the end; the app hands it to
     // the eng::FrameInput the world polls (MainScene::set_input_feed). The feed is the window,
     // or `scriptedInput` when set. Unset: the loop drains the window's events itself, so closing
-    // and Escape still work.
+    // still works.
     std::function<void(eng::InputFeed*)> attachInput;
     // Non-null: the game's input comes from this feed (a script) instead of the player; the
     // window's own events (quit, minimise, F11) are still handled.

@@ -3,7 +3,8 @@
 // engine's input. Each feed() drains SDL's event queue into eng::Input: the left mouse button is
 // finger 0 (through Input's mouse-as-touch), SDL finger events keep their own ids, and window y
 // is flipped so that y grows upward from the bottom-left corner like every screen point in the
-// engine. Escape and closing the window ask the loop to quit.
+// engine. Keys and the game controller in use go to the Input too (sdl_input.h); closing the
+// window asks the loop to quit (Escape is the app's to interpret).
 //
 // Minimising or hiding the window marks it hidden until it is restored or shown again; F11
 // toggles desktop fullscreen. Each swap waits for the GL work of the frame before it, so at
@@ -27,9 +28,11 @@ union SDL_Event;
 
 namespace eng {
 
+class SdlGamepad;
+
 struct WindowSettings {
     std::string title = "Plowpark";
-    int width = 540;  // window size in screen points
+    int width = 540;   // window size in screen points
     int height = 960;
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
@@ -37,7 +40,7 @@ struct WindowSettings {
 };
 
 class SdlWindow final : public InputFeed {
-  public:
+public:
     // Starts SDL video with OpenGL once per process. Fails when there is no display to show a
     // window on (none named in the environment, or SDL could only fall back to a driver without
     // one) unless SDL_VIDEODRIVER names the driver, and when SDL or GL cannot start.
@@ -72,7 +75,7 @@ class SdlWindow final : public InputFeed {
 
     void swap();
 
-  private:
+private:
     SdlWindow() = default;
     struct SdlDeleter {
         void operator()(SDL_Window* w) const;
@@ -82,6 +85,8 @@ class SdlWindow final : public InputFeed {
     };
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<void, ContextDeleter> context_;
+    std::unique_ptr<SdlGamepad> gamepad_;  // reported to the input from the first feed on
+    bool gamepad_started_ = false;
     bool vsync_ = false;
     bool quit_ = false;
     bool fullscreen_ = false;
