@@ -26,7 +26,13 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.faceTextureSize = 1024;
     // A screenshot is the same picture on every machine: fixed steps, navigation builds in place.
     so.navBuildsByNextFrame = !o.screenshot.empty();
+    // A page's frame loop outlives this call (the browser never comes back to it): there the
+    // scene lives as long as the page. On the desktop it ends with the window.
+#ifdef __EMSCRIPTEN__
+    plow::MainScene& scene = *new plow::MainScene(std::move(levels), so);
+#else
     plow::MainScene scene(std::move(levels), so);
+#endif
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
