@@ -1,0 +1,14 @@
+// The node build has no page: it plays headless only.
+#ifdef PLOW_WEB_NODE
+#include "app/desktop/desktop_app.h"
+#include "engine/core/log.h"
+
+namespace plow {
+
+int RunDesktop(eng::World&, eng::SceneRenderer&, const DesktopOptions&) {
+    eng::log::error("no window under node; play without one with: --headless --autoplay");
+    return 2;
+}
+
+}  // namespace plow
+#endif  // PLOW_WEB_NODE
