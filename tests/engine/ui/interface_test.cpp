@@ -22,11 +22,11 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct UiFixture : ::testing::Test {
-    World world;
     Input input;
     ScriptedInput script;
     FrameInput frame_input{input, &script};
     EventSystem events{input};
+    World world;  // last: its canvases leave the event system as the scene goes
     Canvas* canvas = nullptr;
 
     void SetUp() override {
