@@ -33,10 +33,10 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Kit : ::testing::Test {
-    eng::World world;
     eng::TweenSystem tweens;
     eng::Input input;
     eng::EventSystem events{input};
+    eng::World world;  // after the services: its canvases leave the event system as the scene goes
     eng::Canvas* canvas = nullptr;
     eng::log::Capture capture;
 
