@@ -22,11 +22,11 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct UiFixture : ::testing::Test {
-    World world;
     Input input;
     ScriptedInput script;
     FrameInput frame_input{input, &script};
     EventSystem events{input};
+    World world;  // last, so its objects go before the services they leave
     Canvas* canvas = nullptr;
 
     void SetUp() override {

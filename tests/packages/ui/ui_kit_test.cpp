@@ -33,10 +33,10 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Kit : ::testing::Test {
-    eng::World world;
     eng::TweenSystem tweens;
     eng::Input input;
     eng::EventSystem events{input};
+    eng::World world;  // last, so its objects go before the services they leave
     eng::Canvas* canvas = nullptr;
     eng::log::Capture capture;
 
