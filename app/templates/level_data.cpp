@@ -143,7 +143,7 @@ void ReadSlots(Reader& r, const json& j, LevelData& l) {
         if (!r.object(j[i], p, {"position", "yaw", "size"})) return;
         r.pair(j[i], p, "position", s.position, -kCoord, kCoord, true);
         r.number(j[i], p, "yaw", s.yaw, -360.0f, 360.0f);
-        r.pair(j[i], p, "size", s.size, 1.0f, 20.0f, false);
+        r.pair(j[i], p, "size", s.size, 1.0f, 8.0f, false);
         if (!r.failed() && !Inside(s.position, l.groundMin, l.groundMax))
             r.fail(p + "/position", "expected a point on the ground rectangle");
         l.slots.push_back(s);

@@ -80,7 +80,7 @@ struct LevelData {
     std::vector<eng::Vec2> batteries;
     std::optional<TollBoothData> tollBooth;
     std::optional<TutorialArrowData> tutorialArrow;
-    float cleanThreshold = 85.0f;  // percent of a bay's snow to wipe
+    float cleanThreshold = 100.0f;  // percent of a bay's entry zone to wipe
     std::vector<ThrowData> solution;
 };
 

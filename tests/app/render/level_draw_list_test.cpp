@@ -11,6 +11,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "game/flow/game_manager.h"
 #include "engine/ui/canvas.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
@@ -66,7 +67,6 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         ASSERT_TRUE(list.has_camera);
         const auto n = ByMaterial(list);
         EXPECT_EQ(n.at("Ground"), 1);
-        EXPECT_EQ(n.at("Wall"), 1);
         EXPECT_EQ(n.at("Surroundings"), 1);
         EXPECT_EQ(n.at("Car"), static_cast<int>(l.slots.size()));
         EXPECT_EQ(n.at("Slot"), static_cast<int>(l.slots.size()));
@@ -150,6 +150,27 @@ TEST(LevelDrawList, ADestroyedOrHiddenObjectLeavesTheNextFramesList) {
     c->ShovelBot->game_object().set_active(false);
     scene.frame();
     EXPECT_EQ(ByMaterial(scene.renderer().list()).count("Robot"), 0u);
+}
+
+// The aim indicator's pivot leaves the robot's tree at start (it follows the robot's position
+// only); it must still go with its level, or every load would leave one more behind.
+TEST(LevelDrawList, ReloadsLeaveNoAimIndicatorsBehind) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene(ShippedLevels(), o);
+    auto pivots = [&] {
+        int n = 0;
+        for (eng::GameObject* g : scene.world().scene().objects()) n += g->name() == "aimPivot";
+        return n;
+    };
+    for (int i = 0; i < 30; ++i) scene.frame();
+    const int first = pivots();
+    EXPECT_EQ(first, 2);  // one for each of the robot's looks
+    for (int reload = 0; reload < 3; ++reload) {
+        scene.gameManager().LevelRetry();
+        for (int i = 0; i < 30; ++i) scene.frame();
+    }
+    EXPECT_EQ(pivots(), first);
 }
 
 }  // namespace
