@@ -34,8 +34,6 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     d.screenshotPath = o.screenshot;
     if (!o.screenshot.empty()) d.fixedFrameTime = 1.0f / 60.0f;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
-    // A screenshot shows the same frame on every machine.
-    if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
     return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
