@@ -36,7 +36,7 @@ struct Kit : ::testing::Test {
     eng::TweenSystem tweens;
     eng::Input input;
     eng::EventSystem events{input};
-    eng::World world;  // after the services: its canvases leave the event system as the scene goes
+    eng::World world;  // last, so its objects go before the services they leave
     eng::Canvas* canvas = nullptr;
     eng::log::Capture capture;
 
