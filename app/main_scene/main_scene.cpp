@@ -1,6 +1,8 @@
 #include "app/main_scene/main_scene.h"
 
 #include "app/main_scene/player_commands.h"
+#include "common/motion/motion_helpers.h"
+#include "engine/prefs/motion_settings.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
@@ -89,6 +91,7 @@ void MainScene::CreateAssets() {
     a.OnLevelLose = levelFail_;
     a.OnBeginCut = db_.get_or_create<Channel<>>("OnBeginCut");
     a.OnLoamCleared = db_.get_or_create<Channel<>>("OnLoamCleared");
+    a.OnRobotHardHit = db_.get_or_create<Channel<>>("OnRobotHardHit");
     a.AllowCut = db_.get_or_create<Variable<bool>>("AllowCut");
     a.cutPosition = db_.get_or_create<Variable<eng::Vec3>>("cutPosition");
     a.AimDirection = db_.get_or_create<Variable<eng::Vec2>>("AimDirection");
@@ -208,6 +211,16 @@ void MainScene::CreateCamera() {
     camera.near_clip = 1.0f;
     camera.far_clip = 400.0f;
     cameras_ = CreateSceneCameras(scene, rig);
+    // A hard hit shakes the camera, not the rig: the brain poses the rig every late frame.
+    auto& shake = cameraObject.add_component<game::CameraShake>();
+    shake.shakeDuration = 0.25f;
+    shake.shakeStrenght = {0.35f, 0.2f, 0.35f};
+    shake.vibrato = 18;
+    shake.reducedMotion = [this] { return eng::motion::reduced_motion(&prefs_); };
+    eng::Ref<game::CameraShake> shaker(&shake);
+    levelAssets_.OnRobotHardHit->add_listener(this, "CameraShake", [shaker] {
+        if (shaker) shaker->Shake();
+    });
 }
 
 // Every connection between a channel and an operation that no code makes on its own.

@@ -16,8 +16,8 @@
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "engine/core/log.h"
 #include "engine/core/build_info.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -149,8 +149,8 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         return RunWindow(o, std::move(levels), std::move(setIndex),
                          order.empty() ? -1 : order.front());
 
-    // A page's frame loop outlives this call (the browser never comes back to it): there the
-    // run lives as long as the page. On the desktop it ends with the window.
+        // A page's frame loop outlives this call (the browser never comes back to it): there the
+        // run lives as long as the page. On the desktop it ends with the window.
 #ifdef __EMSCRIPTEN__
     WindowRun& run = *new WindowRun();
 #else

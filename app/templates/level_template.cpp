@@ -45,6 +45,12 @@
 #include "game/snow/trunk_grid.h"
 
 namespace plow {
+
+namespace {
+// An impact at a third of a full throw's speed or more shakes the camera; glancing touches and
+// slow bumps do not.
+constexpr float kHardHitSpeed = 8.0f;
+}  // namespace
 namespace {
 
 namespace pal = palette;
@@ -490,6 +496,12 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
     bind.action = [target] {
         if (target) target->StartClip();
     };
+    if (eng::Channel<>* hardHit = a.OnRobotHardHit) {
+        auto& hits = robot.add_component<game::CollisionCallbacks>();
+        hits.collisionBeganCallback = [hardHit](const eng::Collision& c) {
+            if (glm::length(c.relative_velocity) >= kHardHitSpeed) hardHit->raise();
+        };
+    }
     game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
     BuildRobotLook(bot, l, a);
     bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level

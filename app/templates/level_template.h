@@ -73,6 +73,8 @@ struct LevelAssets {
     eng::Channel<>* OnLevelLose = nullptr;
     eng::Channel<>* OnBeginCut = nullptr;
     eng::Channel<>* OnLoamCleared = nullptr;
+    // Raised when the robot hits something hard (the camera shakes); optional.
+    eng::Channel<>* OnRobotHardHit = nullptr;
     eng::Variable<bool>* AllowCut = nullptr;
     eng::Variable<eng::Vec3>* cutPosition = nullptr;
     eng::Variable<eng::Vec2>* AimDirection = nullptr;

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kStorageKey = "plowpark/prefs.json";
 
 class StorageMirror {
-public:
+  public:
     explicit StorageMirror(std::filesystem::path file) : file_(std::move(file)) {
         struct stat st {};
         if (::stat(file_.c_str(), &st) == 0) seen_ = Stamp(st);
@@ -43,10 +43,10 @@ public:
         Mirror(file_.string(), kStorageKey);
     }
 
-private:
+  private:
     static long long Stamp(const struct stat& st) {
-        return static_cast<long long>(st.st_mtime) * 1000003LL + static_cast<long long>(st.st_size) +
-               static_cast<long long>(st.st_ino) * 7919LL;
+        return static_cast<long long>(st.st_mtime) * 1000003LL +
+               static_cast<long long>(st.st_size) + static_cast<long long>(st.st_ino) * 7919LL;
     }
     void Mirror(const std::string& path, const std::string& key) {
         std::ifstream in(path, std::ios::binary);
@@ -55,8 +55,11 @@ private:
         text << in.rdbuf();
         if (eng::web_storage_write(key, text.str()) || warned_) return;
         warned_ = true;
-        eng::log::error("progress cannot be kept: this browser's local storage is unavailable or full");
-        EM_ASM({ if (Module.showNotice) Module.showNotice('Progress cannot be kept in this browser.'); });
+        eng::log::error(
+            "progress cannot be kept: this browser's local storage is unavailable or full");
+        EM_ASM({
+            if (Module.showNotice) Module.showNotice('Progress cannot be kept in this browser.');
+        });
     }
     std::filesystem::path file_;
     long long seen_ = -1;
@@ -102,19 +105,29 @@ void Frame(void* arg) {
     ++l.frames;
     if (l.afterFrame) l.afterFrame(l.frames);
     if (l.storage) l.storage->Poll();
-    EM_ASM({ Module.frames = $0; Module.gameTime = $1; }, l.frames, l.world->time().time);
+    EM_ASM(
+        {
+            Module.frames = $0;
+            Module.gameTime = $1;
+        },
+        l.frames, l.world->time().time);
 }
 
 }  // namespace
 
 // A page always has its canvas; a browser without WebGL 2 is told so by RunDesktop.
-std::string NoDisplayMessage() { return {}; }
+std::string NoDisplayMessage() {
+    return {};
+}
 
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
     auto canvas = eng::WebCanvas::create();
     if (!canvas) {
         eng::log::error(canvas.error().message());
-        EM_ASM({ if (Module.showNotice) Module.showNotice('This browser has no WebGL 2, which the game needs.'); });
+        EM_ASM({
+            if (Module.showNotice)
+                Module.showNotice('This browser has no WebGL 2, which the game needs.');
+        });
         return kDesktopFailed;
     }
     auto device = eng::GlDevice::create();

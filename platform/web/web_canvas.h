@@ -11,7 +11,7 @@
 namespace eng {
 
 class WebCanvas final : public InputFeed {
-public:
+  public:
     // Fails (with one message) where the browser has no WebGL 2.
     static Result<std::unique_ptr<WebCanvas>> create();
     ~WebCanvas() override;
@@ -27,7 +27,7 @@ public:
 
     void feed(Input& input, float now) override;
 
-private:
+  private:
     WebCanvas() = default;
     struct Event {
         TouchAction action;
