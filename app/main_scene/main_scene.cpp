@@ -1,5 +1,6 @@
 #include "app/main_scene/main_scene.h"
 
+#include "app/main_scene/feedback_services.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/joystick.h"
 #include "game/flow/game_manager.h"
@@ -40,6 +41,8 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     input_.set_screen_size({kScreenWidth, kScreenHeight});
     CreateAssets();
     CreateObjects(options);
+    CreateFeedback(options);
+    CreateReporting(options);
     Wire(options);
 }
 

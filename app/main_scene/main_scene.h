@@ -37,6 +37,8 @@ class LocalNavMeshBuilder;
 
 namespace plow {
 
+struct FeedbackServices;
+
 struct MainSceneOptions {
     std::filesystem::path dataDir;  // where progress is kept; empty keeps it in memory
     bool headless = true;           // no interface: a fail retries at once
@@ -88,6 +90,11 @@ class MainScene {
     // The running level's controller, or null.
     game::LevelController* controller() const;
 
+    // Sound, haptics and the publisher hooks (see main_scene_feedback.cpp).
+    FeedbackServices& feedback() { return *feedback_; }
+    // The click of an interface button: its sound and haptic (the "OnButtonPressed" channel).
+    void PressButtonFeedback();
+
     static constexpr float kFrameTime = 1.0f / 60.0f;
     void frame() { world_.frame(kFrameTime); }
 
@@ -95,6 +102,8 @@ class MainScene {
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
+    void CreateFeedback(const MainSceneOptions& options);
+    void CreateReporting(const MainSceneOptions& options);
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
@@ -130,6 +139,8 @@ class MainScene {
     game::LevelLoaderAsync* loader_ = nullptr;
     game::LevelSaveManager* store_ = nullptr;
     game::LevelManagerDebugger* issuer_ = nullptr;
+
+    std::unique_ptr<FeedbackServices> feedback_;  // last: its services outlive the objects using them
 };
 
 }  // namespace plow

@@ -13,7 +13,9 @@
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "app/view/desktop_app.h"
+#include "app/main_scene/feedback_services.h"
 #include "engine/prefs/prefs.h"
+#include "platform/sdl_gl/sdl_audio_device.h"
 
 namespace {
 
@@ -34,7 +36,12 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
-    return plow::RunDesktop(scene.world(), d);
+    // No sound card: the game plays on in silence (the device logs why).
+    eng::SdlAudioDevice sound;
+    scene.feedback().audio.use_device(&sound);
+    const int code = plow::RunDesktop(scene.world(), d);
+    scene.feedback().audio.use_device(nullptr);
+    return code;
 }
 
 int Run(const plow::CliOptions& o) {
