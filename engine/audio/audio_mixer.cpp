@@ -31,6 +31,7 @@ VoiceId AudioMixer::play(ClipPtr clip, float volume, bool loop) {
     if (id == 0) id = next_id_++;  // after wrapping around
     if (!send(Command{Op::Play, loop, id, clamp_volume(volume), std::move(clip)})) return 0;
     live_.push_back(id);
+    ++started_;
     return id;
 }
 

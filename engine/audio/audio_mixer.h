@@ -46,6 +46,8 @@ public:
     // Takes back finished voices: their clips are released here, on the main thread.
     void collect();
     int live_voices() const { return static_cast<int>(live_.size()); }
+    // Voices started so far (a play dropped for want of a free voice counts too).
+    std::uint64_t started() const { return started_; }
 
     // Consumer thread. Fills frames * channels interleaved samples.
     void render(float* out, int frames, int channels);
@@ -85,6 +87,7 @@ private:
     // Main thread.
     VoiceId next_id_ = 1;
     std::vector<VoiceId> live_;  // capacity reserved up front
+    std::uint64_t started_ = 0;
     // Consumer thread.
     std::array<Voice, kMaxVoices> voices_{};
     std::array<float, kBlock> acc_{};
