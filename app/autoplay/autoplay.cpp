@@ -13,7 +13,7 @@ constexpr float kJoystickRadius = 100.0f;
 const eng::Vec2 kDragStart{270.0f, 300.0f};
 }  // namespace
 
-void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throws, float offset) {
+void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throws, double offset) {
     for (const ThrowData& t : throws)
         script.drag(offset + t.at, t.from, t.to, t.duration, 10, 0.05f);
 }

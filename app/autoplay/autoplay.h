@@ -14,7 +14,7 @@
 namespace plow {
 
 // The throws as drags, each starting `offset` seconds later than stored.
-void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throws, float offset);
+void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throws, double offset);
 
 struct TouchScript {
     float seconds = 0.0f;

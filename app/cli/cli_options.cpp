@@ -1,6 +1,7 @@
 #include "app/cli/cli_options.h"
 
 #include <charconv>
+#include <string>
 
 namespace plow {
 
@@ -8,11 +9,12 @@ const char* Usage() {
     return "usage: plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen]\n"
            "                [--screenshot FILE [--frames N]]\n"
            "       plowpark [--assets DIR] --headless --autoplay [--level N | --level all]\n"
-           "                [--trace FILE|-] [--data-dir DIR]\n"
+           "                [--repeat N] [--trace FILE|-] [--data-dir DIR]\n"
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
            "                [--data-dir DIR]\n"
            "  --headless        run without a window, as fast as the machine allows\n"
            "  --autoplay        play the levels' stored solutions\n"
+           "  --repeat N        play the chosen levels N times over in one process\n"
            "  --inputs FILE     replay scripted touches from a JSON file\n"
            "  --level N|all     the level's index in the level set (0 for the first), or every "
            "level\n"
@@ -20,7 +22,8 @@ const char* Usage() {
            "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
            "  --assets DIR      the game's assets (levels in DIR/levels)\n"
            "  --fullscreen      the window fills the screen\n"
-           "  --screenshot FILE write the window as a PNG after --frames frames (default 120), then "
+           "  --screenshot FILE write the window as a PNG after --frames frames (default 120), "
+           "then "
            "quit\n";
 }
 
@@ -66,6 +69,14 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
             if (ec != std::errc() || end != v.data() + v.size() || n < 1)
                 return Bad("--frames expects a number of frames (1 or more), not \"" + v + "\"");
             o.frames = n;
+        } else if (a == "--repeat") {
+            if (!value(v)) return Bad("--repeat needs a number of plays");
+            int n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxRepeat)
+                return Bad("--repeat expects a number of plays (1 to " +
+                           std::to_string(kMaxRepeat) + "), not \"" + v + "\"");
+            o.repeat = n;
         } else if (a == "--level") {
             if (!value(v)) return Bad("--level needs a level index or all");
             if (v == "all") {
@@ -88,6 +99,7 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     if (o.headless && !o.autoplay && o.inputs.empty() && !o.help)
         return Bad("--headless needs --autoplay or --inputs FILE");
     if (o.allLevels && !o.autoplay) return Bad("--level all goes with --autoplay");
+    if (o.repeat != 1 && !o.autoplay) return Bad("--repeat goes with --autoplay");
     if (o.headless && (o.fullscreen || !o.screenshot.empty()))
         return Bad("--fullscreen and --screenshot need the window (no --headless)");
     if (o.frames && o.screenshot.empty()) return Bad("--frames goes with --screenshot");

@@ -1,8 +1,9 @@
 #pragma once
 // The command line of the plowpark executable.
 //
-//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames N]]
-//   plowpark --assets DIR [--headless (--autoplay [--level N|all] | --inputs FILE [--level N])]
+//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames
+//   N]] plowpark --assets DIR [--headless (--autoplay [--level N|all] [--repeat N] | --inputs FILE
+//   [--level N])]
 //            [--trace FILE|-] [--data-dir DIR]
 #include <optional>
 #include <string>
@@ -19,13 +20,17 @@ struct CliOptions {
     std::string inputs;        // --inputs FILE
     std::optional<int> level;  // --level N: index in the level set
     bool allLevels = false;    // --level all
+    int repeat = 1;            // --repeat N: plays of the chosen levels, one after another
     std::string trace;         // --trace FILE, or "-" for standard output
     std::optional<std::string> dataDir;
     bool help = false;
     bool fullscreen = false;
-    std::string screenshot;         // --screenshot FILE: the window as a PNG, then quit
-    std::optional<int> frames;      // --frames N: frames before the screenshot
+    std::string screenshot;     // --screenshot FILE: the window as a PNG, then quit
+    std::optional<int> frames;  // --frames N: frames before the screenshot
 };
+
+// Plays one --repeat may ask for: enough for days of game time, little enough to finish.
+inline constexpr int kMaxRepeat = 100000;
 
 // A bad command line gives an error whose `expected` says what is wrong.
 eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args);

@@ -78,8 +78,8 @@ void HeadlessRunner::Unhook() {
 void HeadlessRunner::Trace(const char* event, const std::string& fields) {
     if (!trace_) return;
     const eng::Time& t = scene_.world().time();
-    *trace_ << "{\"frame\":" << t.frame_count << ",\"time\":" << Fixed(t.time, 4) << ",\"event\":\""
-            << event << "\"";
+    *trace_ << "{\"frame\":" << t.frame_count << ",\"time\":" << Fixed(t.clock, 4)
+            << ",\"event\":\"" << event << "\"";
     if (!fields.empty()) *trace_ << "," << fields;
     *trace_ << "}\n";
 }
@@ -93,7 +93,7 @@ int HeadlessRunner::ChargesLeft() const {
 
 void HeadlessRunner::OnLoaded() {
     playing_ = scene_.CurrentLevel().get();
-    loadedAt_ = scene_.world().time().time;
+    loadedAt_ = scene_.world().time().clock;
     outcome_ = Outcome::None;
     ++loads_;
     const std::size_t slots = playing_ >= 0 && playing_ < static_cast<int>(scene_.levels().size())
@@ -112,7 +112,7 @@ void HeadlessRunner::OnLoaded() {
     if (autoplay_) {
         script_ = std::make_unique<eng::ScriptedInput>();
         AddSolution(*script_, scene_.levels()[static_cast<std::size_t>(playing_)].solution,
-                    scene_.world().time().unscaled_time);
+                    scene_.world().time().unscaled_clock);
         scene_.set_input_feed(script_.get());
     }
 }
@@ -136,7 +136,7 @@ void HeadlessRunner::Summary(Outcome o) {
     if (outcome_ != Outcome::None || playing_ < 0) return;
     outcome_ = o;
     const int level = setIndex_.at(static_cast<std::size_t>(playing_));
-    const float took = scene_.world().time().time - loadedAt_;
+    const double took = scene_.world().time().clock - loadedAt_;
     const int left = ChargesLeft();
     Trace(o == Outcome::Win ? "win" : "fail", "\"level\":" + std::to_string(level));
     if (trace_) trace_->flush();
@@ -158,7 +158,7 @@ void HeadlessRunner::Autoplay(const std::vector<int>& order) {
             simulated_ += MainScene::kFrameTime;
             PollLevel();
             if (playing_ == target && outcome_ != Outcome::None) break;
-            const float since = scene_.world().time().time - loadedAt_;
+            const double since = scene_.world().time().clock - loadedAt_;
             if (playing_ == target && since > lastThrow + kSettleTime) {
                 Trace(
                     "timeout",
@@ -166,7 +166,7 @@ void HeadlessRunner::Autoplay(const std::vector<int>& order) {
                 Summary(Outcome::Fail);
                 break;
             }
-            if (playing_ != target && scene_.world().time().time > 600.0f + loadedAt_) {
+            if (playing_ != target && scene_.world().time().clock > 600.0 + loadedAt_) {
                 // The level never came: count it, and say which.
                 ++failed_;
                 out_ << "level " << setIndex_.at(static_cast<std::size_t>(target))
@@ -188,7 +188,7 @@ void HeadlessRunner::Autoplay(const std::vector<int>& order) {
 void HeadlessRunner::Replay(TouchScript& script) {
     autoplay_ = false;
     scene_.set_input_feed(&script.script);
-    while (scene_.world().time().time < script.seconds && outcome_ == Outcome::None) {
+    while (scene_.world().time().clock < script.seconds && outcome_ == Outcome::None) {
         scene_.frame();
         simulated_ += MainScene::kFrameTime;
         PollLevel();

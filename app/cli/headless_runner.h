@@ -48,9 +48,8 @@ class HeadlessRunner {
     std::vector<int> setIndex_;
     std::ostream& out_;
     std::ostream* trace_;
-    int playing_ = -1;    // scene index of the level on screen
-    float loadedAt_ = 0;  // scaled time of its load
-    float loadedAtReal_ = 0;
+    int playing_ = -1;     // scene index of the level on screen
+    double loadedAt_ = 0;  // scaled time of its load
     Outcome outcome_ = Outcome::None;
     int loads_ = 0;
     int chargesLeft_ = 0;  // as last reported, for the summary after the level is gone

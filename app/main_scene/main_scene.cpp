@@ -1,6 +1,9 @@
 #include "app/main_scene/main_scene.h"
 
+#include "app/hud/hud_panel.h"
 #include "app/main_scene/feedback_services.h"
+#include "engine/render/camera.h"
+#include "engine/render/overlay_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/joystick.h"
 #include "game/flow/game_manager.h"
@@ -34,6 +37,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
+    world_.services().set(&renderer_);
     world_.services().set(&input_);
     world_.services().set(&events_);
     world_.services().set(&prefs_);
@@ -41,6 +45,8 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     input_.set_screen_size({kScreenWidth, kScreenHeight});
     CreateAssets();
     CreateObjects(options);
+    CreateCamera();
+    CreateRenderers();
     CreateFeedback(options);
     CreateReporting(options);
     Wire(options);
@@ -52,6 +58,12 @@ MainScene::~MainScene() {
     world_.remove_frame_start_hook(&navBarrier_);
     world_.set_tweens(nullptr);
     world_.set_input(nullptr);
+    world_.set_renderer(nullptr);
+}
+
+void MainScene::set_render_device(eng::RenderDevice* device) {
+    renderer_.set_device(device);
+    world_.set_renderer(device ? &renderer_ : nullptr);
 }
 
 game::LevelController* MainScene::controller() const {
@@ -159,6 +171,51 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
             loader_ = &loader;
         }};
     scene.instantiate(levelManager);
+}
+
+namespace {
+
+// Where the overview looks from, relative to the park's centre.
+constexpr eng::Vec3 kOverviewOffset{0.0f, 54.1f, -36.5f};
+constexpr float kOverviewHorizontalFov = 36.0f;  // degrees, on a portrait phone screen
+
+void PlaceOverview(eng::Transform& rig, eng::Vec3 centre) {
+    rig.set_position(centre + kOverviewOffset);
+    rig.set_rotation(eng::look_rotation(-kOverviewOffset));
+}
+
+}  // namespace
+
+void MainScene::CreateCamera() {
+    eng::Scene& scene = world_.scene();
+    GameObject& rig = scene.create("CameraRig");
+    GameObject& cameraObject = scene.create("MainCamera", &rig.transform());
+    cameraObject.set_tag(eng::Camera::kMainCameraTag);
+    auto& camera = cameraObject.add_component<eng::Camera>();
+    camera.pixel_size = {kScreenWidth, kScreenHeight};
+    camera.near_clip = 1.0f;
+    camera.far_clip = 400.0f;
+    camera.set_horizontal_field_of_view(kOverviewHorizontalFov);
+    PlaceOverview(rig.transform(), eng::Vec3(0.0f));
+    // A fixed overview of each level as it loads.
+    eng::Ref<GameObject> rigRef(&rig);
+    levelLoaded_->add_listener(this, "FrameLevel", [rigRef] {
+        game::LevelController* level = game::LevelController::Instance();
+        if (rigRef && level) PlaceOverview(rigRef->transform(), level->playArea.center);
+    });
+}
+
+void MainScene::CreateRenderers() {
+    // A template, so the panel's bindings are set before its creation hook registers them.
+    eng::ObjectTemplate hud{"HudPanel", [this](GameObject& root) {
+                                root.add_component<eng::OverlayRenderer>();
+                                auto& panel = root.add_component<HudPanel>();
+                                panel.currentLevel = levelsPlayed_;
+                                panel.OnLevelWin = levelWin_;
+                                panel.OnLevelFail = levelFail_;
+                                panel.OnStartGameplay = levelAssets_.OnStartGameplay;
+                            }};
+    world_.scene().instantiate(hud);
 }
 
 // Every connection between a channel and an operation that no code makes on its own.

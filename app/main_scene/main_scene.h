@@ -19,6 +19,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/graphics.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/shared/asset_database.h"
 #include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
@@ -74,6 +75,10 @@ class MainScene {
     eng::Prefs& prefs() { return prefs_; }
     eng::Input& input() { return input_; }
     void set_input_feed(eng::InputFeed* feed) { frameInput_.set_feed(feed); }
+    // Drawing: the scene renderer builds each frame's list from the main camera; with a device
+    // set (null for none) the world's render step draws it.
+    eng::SceneRenderer& renderer() { return renderer_; }
+    void set_render_device(eng::RenderDevice* device);
 
     // The shared assets by role.
     eng::Channel<>& OnLevelLoaded() { return *levelLoaded_; }
@@ -102,6 +107,10 @@ class MainScene {
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
+    // The camera rig and the main camera under it, framing each level as it loads.
+    void CreateCamera();
+    // What the main scene itself draws: the charge and level panel.
+    void CreateRenderers();
     void CreateFeedback(const MainSceneOptions& options);
     void CreateReporting(const MainSceneOptions& options);
 
@@ -117,6 +126,7 @@ class MainScene {
     NavBarrier navBarrier_;
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
+    eng::SceneRenderer renderer_{world_};
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
     OutcomePause* outcomePause_ = nullptr;

@@ -12,7 +12,7 @@
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/view/desktop_app.h"
+#include "app/desktop/desktop_app.h"
 #include "app/main_scene/feedback_services.h"
 #include "engine/prefs/prefs.h"
 #include "platform/sdl_gl/sdl_audio_device.h"
@@ -29,9 +29,6 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.navBuildsByNextFrame = false;
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
-    // The level number shown is the count of levels reached: 1 on the first level.
-    d.hud = {&scene.LevelsPlayed(), &scene.OnLevelWin(), &scene.OnLevelFail(),
-             scene.assets().find<eng::Channel<>>("OnGameplayStart")};
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
@@ -39,7 +36,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     // No sound card: the game plays on in silence (the device logs why).
     eng::SdlAudioDevice sound;
     scene.feedback().audio.use_device(&sound);
-    const int code = plow::RunDesktop(scene.world(), d);
+    const int code = plow::RunDesktop(scene.world(), scene.renderer(), d);
     scene.feedback().audio.use_device(nullptr);
     return code;
 }
@@ -128,7 +125,10 @@ int Run(const plow::CliOptions& o) {
             scene.frame();
             order.push_back(scene.CurrentLevel().get());
         }
-        runner.Autoplay(order);
+        std::vector<int> plays;
+        plays.reserve(order.size() * static_cast<std::size_t>(o.repeat));
+        for (int r = 0; r < o.repeat; ++r) plays.insert(plays.end(), order.begin(), order.end());
+        runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
     return runner.failed() == 0 && bad == 0 ? 0 : 1;

@@ -21,12 +21,12 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
     MainScene scene({level}, o);
     SimResult r;
     bool loaded = false;
-    float loadedAt = 0.0f;
+    double loadedAt = 0.0;
     const int key = 0;
     scene.OnLevelLoaded().add_listener(&r, &key, [&] {
         if (loaded) return;
         loaded = true;
-        loadedAt = scene.world().time().time;
+        loadedAt = scene.world().time().clock;
     });
     scene.OnLevelWin().add_listener(&r, &key, [&] { r.won = true; });
     scene.OnLevelFail().add_listener(&r, &key, [&] { r.lost = true; });
@@ -37,10 +37,10 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
     eng::ScriptedInput script;
     scene.world().frame(firstFrame);
     while (!loaded) scene.frame();
-    AddSolution(script, throws, scene.world().time().unscaled_time);
+    AddSolution(script, throws, scene.world().time().unscaled_clock);
     scene.set_input_feed(&script);
     for (;;) {
-        const float since = scene.world().time().time - loadedAt;
+        const float since = static_cast<float>(scene.world().time().clock - loadedAt);
         if (since >= until || r.lost || r.won || (r.complete && !toWin)) break;
         // Read the level while it stands: a win loads the next one at once.
         if (game::LevelController* c = scene.controller()) {

@@ -6,7 +6,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x9E3779B97F4A7C15ull) { reseed(seed); }
     void reseed(std::uint64_t seed) { state_ = seed ? seed : 0x9E3779B97F4A7C15ull; }
     std::uint64_t next_u64() {
@@ -20,6 +20,11 @@ public:
     float value() { return static_cast<float>(next_u64() >> 40) / static_cast<float>(1u << 24); }
     // Uniform in [lo, hi).
     float range(float lo, float hi) { return lo + (hi - lo) * value(); }
+    // Uniform in [0, 1] and [lo, hi], both ends included.
+    float value_closed() {
+        return static_cast<float>(next_u64() >> 40) / static_cast<float>((1u << 24) - 1u);
+    }
+    float range_closed(float lo, float hi) { return lo + (hi - lo) * value_closed(); }
     // Uniform integer in [lo, hi); lo when hi <= lo.
     int range_int(int lo, int hi) {
         if (hi <= lo) return lo;
@@ -29,7 +34,7 @@ public:
     static Random& gameplay();
     static Random& cosmetic();
 
-private:
+  private:
     std::uint64_t state_;
 };
 

@@ -12,6 +12,9 @@ class InputFeed {
   public:
     virtual ~InputFeed() = default;
     virtual void feed(Input& input, float now) = 0;
+    // The same with the engine's double clock; feeds whose times must stay exact over long
+    // sessions (scripts) override it.
+    virtual void feed_clock(Input& input, double now) { feed(input, static_cast<float>(now)); }
 };
 
 class FrameInput final : public InputPoller {
@@ -19,7 +22,7 @@ class FrameInput final : public InputPoller {
     explicit FrameInput(Input& input, InputFeed* feed = nullptr) : input_(input), feed_(feed) {}
     void set_feed(InputFeed* feed) { feed_ = feed; }
     void poll(const Time& time) override {
-        if (feed_) feed_->feed(input_, time.unscaled_time);
+        if (feed_) feed_->feed_clock(input_, time.unscaled_clock);
         input_.begin_frame(time.unscaled_delta);
     }
 

@@ -7,24 +7,24 @@ namespace eng {
 ScriptedInput& ScriptedInput::add(Event e) {
     // Keep the list sorted by time; equal times keep their insertion order.
     auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                               e.time, [](float t, const Event& x) { return t < x.time; });
+                               e.time, [](double t, const Event& x) { return t < x.time; });
     events_.insert(at, e);
     return *this;
 }
 
-ScriptedInput& ScriptedInput::down(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::down(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Down, finger_id, position});
 }
-ScriptedInput& ScriptedInput::move(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::move(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Move, finger_id, position});
 }
-ScriptedInput& ScriptedInput::up(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::up(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Up, finger_id, position});
 }
-ScriptedInput& ScriptedInput::cancel(float time, Vec2 position, int finger_id) {
+ScriptedInput& ScriptedInput::cancel(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Cancel, finger_id, position});
 }
-ScriptedInput& ScriptedInput::key(float time, Key k, bool is_down) {
+ScriptedInput& ScriptedInput::key(double time, Key k, bool is_down) {
     Event e;
     e.time = time;
     e.kind = Event::Kind::Key;
@@ -33,7 +33,7 @@ ScriptedInput& ScriptedInput::key(float time, Key k, bool is_down) {
     return add(e);
 }
 
-ScriptedInput& ScriptedInput::drag(float start, Vec2 from, Vec2 to, float duration, int steps,
+ScriptedInput& ScriptedInput::drag(double start, Vec2 from, Vec2 to, float duration, int steps,
                                    float hold, int finger_id) {
     if (steps < 1) steps = 1;
     down(start, from, finger_id);
@@ -44,12 +44,12 @@ ScriptedInput& ScriptedInput::drag(float start, Vec2 from, Vec2 to, float durati
     return up(start + duration + hold, to, finger_id);
 }
 
-ScriptedInput& ScriptedInput::tap(float time, Vec2 position, float duration, int finger_id) {
+ScriptedInput& ScriptedInput::tap(double time, Vec2 position, float duration, int finger_id) {
     down(time, position, finger_id);
     return up(time + duration, position, finger_id);
 }
 
-void ScriptedInput::feed(Input& input, float now) {
+void ScriptedInput::feed_clock(Input& input, double now) {
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_++];
         if (e.kind == Event::Kind::Touch)

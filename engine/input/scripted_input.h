@@ -1,6 +1,8 @@
 #pragma once
 // A list of timed touch and key events fed into an Input as time passes. Tests and the headless
-// replays drive the game with it; the times are unscaled seconds since the script's clock began.
+// replays drive the game with it; the times are unscaled seconds since the script's clock began,
+// in double, as the engine's clock, so a script queued after hours of play fires on the same
+// frames.
 #include <cstddef>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace eng {
 class ScriptedInput final : public InputFeed {
   public:
     struct Event {
-        float time = 0.0f;  // seconds
+        double time = 0.0;  // seconds
         enum class Kind : unsigned char { Touch, Key } kind = Kind::Touch;
         TouchAction action = TouchAction::Down;
         int finger_id = 0;
@@ -24,30 +26,31 @@ class ScriptedInput final : public InputFeed {
 
     // Single events. Events may be added in any order; they are fed in time order, and events
     // with equal times in the order they were added.
-    ScriptedInput& down(float time, Vec2 position, int finger_id = 0);
-    ScriptedInput& move(float time, Vec2 position, int finger_id = 0);
-    ScriptedInput& up(float time, Vec2 position, int finger_id = 0);
-    ScriptedInput& cancel(float time, Vec2 position, int finger_id = 0);
-    ScriptedInput& key(float time, Key k, bool down);
+    ScriptedInput& down(double time, Vec2 position, int finger_id = 0);
+    ScriptedInput& move(double time, Vec2 position, int finger_id = 0);
+    ScriptedInput& up(double time, Vec2 position, int finger_id = 0);
+    ScriptedInput& cancel(double time, Vec2 position, int finger_id = 0);
+    ScriptedInput& key(double time, Key k, bool down);
 
     // A finger pressed at `from`, moved in `steps` even steps to `to` over `duration` seconds
     // and lifted there `hold` seconds later.
-    ScriptedInput& drag(float start, Vec2 from, Vec2 to, float duration, int steps = 10,
+    ScriptedInput& drag(double start, Vec2 from, Vec2 to, float duration, int steps = 10,
                         float hold = 0.05f, int finger_id = 0);
     // A press and a lift at one point `duration` seconds apart.
-    ScriptedInput& tap(float time, Vec2 position, float duration = 0.05f, int finger_id = 0);
+    ScriptedInput& tap(double time, Vec2 position, float duration = 0.05f, int finger_id = 0);
 
     // Queues into `input` every event whose time is at or before `now` that was not fed yet.
-    void feed(Input& input, float now) override;
+    void feed(Input& input, float now) override { feed_clock(input, now); }
+    void feed_clock(Input& input, double now) override;
     // Advances the script's own clock by dt and feeds (for tests that drive an Input directly).
     void advance(Input& input, float dt) {
         clock_ += dt;
-        feed(input, clock_);
+        feed_clock(input, clock_);
     }
 
     bool finished() const { return next_ >= events_.size(); }
-    float end_time() const { return events_.empty() ? 0.0f : events_.back().time; }
-    float clock() const { return clock_; }
+    double end_time() const { return events_.empty() ? 0.0 : events_.back().time; }
+    double clock() const { return clock_; }
     const std::vector<Event>& events() const { return events_; }
 
   private:
@@ -55,7 +58,7 @@ class ScriptedInput final : public InputFeed {
 
     std::vector<Event> events_;
     std::size_t next_ = 0;
-    float clock_ = 0.0f;
+    double clock_ = 0.0;
 };
 
 }  // namespace eng

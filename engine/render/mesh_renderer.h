@@ -1,15 +1,16 @@
 #pragma once
 // Draws its object's MeshHolder mesh with a material. Renderers share a material until one asks
 // for material(): that renderer then draws with its own copy, made on the first call, so changing
-// it never reaches the other renderers of the shared one.
+// it never reaches the other renderers of the shared one. An opaque mesh that casts shadows gets
+// a soft blob on the ground under its bounds.
 #include <utility>
 
 #include "engine/render/material.h"
-#include "engine/scene/component.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public RendererComponent {
   public:
     MeshRenderer() = default;
     explicit MeshRenderer(MaterialPtr shared) : shared_(std::move(shared)) {}
@@ -31,8 +32,7 @@ class MeshRenderer : public Component {
     // What the renderer draws with: its own copy when it has one, else the shared material.
     const MaterialPtr& drawn_material() const { return own_ ? own_ : shared_; }
 
-    bool cast_shadows = true;
-    bool receive_shadows = true;
+    void submit(DrawListBuilder& out) override;
 
   private:
     MaterialPtr shared_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "engine/time/world.h"
@@ -76,6 +77,10 @@ void ParticleSystem::simulate(float dt) {
             playing_ = false;
         }
     }
+}
+
+void ParticleSystem::submit(DrawListBuilder& out) {
+    out.add_particles(*this);
 }
 
 void ParticleSystem::on_frame() {

@@ -1,13 +1,15 @@
 #pragma once
 // A particle effect: a pool of simple particles emitted from its object's position and moved
-// every frame. It runs headless (tests and replays read its state); the GL backend draws the
-// live particles as camera-facing quads.
+// every frame. It runs headless (tests and replays read its state); on screen the live particles
+// are soft camera-facing quads in their colour, fading out over their lifetime, drawn with its
+// material (the scene renderer's particle material when it has none).
 #include <cstddef>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
-#include "engine/scene/component.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 
@@ -20,7 +22,7 @@ struct Particle {
     Color color = Color::white();
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public RendererComponent {
   public:
     // Settings (editor data).
     bool play_on_awake = false;
@@ -35,6 +37,7 @@ class ParticleSystem : public Component {
     float spread = 1.0f;   // 0: along the object's forward axis; 1: any direction
     float gravity = 0.0f;  // world units per second squared, pulling toward -y
     std::size_t max_particles = 256;
+    MaterialPtr material;
 
     // Starts emitting (a running effect keeps running; a stopped one starts a new cycle).
     void play();
@@ -60,6 +63,7 @@ class ParticleSystem : public Component {
 
     void on_create() override;
     void on_frame() override;
+    void submit(DrawListBuilder& out) override;
 
   private:
     void spawn();

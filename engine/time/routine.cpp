@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Scheduler::~Scheduler() { stop_all(); }
+Scheduler::~Scheduler() {
+    stop_all();
+}
 
 RoutineHandle Scheduler::start(Component* owner, Routine routine) {
     Routine::Handle h = routine.release();
@@ -116,9 +118,15 @@ void Scheduler::resume_frame_waiters() {
         if (w.kind == K::None || w.kind == K::PhysicsStep || time_.frame_count <= w.frame) continue;
         bool ready = false;
         switch (w.kind) {
-            case K::Frame: ready = true; break;
-            case K::ScaledSeconds: ready = time_.time - w.start >= w.duration; break;
-            case K::RealSeconds: ready = time_.unscaled_time - w.start >= w.duration; break;
+            case K::Frame:
+                ready = true;
+                break;
+            case K::ScaledSeconds:
+                ready = time_.clock - w.start >= w.duration;
+                break;
+            case K::RealSeconds:
+                ready = time_.unscaled_clock - w.start >= w.duration;
+                break;
             case K::Condition:
                 // Marked executing so that a condition stopping its own routine is deferred.
                 entries_[i].executing = true;
@@ -129,7 +137,8 @@ void Scheduler::resume_frame_waiters() {
                     continue;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         // The condition may have stopped this very routine.
         if (ready && entries_[i].h) step(i);
@@ -142,7 +151,7 @@ void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     const Time& t = p.scheduler->time();
     p.wait.kind = realtime ? WaitState::Kind::RealSeconds : WaitState::Kind::ScaledSeconds;
-    p.wait.start = realtime ? t.unscaled_time : t.time;
+    p.wait.start = realtime ? t.unscaled_clock : t.clock;
     p.wait.duration = seconds;
     p.wait.frame = t.frame_count;
 }

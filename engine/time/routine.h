@@ -33,15 +33,15 @@ class Component;
 struct WaitState {
     enum class Kind { None, Frame, PhysicsStep, ScaledSeconds, RealSeconds, Condition };
     Kind kind = Kind::None;
-    float start = 0;
-    float duration = 0;
+    double start = 0;  // engine clock at the wait, seconds
+    double duration = 0;
     int frame = 0;
     long long step = 0;
     std::function<bool()> condition;
 };
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         Scheduler* scheduler = nullptr;
@@ -69,7 +69,7 @@ public:
     }
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : h_(h) {}
     Handle h_;
 };
@@ -82,7 +82,7 @@ struct RoutineHandle {
 };
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Time& time) : time_(time) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -103,7 +103,7 @@ public:
     void resume_after_physics_step();
     void resume_frame_waiters();
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         const Component* owner;
@@ -149,10 +149,20 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(float s) { return {s, false}; }
-inline WaitSeconds wait_real_seconds(float s) { return {s, true}; }
-inline WaitNextFrame next_frame() { return {}; }
-inline WaitNextPhysicsStep next_physics_step() { return {}; }
-inline WaitUntil wait_until(std::function<bool()> condition) { return {std::move(condition)}; }
+inline WaitSeconds wait_seconds(float s) {
+    return {s, false};
+}
+inline WaitSeconds wait_real_seconds(float s) {
+    return {s, true};
+}
+inline WaitNextFrame next_frame() {
+    return {};
+}
+inline WaitNextPhysicsStep next_physics_step() {
+    return {};
+}
+inline WaitUntil wait_until(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
 
 }  // namespace eng

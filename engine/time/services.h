@@ -10,7 +10,7 @@ struct Time;
 
 // Simulates one fixed step and delivers the contacts buffered during it.
 class PhysicsStepper {
-public:
+  public:
     virtual ~PhysicsStepper() = default;
     virtual void simulate(float fixed_delta) = 0;
     virtual void deliver_contacts() = 0;
@@ -19,32 +19,32 @@ public:
 // Called at the start of every frame, after the time update (finished navigation builds are
 // swapped in here).
 class FrameStartHook {
-public:
+  public:
     virtual ~FrameStartHook() = default;
     virtual void on_frame_start() = 0;
 };
 
 // Reads this frame's input (touches, mouse, keys).
 class InputPoller {
-public:
+  public:
     virtual ~InputPoller() = default;
     virtual void poll(const Time& time) = 0;
 };
 
 class TweenRunner {
-public:
+  public:
     virtual ~TweenRunner() = default;
     virtual void update(float scaled_delta, float unscaled_delta) = 0;
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void render() = 0;
 };
 
 class Services {
-public:
+  public:
     template <class T>
     void set(T* service) {
         if (service)
@@ -58,7 +58,7 @@ public:
         return it == map_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-private:
+  private:
     template <class T>
     static const void* key() {
         static const char k = 0;

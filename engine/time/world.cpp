@@ -29,12 +29,15 @@ void World::frame(float real_delta) {
     if (real_delta < 0) real_delta = 0;
     // 1. Time.
     time_.unscaled_delta = real_delta;
-    time_.unscaled_time += real_delta;
+    time_.unscaled_clock += real_delta;
+    time_.unscaled_time = static_cast<float>(time_.unscaled_clock);
     time_.delta = std::min(real_delta, Time::kMaximumDelta) * time_.time_scale;
-    time_.time += time_.delta;
+    time_.clock += time_.delta;
+    time_.time = static_cast<float>(time_.clock);
     time_.frame_count += 1;
     // Finished background work (navigation builds) is swapped in at the start of a frame.
-    for (std::size_t i = 0; i < frame_start_hooks_.size(); ++i) frame_start_hooks_[i]->on_frame_start();
+    for (std::size_t i = 0; i < frame_start_hooks_.size(); ++i)
+        frame_start_hooks_[i]->on_frame_start();
 
     // 2. Input.
     if (input_) input_->poll(time_);
@@ -51,7 +54,8 @@ void World::frame(float real_delta) {
         ++steps;
         time_.in_physics_step = true;
         time_.delta = Time::kFixedDelta;
-        time_.fixed_time += Time::kFixedDelta;
+        time_.fixed_clock += Time::kFixedDelta;
+        time_.fixed_time = static_cast<float>(time_.fixed_clock);
         scene_->dispatch_physics_step();
         if (physics_) {
             physics_->simulate(Time::kFixedDelta);
@@ -79,6 +83,18 @@ void World::frame(float real_delta) {
     scene_->flush_destroyed();
 }
 
-void World::set_application_paused(bool paused) { scene_->dispatch_pause(paused); }
+void World::advance_clock(double seconds) {
+    if (!(seconds > 0)) return;
+    time_.clock += seconds;
+    time_.unscaled_clock += seconds;
+    time_.fixed_clock += seconds;
+    time_.time = static_cast<float>(time_.clock);
+    time_.unscaled_time = static_cast<float>(time_.unscaled_clock);
+    time_.fixed_time = static_cast<float>(time_.fixed_clock);
+}
+
+void World::set_application_paused(bool paused) {
+    scene_->dispatch_pause(paused);
+}
 
 }  // namespace eng

@@ -13,7 +13,7 @@ namespace eng {
 class Scene;
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -48,13 +48,17 @@ public:
         return pred();
     }
 
+    // Moves every clock forward by `seconds` without running a frame: long-session tests start
+    // where a week of play would have left the clocks.
+    void advance_clock(double seconds);
+
     // The application going to the background (true) or returning (false): on_pause hooks.
     void set_application_paused(bool paused);
 
     // Requested target frame rate (the desktop loop reads it; headless runs ignore it).
     int target_frame_rate = 60;
 
-private:
+  private:
     Time time_;
     Scheduler scheduler_;
     Services services_;

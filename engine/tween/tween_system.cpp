@@ -94,7 +94,7 @@ void TweenSystem::finish(std::size_t index) {
         tweens_[index].begun = true;
         if (Callback b = tweens_[index].on_begin) b();
     }
-    if (Progress u = tweens_[index].on_update) u(1.0f);
+    if (Progress u = tweens_[index].on_update) u(tweens_[index].reversed ? 0.0f : 1.0f);
     if (Callback c = std::move(tweens_[index].on_complete)) c();
 }
 
@@ -140,7 +140,14 @@ void TweenSystem::update(float scaled_delta, float unscaled_delta) {
         Tween& t = tweens_[i];
         t.elapsed += t.settings.realtime ? unscaled_delta : scaled_delta;
         if (t.elapsed < t.settings.delay) continue;
-        const float run = t.elapsed - t.settings.delay;
+        float run = t.elapsed - t.settings.delay;
+        if (run >= t.settings.duration && t.settings.loops != 0 && t.settings.duration > 0.0f) {
+            // Start the next repeat, carrying the overshoot (at most one repeat a frame).
+            run = std::min(run - t.settings.duration, t.settings.duration);
+            t.elapsed = t.settings.delay + run;
+            if (t.settings.loops > 0) --t.settings.loops;
+            if (t.settings.yoyo) t.reversed = !t.reversed;
+        }
         if (run >= t.settings.duration) {
             finish(i);
             continue;
@@ -152,7 +159,8 @@ void TweenSystem::update(float scaled_delta, float unscaled_delta) {
         // The begin callback may have killed this tween or grown the vector.
         Tween& u = tweens_[i];
         if (u.dead || !u.on_update) continue;
-        u.on_update(apply_ease(u.settings.ease, run / u.settings.duration));
+        const float p = run / u.settings.duration;
+        u.on_update(apply_ease(u.settings.ease, u.reversed ? 1.0f - p : p));
     }
     --updating_;
     compact();

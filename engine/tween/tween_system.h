@@ -39,6 +39,10 @@ struct TweenSettings {
     float delay = 0.0f;     // seconds, >= 0
     Ease ease = kDefaultEase;
     bool realtime = false;  // true: unscaled time (runs while the time scale is 0)
+    // Repeats after the first play: 0 none, n > 0 that many, -1 without end (until killed; the
+    // completion callback of an endless tween never runs). yoyo plays every other repeat back.
+    int loops = 0;
+    bool yoyo = false;
 };
 
 // Linear blend of two values of a tweenable type (float, vectors, Color).
@@ -113,6 +117,7 @@ class TweenSystem : public TweenRunner {
         std::shared_ptr<Liveness> owner;  // null: unowned
         float elapsed = 0;
         bool begun = false;
+        bool reversed = false;  // a yoyo repeat running back
         bool dead = false;
     };
     Tween* find(std::uint64_t id);

@@ -8,66 +8,20 @@
 #include <cstring>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "platform/sdl_gl/gl_shaders.h"
 
 namespace eng {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_uv;
-uniform mat4 u_mvp;
-uniform mat4 u_model;
-out vec3 v_normal;
-out vec4 v_color;
-out vec2 v_uv;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 1.0);
-    v_normal = mat3(u_model) * a_normal;
-    v_color = a_color;
-    v_uv = a_uv;
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec3 v_normal;
-in vec4 v_color;
-in vec2 v_uv;
-uniform vec4 u_tint;
-uniform int u_lit;
-uniform vec3 u_light;
-uniform int u_mode;
-uniform sampler2D u_tex;
-uniform vec4 u_secondary;
-out vec4 o_color;
-void main() {
-    vec4 c = v_color * u_tint;
-    if (u_mode == 1) {
-        c *= texture(u_tex, v_uv);
-    } else if (u_mode == 2) {
-        float s = texture(u_tex, v_uv).r;
-        c = vec4(mix(u_secondary.rgb, c.rgb, smoothstep(0.45, 0.9, s)), c.a * smoothstep(0.1, 0.4, s));
-    } else if (u_mode == 3) {
-        c.a *= texture(u_tex, v_uv).g;
-    }
-    if (c.a < 0.004) discard;
-    if (u_lit == 1) {
-        vec3 n = v_normal;
-        n = dot(n, n) > 1e-8 ? normalize(n) : vec3(0.0, 1.0, 0.0);
-        // Two-sided: walls come with either winding.
-        float d = abs(dot(n, u_light));
-        c.rgb *= 0.62 + 0.38 * d;
-    }
-    o_color = c;
-}
-)";
-
-unsigned compile(GLenum kind, const char* source, std::string& log) {
+unsigned compile(GLenum kind, const std::string& source, std::string& log) {
     unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -95,13 +49,32 @@ void describe_layout() {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
 }
 
+GLenum depth_function(int compare) {
+    switch (static_cast<CompareFunction>(compare)) {
+        case CompareFunction::Never: return GL_NEVER;
+        case CompareFunction::Less: return GL_LESS;
+        case CompareFunction::Equal: return GL_EQUAL;
+        case CompareFunction::Greater: return GL_GREATER;
+        case CompareFunction::NotEqual: return GL_NOTEQUAL;
+        case CompareFunction::GreaterEqual: return GL_GEQUAL;
+        case CompareFunction::Always: return GL_ALWAYS;
+        case CompareFunction::LessEqual: break;
+    }
+    return GL_LEQUAL;
+}
+
+void set_color(int location, Color c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
 }  // namespace
 
-static_assert(sizeof(ColorVertex) == kFloatsPerVertex * sizeof(float), "ColorVertex is uploaded as it is");
+static_assert(sizeof(Vertex) == kFloatsPerVertex * sizeof(float), "Vertex is uploaded as it is");
 
 Result<std::unique_ptr<GlDevice>> GlDevice::create() {
     std::unique_ptr<GlDevice> d(new GlDevice());
-    if (!d->build_program()) return Error{{}, {}, "could not build the view's shader program"};
+    // The common program is built at once, so a context that cannot run the shaders fails here.
+    if (!d->program(Shading::Lit)) return Error{{}, {}, "could not build the GL shader programs"};
     glGenVertexArrays(1, &d->stream_vao_);
     glGenBuffers(1, &d->stream_vbo_);
     glBindVertexArray(d->stream_vao_);
@@ -116,78 +89,166 @@ GlDevice::~GlDevice() {
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     if (stream_vbo_) glDeleteBuffers(1, &stream_vbo_);
     if (stream_vao_) glDeleteVertexArrays(1, &stream_vao_);
-    if (program_) glDeleteProgram(program_);
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
-bool GlDevice::build_program() {
+GlDevice::Program* GlDevice::program(Shading shading) {
+    const auto i = static_cast<std::size_t>(shading);
+    if (i >= programs_.size() || program_failed_[i]) return nullptr;
+    Program& p = programs_[i];
+    if (p.id) return &p;
     std::string log;
-    unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader, log);
-    unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, log);
+    unsigned vs = compile(GL_VERTEX_SHADER, vertex_shader_source(GlslDialect::Desktop330, shading), log);
+    unsigned fs = compile(GL_FRAGMENT_SHADER, fragment_shader_source(GlslDialect::Desktop330, shading), log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        return false;
+        log::error("GL shader " + std::to_string(i) + ": " + log);
+        program_failed_[i] = true;
+        return nullptr;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) return false;
-    u_mvp_ = glGetUniformLocation(program_, "u_mvp");
-    u_model_ = glGetUniformLocation(program_, "u_model");
-    u_tint_ = glGetUniformLocation(program_, "u_tint");
-    u_lit_ = glGetUniformLocation(program_, "u_lit");
-    u_light_ = glGetUniformLocation(program_, "u_light");
-    u_mode_ = glGetUniformLocation(program_, "u_mode");
-    u_tex_ = glGetUniformLocation(program_, "u_tex");
-    u_secondary_ = glGetUniformLocation(program_, "u_secondary");
-    return true;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p.id);
+        p = Program{};
+        program_failed_[i] = true;
+        log::error("GL program " + std::to_string(i) + " did not link");
+        return nullptr;
+    }
+    const unsigned id = p.id;
+    auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    p.mvp = at("u_mvp");
+    p.model = at("u_model");
+    p.tint = at("u_tint");
+    p.has_tex = at("u_has_tex");
+    p.has_mask = at("u_has_mask");
+    p.state = at("u_state");
+    p.size = at("u_size");
+    p.light_dir = at("u_light_dir");
+    p.light_color = at("u_light_color");
+    p.sky = at("u_sky");
+    p.ground = at("u_ground");
+    p.eye = at("u_eye");
+    glUseProgram(p.id);
+    glUniform1i(at("u_tex"), 0);
+    glUniform1i(at("u_mask"), 1);
+    current_program_ = p.id;
+    return &p;
 }
 
-void GlDevice::begin_frame(Vec2 drawable_size, Color clear) {
-    viewport_ = drawable_size;
+void GlDevice::draw(const DrawList& list) {
+    viewport_ = list.viewport;
     stats_.draw_calls = 0;
-    glViewport(0, 0, static_cast<GLsizei>(drawable_size.x), static_cast<GLsizei>(drawable_size.y));
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    ++stats_.frames;
+    glViewport(0, 0, static_cast<GLsizei>(list.viewport.x), static_cast<GLsizei>(list.viewport.y));
+    const Color c = list.clear_color;
+    glClearColor(c.r, c.g, c.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glUseProgram(program_);
-    glUniform1i(u_tex_, 0);
-}
-
-void GlDevice::set_view_projection(const Mat4& vp, Vec3 light) {
-    view_projection_ = vp;
-    light_ = normalized(light);
-}
-
-void GlDevice::apply(const DrawParams& p) {
-    if (p.depth_test)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-    glDepthMask(p.depth_write ? GL_TRUE : GL_FALSE);
-    const Mat4 mvp = view_projection_ * p.model;
-    glUniformMatrix4fv(u_mvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(u_model_, 1, GL_FALSE, glm::value_ptr(p.model));
-    glUniform4f(u_tint_, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
-    glUniform4f(u_secondary_, p.secondary.r, p.secondary.g, p.secondary.b, p.secondary.a);
-    glUniform1i(u_lit_, p.lit ? 1 : 0);
-    glUniform3f(u_light_, light_.x, light_.y, light_.z);
-    TextureMode mode = p.texture ? p.mode : TextureMode::None;
-    glUniform1i(u_mode_, static_cast<GLint>(mode));
-    if (mode != TextureMode::None) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture_id(p.texture));
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!list.vertices.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
+        const std::size_t bytes = list.vertices.size() * sizeof(Vertex);
+        if (bytes > stream_capacity_) stream_capacity_ = bytes * 2;
+        // A fresh store every frame: the driver need not wait for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_capacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
     }
+    const Mat4 world_vp = list.view_projection();
+    const Mat4 screen_vp = glm::ortho(0.0f, list.viewport.x, 0.0f, list.viewport.y, -1.0f, 1.0f);
+    for (const DrawItem& item : list.items) {
+        if (item.queue != DrawQueue::Overlay && !list.has_camera) continue;
+        draw_item(list, item, item.queue == DrawQueue::Overlay ? screen_vp : world_vp);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    release_gone();
+}
+
+void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4& vp) {
+    if (!item.material) return;
+    const Material& m = *item.material;
+    Program* p = program(m.shading);
+    if (!p) return;
+    MeshEntry* mesh = nullptr;
+    if (item.mesh) {
+        if (item.mesh->vertices.empty()) return;
+        mesh = &mesh_entry(item.mesh);
+        if (mesh->index_count == 0) return;
+    } else if (item.count == 0 || item.first + item.count > list.vertices.size()) {
+        return;
+    }
+    if (current_program_ != p->id) {
+        glUseProgram(p->id);
+        current_program_ = p->id;
+    }
+    const bool overlay = item.queue == DrawQueue::Overlay;
+    const bool blended = overlay || item.queue == DrawQueue::Transparent;
+    if (blended)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    const Material::Value* ztest = m.find(material_property::kZTest);
+    const int compare = ztest && std::holds_alternative<int>(*ztest)
+                            ? std::get<int>(*ztest)
+                            : static_cast<int>(overlay ? CompareFunction::Always : CompareFunction::LessEqual);
+    if (compare == static_cast<int>(CompareFunction::Always)) {
+        glDisable(GL_DEPTH_TEST);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(depth_function(compare));
+    }
+    glDepthMask(blended ? GL_FALSE : GL_TRUE);
+
+    const Mat4 mvp = vp * item.model;
+    glUniformMatrix4fv(p->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    Color tint = m.get_color(material_property::kTint, Color::white());
+    const Color extra = m.get_color(material_property::kColor, Color::white());
+    tint = {tint.r * extra.r, tint.g * extra.g, tint.b * extra.b, tint.a * extra.a};
+    set_color(p->tint, tint);
+    const Vec4 size = m.get_vector("_Size", Vec4(0.0f));
+    glUniform2f(p->size, size.x, size.y);
+    // A bay reads as reachable unless its material says otherwise.
+    glUniform4f(p->state, m.get_int(material_property::kIsFullCleaned, 0) != 0 ? 1.0f : 0.0f,
+                m.get_float(material_property::kIsReachable, 1.0f),
+                m.get_float(material_property::kProgress, 0.0f), list.time);
+    glUniform3f(p->light_dir, list.light_direction.x, list.light_direction.y, list.light_direction.z);
+    glUniform3f(p->light_color, list.light_color.r, list.light_color.g, list.light_color.b);
+    glUniform3f(p->sky, list.sky_ambient.r, list.sky_ambient.g, list.sky_ambient.b);
+    glUniform3f(p->ground, list.ground_ambient.r, list.ground_ambient.g, list.ground_ambient.b);
+    glUniform3f(p->eye, list.eye.x, list.eye.y, list.eye.z);
+    const TexturePtr tex = m.get_texture(material_property::kMainTex);
+    const TexturePtr mask = m.get_texture(material_property::kDirtMask);
+    glUniform1f(p->has_tex, tex ? 1.0f : 0.0f);
+    glUniform1f(p->has_mask, mask ? 1.0f : 0.0f);
+    if (mask) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, texture_id(mask));
+    }
+    if (tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_id(tex));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (mesh) {
+        glBindVertexArray(mesh->vao);
+        glDrawElements(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glBindVertexArray(stream_vao_);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(item.count));
+    }
+    ++stats_.draw_calls;
 }
 
 void GlDevice::release(MeshEntry& e) {
@@ -223,8 +284,9 @@ GlDevice::MeshEntry& GlDevice::mesh_entry(const MeshPtr& mesh) {
         float* v = &vertex_scratch_[i * kFloatsPerVertex];
         const Vec3 p = m.vertices[i];
         const Vec3 nn = i < m.normals.size() ? m.normals[i] : Vec3(0.0f);
+        const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
         const Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0.0f);
-        const float f[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, 1, 1, 1, 1, uv.x, uv.y};
+        const float f[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
         std::memcpy(v, f, sizeof f);
     }
     const GLenum usage = m.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
@@ -242,34 +304,6 @@ GlDevice::MeshEntry& GlDevice::mesh_entry(const MeshPtr& mesh) {
     e.version = m.version();
     ++stats_.mesh_uploads;
     return e;
-}
-
-void GlDevice::draw_mesh(const MeshPtr& mesh, const DrawParams& params) {
-    if (!mesh || mesh->triangles.empty() || mesh->vertices.empty()) return;
-    MeshEntry& e = mesh_entry(mesh);
-    if (e.index_count == 0) return;
-    apply(params);
-    glBindVertexArray(e.vao);
-    glDrawElements(GL_TRIANGLES, e.index_count, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
-    ++stats_.draw_calls;
-}
-
-void GlDevice::draw_triangles(std::span<const ColorVertex> vertices, const DrawParams& params) {
-    const std::size_t n = vertices.size() - vertices.size() % 3;
-    if (n == 0) return;
-    apply(params);
-    glBindVertexArray(stream_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
-    const std::size_t bytes = n * sizeof(ColorVertex);
-    if (bytes > stream_capacity_) {
-        stream_capacity_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
-    glBindVertexArray(0);
-    ++stats_.draw_calls;
 }
 
 void GlDevice::upload_region(const Texture& t, PixelRect r) {
@@ -333,7 +367,7 @@ unsigned GlDevice::texture_id(const TexturePtr& texture) {
     return e.id;
 }
 
-void GlDevice::end_frame() {
+void GlDevice::release_gone() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.owner.expired()) {
             release(it->second);
@@ -350,6 +384,10 @@ void GlDevice::end_frame() {
             ++it;
         }
     }
+}
+
+void GlDevice::finish() {
+    glFinish();
 }
 
 RgbaImage GlDevice::read_back() const {

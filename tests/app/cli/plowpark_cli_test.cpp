@@ -87,6 +87,13 @@ TEST_F(CliTest, EveryShippedLevelIsWonByItsStoredSolution) {
         EXPECT_NE(r.out.find("level " + std::to_string(i) + ": win"), std::string::npos);
 }
 
+TEST_F(CliTest, RepeatPlaysTheChosenLevelsOverAndCountsEveryPlay) {
+    RunResult r = Play(Shipped() + " " + Data() + " --headless --autoplay --level 1 --repeat 3");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(Count(r.out, "level 1: win in "), 3) << r.out;
+    EXPECT_NE(r.out.find("3 passed, 0 failed"), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, AWrongSolutionFailsTheLevelAndTheRun) {
     json level = FirstLevel();
     // Every charge thrown straight back into the wall behind the robot.
@@ -214,7 +221,9 @@ TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
          {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",
           "--autoplay", "--headless --autoplay --inputs f.json", "--speed 3",
           "--headless --inputs f.json --level all", "--headless --autoplay --level 99",
-          "--headless --autoplay --screenshot s.png", "--frames 3", "--screenshot s.png --frames 0"}) {
+          "--headless --autoplay --screenshot s.png", "--frames 3", "--screenshot s.png --frames 0",
+          "--headless --autoplay --repeat 0", "--headless --autoplay --repeat x",
+          "--headless --inputs f.json --repeat 2"}) {
         RunResult r = Play(Shipped() + " " + Data() + " " + args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
         EXPECT_EQ(Count(r.err, "\n") >= 1, true);

@@ -92,6 +92,27 @@ TEST_F(RoutineTest, SecondsWaitResumesAtFirstFrameAtLeastThatLong) {
     EXPECT_EQ(fired, start + 1);
 }
 
+// The engine clock is double: a wait started after a week and a half of play fires on the same
+// frame as one started at the first frame, for scaled and real time alike.
+TEST(RoutineClockTest, TenthOfASecondWaitFiresOnTheSameFrameAtZeroAndAfterAMillionSeconds) {
+    for (const bool real : {false, true}) {
+        int frames_taken[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            World w;
+            Host& host = w.scene().create("host").add_component<Host>();
+            if (k == 1) w.advance_clock(1.0e6);
+            w.frame(1.0f / 60);
+            const int start = w.time().frame_count;
+            int fired = -1;
+            host.start_routine(after(0.1f, real, &fired, &w));
+            w.run_frames(30, 1.0f / 60);
+            frames_taken[k] = fired - start;
+        }
+        EXPECT_EQ(frames_taken[0], 6) << "real " << real;
+        EXPECT_EQ(frames_taken[1], frames_taken[0]) << "real " << real;
+    }
+}
+
 TEST_F(RoutineTest, TimeScaleZeroFreezesScaledWaitsButNotRealOnes) {
     int scaled = -1, real = -1;
     host.start_routine(after(0.5f, false, &scaled, &w));

@@ -1,0 +1,139 @@
+#include "common/motion/motion_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/time/routine.h"
+#include "engine/time/world.h"
+
+namespace game {
+
+namespace {
+constexpr float kDeg2Rad = 0.017453292f;
+constexpr float kRad2Deg = 57.29578f;
+
+// Forward toward `point` with `up` as the hint; a point on the object itself keeps the rotation.
+void TurnToward(eng::Transform& t, eng::Vec3 point, eng::Vec3 up) {
+    eng::Vec3 d = point - t.position();
+    if (glm::dot(d, d) > 0.0f) t.set_rotation(eng::look_rotation(d, up));
+}
+}  // namespace
+
+void LookAtCamera::on_late_frame() {
+    if (glm::dot(worldUp, worldUp) == 0.0f) worldUp = {0, 1, 0};
+    const eng::Camera* camera = eng::Camera::find_main(scene());
+    if (!camera) return;  // the scene check reports a missing camera at load
+    eng::Transform& t = transform();
+    TurnToward(t, camera->transform().position(), worldUp);
+    if (KeepOriginalRotation) t.set_rotation(t.rotation() * _original);
+    t.set_rotation(t.rotation() * eng::euler_degrees(additionalRotation));
+}
+
+void LookAtTargetObject::on_late_frame() {
+    eng::GameObject* object = target.get().get();
+    if (!object) return;
+    eng::Transform& t = transform();
+    TurnToward(t, object->transform().position(), worldUp);
+    t.set_rotation(t.rotation() * eng::euler_degrees(postRotation));
+}
+
+void FollowLastFramePose::on_start() {
+    if (!target) {
+        set_enabled(false);
+        return;
+    }
+    rotationOffset = transform().local_rotation();
+    lastFramePos = transform().position();
+    lastFrameRot = transform().rotation() * glm::inverse(rotationOffset);
+    transform().set_parent(nullptr, true);
+}
+
+void FollowLastFramePose::on_frame() {
+    if (!recorded_) return;
+    transform().set_position(lastFramePos);
+    transform().set_rotation(lastFrameRot * rotationOffset);
+}
+
+void FollowLastFramePose::on_late_frame() {
+    if (!target) {
+        scene().destroy(game_object());
+        return;
+    }
+    lastFramePos = target->transform().position();
+    lastFrameRot = target->transform().rotation();
+    recorded_ = true;
+}
+
+void PingPongMover::on_create() {
+    startPos = transform().position();
+    lastPos = startPos;
+    if (randomReverse) isReverse = eng::Random::cosmetic().value_closed() > 0.5f;
+}
+
+float PingPongMover::Offset(float time) const {
+    float t = time * speed;
+    float r = std::clamp(t - std::floor(t * 0.5f) * 2.0f, 0.0f, 2.0f);
+    float p = 1.0f - std::fabs(r - 1.0f);
+    float a = easeCurve ? easeCurve(p) : p;
+    return isReverse ? -a * magnitude : a * magnitude;
+}
+
+void PingPongMover::on_frame() {
+    lastPos = {startPos.x, startPos.y + Offset(world().time().time), startPos.z};
+    transform().set_position(lastPos);
+}
+
+void AutoRotator::on_frame() {
+    eng::Transform& t = transform();
+    t.set_rotation(t.rotation() * eng::euler_degrees(Speed * world().time().delta));
+}
+
+float CameraAutoFOV::VerticalFovFor(float vRef, float aRef, float aspect) {
+    float h = 2.0f * std::atan(std::tan(vRef * 0.5f * kDeg2Rad) * aRef);
+    return 2.0f * std::atan(std::tan(h * 0.5f) / aspect) * kRad2Deg;
+}
+
+void CameraAutoFOV::Apply() {
+    eng::Camera* camera = eng::Camera::find_main(scene());
+    if (!camera) return;
+    appliedAspect_ = camera->aspect();
+    camera->field_of_view =
+        VerticalFovFor(referenceVerticalFOV, referenceAspectRatio, appliedAspect_);
+}
+
+void CameraAutoFOV::on_late_frame() {
+    const eng::Camera* camera = eng::Camera::find_main(scene());
+    if (camera && camera->aspect() != appliedAspect_) Apply();
+}
+
+void TransfomInspectorAdapter::on_start() {
+    if (!target) target = &game_object();
+    _startPosition = Target().position();
+}
+
+eng::Transform& TransfomInspectorAdapter::Target() {
+    return target ? target->transform() : transform();
+}
+
+eng::GameObject& DestroyHelper::Target() {
+    if (!target) target = &game_object();
+    return *target;
+}
+
+void DestroyHelper::Destroy() {
+    scene().destroy(Target());
+}
+
+void DestroyHelper::DestroyDelayed(float delay) {
+    eng::Ref<eng::GameObject> victim = &Target();
+    start_routine(
+        [](eng::Scene& scene, eng::Ref<eng::GameObject> object, float seconds) -> eng::Routine {
+            co_await eng::wait_seconds(seconds);
+            if (object) scene.destroy(*object);
+        }(scene(), victim, delay));
+}
+
+}  // namespace game

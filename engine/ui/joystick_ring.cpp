@@ -1,0 +1,18 @@
+#include "engine/ui/joystick_ring.h"
+
+namespace eng {
+
+void JoystickRing::populate(UiMesh& out, const UiBox&, float) const {
+    const Joystick* j = joystick.get();
+    if (!j || !j->is_active_and_enabled() || !j->background_visible()) return;
+    const Color c = shown_color();
+    auto draw = [&](const SpritePtr& s, Vec2 at, float r, Color col) {
+        const TexturePtr& tex = s && s->texture ? s->texture : ui_white_texture();
+        out.quad(tex, at - Vec2(r), at + Vec2(r), s ? s->uv_min : Vec2(0.0f),
+                 s ? s->uv_max : Vec2(1.0f), col);
+    };
+    draw(ring, j->background_center(), j->radius, c);
+    draw(knob, j->handle_position(), knob_radius, knob_color);
+}
+
+}  // namespace eng

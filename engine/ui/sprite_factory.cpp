@@ -1,0 +1,193 @@
+#include "engine/ui/sprite_factory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace eng::sprites {
+
+namespace {
+
+// Signed distance in pixels: negative inside the shape.
+using Shape = std::function<float(Vec2)>;
+
+SpritePtr paint(std::string name, int w, int h, const Shape& shape, Vec4 border = Vec4(0.0f)) {
+    auto tex = std::make_shared<Texture>(w, h, TextureFormat::Rgba8, Color::clear());
+    tex->name = "Sprite:" + name;
+    for (int y = 0; y < h; ++y) {
+        auto row = tex->row(y);
+        for (int x = 0; x < w; ++x) {
+            const float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+            row[static_cast<std::size_t>(x)] = {1.0f, 1.0f, 1.0f, std::clamp(0.5f - d, 0.0f, 1.0f)};
+        }
+    }
+    tex->apply();
+    auto s = std::make_shared<Sprite>();
+    s->name = std::move(name);
+    s->texture = std::move(tex);
+    s->size = {static_cast<float>(w), static_cast<float>(h)};
+    s->border = border;
+    return s;
+}
+
+float round_box(Vec2 p, Vec2 c, Vec2 half, float r) {
+    const Vec2 q = glm::abs(p - c) - half + Vec2(r);
+    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+float circle(Vec2 p, Vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
+float segment(Vec2 p, Vec2 a, Vec2 b, float width) {
+    const Vec2 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * t)) - width * 0.5f;
+}
+// A convex polygon given counter-clockwise: the largest distance past any edge.
+float convex(Vec2 p, std::initializer_list<Vec2> pts) {
+    float d = -1e9f;
+    const Vec2* v = pts.begin();
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = v[i], b = v[(i + 1) % n];
+        const Vec2 e = glm::normalize(b - a);
+        d = std::max(d, glm::dot(p - a, Vec2(e.y, -e.x)));
+    }
+    return d;
+}
+float unite(float a, float b) {
+    return std::min(a, b);
+}
+float outline(float d, float width) {
+    return std::abs(d + width * 0.5f) - width * 0.5f;
+}
+
+}  // namespace
+
+SpritePtr RoundedPanel(int w, int h, float r, float line) {
+    const Vec2 c{w * 0.5f, h * 0.5f}, half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
+    const float b = r + 2.0f;
+    return paint(line > 0.0f ? "PanelOutline" : "Panel", w, h,
+                 [=](Vec2 p) {
+                     const float d = round_box(p, c, half, r);
+                     return line > 0.0f ? outline(d, line) : d;
+                 },
+                 {b, b, b, b});
+}
+
+SpritePtr Circle(int d) {
+    const float r = d * 0.5f;
+    return paint("Circle", d, d, [=](Vec2 p) { return circle(p, Vec2(r), r - 1.0f); });
+}
+
+SpritePtr Ring(int d, float t) {
+    const float r = d * 0.5f;
+    return paint("Ring", d, d, [=](Vec2 p) { return outline(circle(p, Vec2(r), r - 1.0f), t); });
+}
+
+SpritePtr PauseIcon(int s) {
+    const float u = s / 10.0f;
+    return paint("Pause", s, s, [=](Vec2 p) {
+        return unite(round_box(p, {3.5f * u, 5 * u}, {1.1f * u, 3.2f * u}, 0.5f * u),
+                     round_box(p, {6.5f * u, 5 * u}, {1.1f * u, 3.2f * u}, 0.5f * u));
+    });
+}
+
+SpritePtr PlayIcon(int s) {
+    const float u = s / 10.0f;
+    return paint("Play", s, s, [=](Vec2 p) {
+        return convex(p, {{3 * u, 1.8f * u}, {8 * u, 5 * u}, {3 * u, 8.2f * u}});
+    });
+}
+
+SpritePtr NextIcon(int s) {
+    const float u = s / 10.0f;
+    return paint("Next", s, s, [=](Vec2 p) {
+        return unite(convex(p, {{2 * u, 2.2f * u}, {6.2f * u, 5 * u}, {2 * u, 7.8f * u}}),
+                     round_box(p, {7.4f * u, 5 * u}, {0.7f * u, 2.8f * u}, 0.3f * u));
+    });
+}
+
+SpritePtr ReloadIcon(int s) {
+    const float u = s / 10.0f;
+    const Vec2 c{5 * u, 5 * u};
+    return paint("Reload", s, s, [=](Vec2 p) {
+        const Vec2 q = p - c;
+        float arc = outline(circle(p, c, 3.4f * u), 1.3f * u);
+        // A gap in the upper right, where the arrow head sits.
+        if (q.x > 0.0f && q.y > 0.0f && q.y < q.x * 1.6f) arc = std::max(arc, 0.6f * u);
+        const float head =
+            convex(p, {{5.4f * u, 6.0f * u}, {9.2f * u, 6.0f * u}, {7.3f * u, 3.6f * u}});
+        return unite(arc, head);
+    });
+}
+
+SpritePtr SoundIcon(int s, bool on) {
+    const float u = s / 10.0f;
+    return paint(on ? "SoundOn" : "SoundOff", s, s, [=](Vec2 p) {
+        float d = unite(round_box(p, {2.6f * u, 5 * u}, {1.0f * u, 1.4f * u}, 0.2f * u),
+                        convex(p, {{2.4f * u, 3.6f * u},
+                                   {5.2f * u, 1.6f * u},
+                                   {5.2f * u, 8.4f * u},
+                                   {2.4f * u, 6.4f * u}}));
+        const Vec2 c{5.0f * u, 5 * u};
+        if (on) {
+            for (float r : {2.0f * u, 3.6f * u}) {
+                float wave = outline(circle(p, c, r + 0.4f * u), 0.8f * u);
+                if (p.x < c.x + 0.6f * u || std::abs(p.y - c.y) > (p.x - c.x) * 1.2f)
+                    wave = std::max(wave, 0.6f * u);
+                d = unite(d, wave);
+            }
+        } else {
+            d = unite(d, segment(p, {6.4f * u, 3.6f * u}, {9.0f * u, 6.4f * u}, 0.9f * u));
+            d = unite(d, segment(p, {6.4f * u, 6.4f * u}, {9.0f * u, 3.6f * u}, 0.9f * u));
+        }
+        return d;
+    });
+}
+
+SpritePtr VibrationIcon(int s, bool on) {
+    const float u = s / 10.0f;
+    return paint(on ? "VibrationOn" : "VibrationOff", s, s, [=](Vec2 p) {
+        float d = outline(round_box(p, {5 * u, 5 * u}, {1.8f * u, 3.2f * u}, 0.6f * u), 0.8f * u);
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = 5 * u + side * 3.0f * u;
+            d = unite(d, segment(p, {x, 3.4f * u}, {x, 6.6f * u}, 0.7f * u));
+        }
+        if (!on) d = unite(d, segment(p, {1.4f * u, 1.4f * u}, {8.6f * u, 8.6f * u}, 0.9f * u));
+        return d;
+    });
+}
+
+SpritePtr BatteryCell(int w, int h) {
+    const float cap = h * 0.1f;
+    return paint("BatteryCell", w, h, [=](Vec2 p) {
+        const Vec2 half{w * 0.5f - 2.0f, (h - cap) * 0.5f - 2.0f};
+        const float body =
+            outline(round_box(p, {w * 0.5f, (h - cap) * 0.5f}, half, w * 0.12f), w * 0.1f);
+        const float top = round_box(p, {w * 0.5f, h - cap * 0.75f}, {w * 0.18f, cap * 0.5f}, 1.0f);
+        return unite(body, top);
+    });
+}
+
+SpritePtr BatteryFill(int w, int h) {
+    const float cap = h * 0.1f;
+    return paint("BatteryFill", w, h, [=](Vec2 p) {
+        const Vec2 half{w * 0.5f - w * 0.18f, (h - cap) * 0.5f - w * 0.18f};
+        return round_box(p, {w * 0.5f, (h - cap) * 0.5f}, half, w * 0.06f);
+    });
+}
+
+SpritePtr Hand(int s, bool pressed) {
+    const float u = s / 10.0f;
+    return paint(pressed ? "HandPressed" : "Hand", s, s, [=](Vec2 p) {
+        const float lift = pressed ? 0.0f : 0.8f * u;
+        float d = round_box(p, {5.6f * u, 3.0f * u + lift}, {2.2f * u, 2.0f * u}, 1.2f * u);
+        d = unite(d, round_box(p, {4.5f * u, 6.0f * u + lift}, {0.75f * u, 2.4f * u}, 0.75f * u));
+        d = unite(d,
+                  segment(p, {3.6f * u, 3.6f * u + lift}, {2.2f * u, 5.0f * u + lift}, 1.3f * u));
+        if (pressed) d = unite(d, outline(circle(p, {4.5f * u, 8.6f * u}, 1.2f * u), 0.5f * u));
+        return d;
+    });
+}
+
+}  // namespace eng::sprites

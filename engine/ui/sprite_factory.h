@@ -1,0 +1,27 @@
+#pragma once
+// The interface's sprites, painted in code: white shapes with soft edges that images tint. Each
+// call paints a new texture; the main scene makes them once.
+#include <string>
+
+#include "engine/ui/sprite.h"
+
+namespace eng::sprites {
+
+// A rounded rectangle for panels and buttons, nine-sliced at its corners.
+SpritePtr RoundedPanel(int width, int height, float radius, float outline = 0.0f);
+SpritePtr Circle(int diameter);
+SpritePtr Ring(int diameter, float thickness);
+// Icons on a square of `size` pixels.
+SpritePtr PauseIcon(int size);
+SpritePtr PlayIcon(int size);
+SpritePtr ReloadIcon(int size);
+SpritePtr SoundIcon(int size, bool on);
+SpritePtr VibrationIcon(int size, bool on);
+SpritePtr NextIcon(int size);
+// A battery cell (outline and cap), and its fill (the inner body only).
+SpritePtr BatteryCell(int width, int height);
+SpritePtr BatteryFill(int width, int height);
+// The tutorial's pointing hand, with the finger raised (pressed false) or pressing.
+SpritePtr Hand(int size, bool pressed);
+
+}  // namespace eng::sprites

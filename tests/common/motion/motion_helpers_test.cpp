@@ -1,0 +1,113 @@
+#include "common/motion/motion_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+
+namespace {
+using eng::Vec3;
+
+TEST(PingPongMover, HeightsFollowTheTriangleWave) {
+    struct Case {
+        bool reverse;
+        float time, height;
+    } cases[] = {{false, 0.0f, 0.0f}, {false, 0.5f, 0.25f}, {false, 1.0f, 0.5f},
+                 {false, 2.0f, 0.0f}, {false, 3.0f, 0.5f},  {true, 1.0f, -0.5f}};
+    for (const Case& c : cases) {
+        game::PingPongMover m;
+        m.isReverse = c.reverse;
+        EXPECT_NEAR(m.Offset(c.time), c.height, 1e-6f) << c.time << " " << c.reverse;
+    }
+    eng::World world;
+    eng::GameObject& battery = world.scene().create("Battery");
+    battery.transform().set_position({1, 2, 3});
+    auto& mover = battery.add_component<game::PingPongMover>();
+    world.run_frames(50, 0.02f);  // one second
+    EXPECT_NEAR(battery.transform().position().y, 2.5f, 1e-4f);
+    EXPECT_EQ(battery.transform().position().x, 1.0f);
+    EXPECT_EQ(mover.startPos, Vec3(1, 2, 3));
+}
+
+TEST(CameraAutoFOV, HoldsTheHorizontalViewOnEveryShape) {
+    EXPECT_NEAR(game::CameraAutoFOV::VerticalFovFor(60, 0.5625f, 0.5625f), 60.0f, 1e-3f);
+    EXPECT_NEAR(game::CameraAutoFOV::VerticalFovFor(60, 0.5625f, 0.75f), 46.8f, 0.05f);
+    eng::World world;
+    eng::GameObject& camObject = world.scene().create("Camera");
+    camObject.set_tag("MainCamera");
+    auto& camera = camObject.add_component<eng::Camera>();
+    camera.pixel_size = {540, 960};
+    world.scene().create("fov").add_component<game::CameraAutoFOV>();
+    EXPECT_NEAR(camera.field_of_view, 60.0f, 1e-3f);
+    EXPECT_NEAR(camera.horizontal_field_of_view(), 35.98f, 0.01f);
+    camera.pixel_size = {1200, 900};  // the window turned landscape
+    world.frame(1.0f / 60);
+    EXPECT_NEAR(camera.horizontal_field_of_view(), 35.98f, 0.01f);
+}
+
+TEST(LookAtCamera, FacesTheCameraAndStoresAZeroUp) {
+    eng::World world;
+    eng::GameObject& camObject = world.scene().create("Camera");
+    camObject.set_tag("MainCamera");
+    camObject.add_component<eng::Camera>();
+    camObject.transform().set_position({0, 10, 0});
+    eng::GameObject& label = world.scene().create("Label");
+    label.transform().set_position({0, 0, 5});
+    auto& look = label.add_component<game::LookAtCamera>();
+    look.worldUp = Vec3(0.0f);
+    world.frame(1.0f / 60);
+    EXPECT_EQ(look.worldUp, Vec3(0, 1, 0));
+    Vec3 forward = label.transform().forward();
+    Vec3 want = glm::normalize(Vec3(0, 10, -5));
+    EXPECT_NEAR(glm::dot(forward, want), 1.0f, 1e-5f);
+}
+
+TEST(FollowLastFramePose, ShowsThePoseOneFrameLateThenGoesWithItsTarget) {
+    eng::World world;
+    eng::GameObject& car = world.scene().create("Car");
+    eng::GameObject& shadow = world.scene().create("Shadow");
+    auto& follow = shadow.add_component<game::FollowLastFramePose>();
+    follow.target = car;
+    car.transform().set_position({1, 0, 0});
+    world.frame(1.0f / 60);  // records (1, 0, 0)
+    car.transform().set_position({2, 0, 0});
+    world.frame(1.0f / 60);  // shows (1, 0, 0), records (2, 0, 0)
+    EXPECT_EQ(shadow.transform().position(), Vec3(1, 0, 0));
+    eng::Ref<eng::GameObject> kept(shadow);
+    world.scene().destroy(car);
+    // The frame shows the last pose, then finds the target gone.
+    shadow.add_component<game::LifecycleCallbacks>().destroyedCallback.add(
+        &shadow, &kept, [&] { EXPECT_EQ(shadow.transform().position(), Vec3(2, 0, 0)); });
+    world.frame(1.0f / 60);
+    EXPECT_FALSE(kept);
+}
+
+TEST(TransfomInspectorAdapter, MovesAndTurnsItsTarget) {
+    eng::World world;
+    eng::GameObject& o = world.scene().create("o");
+    o.transform().set_position({3, 0, 0});
+    auto& a = o.add_component<game::TransfomInspectorAdapter>();
+    world.frame(1.0f / 60);
+    a.RotateTo({0, 90, 0});
+    EXPECT_NEAR(o.transform().forward().x, 1.0f, 1e-5f);
+    a.MoveTo({5, 5, 5});
+    a.ResetStartPosition();
+    EXPECT_EQ(o.transform().position(), Vec3(3, 0, 0));
+}
+
+TEST(DestroyHelper, DestroysItsOwnObjectAfterTheDelay) {
+    eng::World world;
+    eng::GameObject& o = world.scene().create("o");
+    auto& d = o.add_component<game::DestroyHelper>();
+    world.frame(1.0f / 60);
+    eng::Ref<eng::GameObject> kept(o);
+    d.DestroyDelayed(0.5f);
+    world.run_frames(20, 1.0f / 60);
+    EXPECT_TRUE(kept);
+    world.run_frames(15, 1.0f / 60);
+    EXPECT_FALSE(kept);
+}
+}  // namespace
