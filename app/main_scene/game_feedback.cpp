@@ -69,7 +69,9 @@ void GameFeedback::OnCharge(int, bool recharge) {
     Play(Cue::Scrape);
 }
 
-void GameFeedback::OnStop() { StopScrape(); }
+void GameFeedback::OnStop() {
+    StopScrape();
+}
 
 void GameFeedback::OnWin() {
     StopScrape();

@@ -150,7 +150,8 @@ class MainScene {
     game::LevelSaveManager* store_ = nullptr;
     game::LevelManagerDebugger* issuer_ = nullptr;
 
-    std::unique_ptr<FeedbackServices> feedback_;  // last: its services outlive the objects using them
+    // Last: its services outlive the objects that use them.
+    std::unique_ptr<FeedbackServices> feedback_;
 };
 
 }  // namespace plow

@@ -60,36 +60,37 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
     Channel<>* button = db_.get_or_create<Channel<>>("OnButtonPressed");
 
     // Built as a template so every field is in place before the creation hooks register.
-    eng::ObjectTemplate feedbackObject{"Feedback", [&](GameObject& root) {
-        auto& effectsSource = root.add_component<eng::AudioSource>();
-        auto& effects = root.add_component<game::AudioBehaviour>();
-        effects.audioStatus = audioOn;
-        effects.audioSource = &effectsSource;
-        auto& scrapeSource = root.add_component<eng::AudioSource>();
-        scrapeSource.loop = true;
-        auto& scrape = root.add_component<game::AudioBehaviour>();
-        scrape.audioStatus = audioOn;
-        scrape.audioSource = &scrapeSource;
-        auto& vibration = root.add_component<game::VibrationBehaviour>();
-        vibration.vibrationStatus = vibrationOn;
+    eng::ObjectTemplate feedbackObject{
+        "Feedback", [&](GameObject& root) {
+            auto& effectsSource = root.add_component<eng::AudioSource>();
+            auto& effects = root.add_component<game::AudioBehaviour>();
+            effects.audioStatus = audioOn;
+            effects.audioSource = &effectsSource;
+            auto& scrapeSource = root.add_component<eng::AudioSource>();
+            scrapeSource.loop = true;
+            auto& scrape = root.add_component<game::AudioBehaviour>();
+            scrape.audioStatus = audioOn;
+            scrape.audioSource = &scrapeSource;
+            auto& vibration = root.add_component<game::VibrationBehaviour>();
+            vibration.vibrationStatus = vibrationOn;
 
-        auto& feedback = root.add_component<GameFeedback>();
-        feedback.effects = &effects;
-        feedback.scrape = &scrape;
-        feedback.vibration = &vibration;
-        for (const CueSound& c : kCueSounds) {
-            auto set = game::MakeSoundSet(
-                db_, {c.asset, eng::SynthesiseEffect(c.effect), c.oneShot, c.volume});
-            if (!set) {
-                eng::log::error(set.error().message());
-                continue;
+            auto& feedback = root.add_component<GameFeedback>();
+            feedback.effects = &effects;
+            feedback.scrape = &scrape;
+            feedback.vibration = &vibration;
+            for (const CueSound& c : kCueSounds) {
+                auto set = game::MakeSoundSet(
+                    db_, {c.asset, eng::SynthesiseEffect(c.effect), c.oneShot, c.volume});
+                if (!set) {
+                    eng::log::error(set.error().message());
+                    continue;
+                }
+                feedback.sounds[static_cast<std::size_t>(c.cue)] = set.value();
             }
-            feedback.sounds[static_cast<std::size_t>(c.cue)] = set.value();
-        }
-        feedback.OnLevelWin = levelWin_;
-        feedback.OnLevelFail = levelFail_;
-        feedback.OnButtonPressed = button;
-    }};
+            feedback.OnLevelWin = levelWin_;
+            feedback.OnLevelFail = levelFail_;
+            feedback.OnButtonPressed = button;
+        }};
     world_.scene().instantiate(feedbackObject);
 }
 
@@ -103,9 +104,9 @@ void MainScene::CreateReporting(const MainSceneOptions& options) {
     FeedbackServices& f = *feedback_;
     f.analytics = std::make_unique<eng::ProgressionAnalytics>(options.dataDir);
     f.attribution = std::make_unique<eng::InstallAttribution>(
-        options.dataDir, eng::LoadAttributionSettings(
-                             options.dataDir,
-                             std::getenv(eng::AttributionSettings::kEnvironmentVariable)));
+        options.dataDir,
+        eng::LoadAttributionSettings(options.dataDir,
+                                     std::getenv(eng::AttributionSettings::kEnvironmentVariable)));
     world_.services().set(f.analytics.get());
     world_.services().set(f.attribution.get());
 

@@ -9,11 +9,11 @@
 #include "app/autoplay/autoplay.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
+#include "app/desktop/desktop_app.h"
+#include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "app/desktop/desktop_app.h"
-#include "app/main_scene/feedback_services.h"
 #include "engine/prefs/prefs.h"
 #include "platform/sdl_gl/sdl_audio_device.h"
 

@@ -7,7 +7,7 @@ namespace eng {
 class AudioMixer;
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Starts calling mixer.render() from the device's thread. False when there is no usable
     // device (the reason is logged once by the device).

@@ -23,7 +23,9 @@ AudioMixer::AudioMixer() : ramp_step_(1.0f / (kRampSeconds * AudioClip::kSampleR
 
 AudioMixer::~AudioMixer() = default;
 
-bool AudioMixer::send(Command&& c) { return commands_.push(std::move(c)); }
+bool AudioMixer::send(Command&& c) {
+    return commands_.push(std::move(c));
+}
 
 VoiceId AudioMixer::play(ClipPtr clip, float volume, bool loop) {
     if (!clip || clip->samples.empty()) return 0;

@@ -26,7 +26,7 @@ namespace eng {
 using VoiceId = std::uint32_t;  // 0 is no voice
 
 class AudioMixer {
-public:
+  public:
     static constexpr int kMaxVoices = 32;           // a play beyond this many sounding is dropped
     static constexpr std::size_t kQueueSize = 256;  // commands in flight between two renders
     static constexpr float kRampSeconds = 0.005f;   // level changes and stops
@@ -54,7 +54,7 @@ public:
 
     static float clamp_volume(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-private:
+  private:
     enum class Op : std::uint8_t { Play, Stop, Volume, StopAll };
     struct Command {
         Op op = Op::Play;

@@ -14,7 +14,7 @@ namespace eng {
 class AudioSystem;
 
 class AudioSource : public Component {
-public:
+  public:
     ClipPtr clip;       // the source's own clip
     bool loop = false;  // the own clip restarts at its end until stopped
 
@@ -35,7 +35,7 @@ public:
 
     void on_disable() override { Stop(); }
 
-private:
+  private:
     static constexpr int kOneShots = 16;  // the oldest one-shot is cut for a newer one
     AudioMixer* mixer() const;
     float volume_ = 1.0f;

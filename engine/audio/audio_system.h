@@ -17,7 +17,7 @@ class AudioDevice;
 class World;
 
 class AudioSystem : public FrameStartHook {
-public:
+  public:
     static constexpr int kChannels = 2;
 
     AudioSystem() = default;
@@ -39,7 +39,7 @@ public:
     // Collects finished voices; renders silently when there is no device.
     void on_frame_start() override;
 
-private:
+  private:
     AudioMixer mixer_;
     World* world_ = nullptr;
     AudioDevice* device_ = nullptr;

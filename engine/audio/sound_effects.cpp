@@ -15,8 +15,12 @@ constexpr double kTau = 2.0 * std::numbers::pi;
 
 using Samples = std::vector<float>;
 
-Samples Silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * kRate), 0.0f); }
-double At(std::size_t i) { return static_cast<double>(i) / kRate; }
+Samples Silence(double seconds) {
+    return Samples(static_cast<std::size_t>(seconds * kRate), 0.0f);
+}
+double At(std::size_t i) {
+    return static_cast<double>(i) / kRate;
+}
 
 // Linear attack, then exponential decay with the given time constant.
 double Envelope(double t, double attack, double decay) {
@@ -220,7 +224,8 @@ Samples Win() {
     Samples s = Silence(1.2);
     const auto tone = {std::pair{1.0, 1.0}, {2.0, 0.3}, {3.0, 0.08}};
     const double notes[] = {523.25, 659.25, 783.99};
-    for (int k = 0; k < 3; ++k) AddTone(s, 0.1 * k, 0.4, {notes[k], notes[k], 1}, 0.006, 0.18, 0.6, tone);
+    for (int k = 0; k < 3; ++k)
+        AddTone(s, 0.1 * k, 0.4, {notes[k], notes[k], 1}, 0.006, 0.18, 0.6, tone);
     AddTone(s, 0.3, 0.9, {1046.5, 1046.5, 1}, 0.006, 0.4, 0.75, tone, 5.5, 0.004);
     return s;
 }
@@ -245,16 +250,26 @@ Samples Button() {
 
 const char* to_string(SoundEffect e) {
     switch (e) {
-        case SoundEffect::Launch: return "launch";
-        case SoundEffect::Scrape: return "scrape";
-        case SoundEffect::Bounce: return "bounce";
-        case SoundEffect::Battery: return "battery";
-        case SoundEffect::SlotClean: return "slot_clean";
-        case SoundEffect::Barrier: return "barrier";
-        case SoundEffect::Car: return "car";
-        case SoundEffect::Win: return "win";
-        case SoundEffect::Lose: return "lose";
-        case SoundEffect::Button: return "button";
+        case SoundEffect::Launch:
+            return "launch";
+        case SoundEffect::Scrape:
+            return "scrape";
+        case SoundEffect::Bounce:
+            return "bounce";
+        case SoundEffect::Battery:
+            return "battery";
+        case SoundEffect::SlotClean:
+            return "slot_clean";
+        case SoundEffect::Barrier:
+            return "barrier";
+        case SoundEffect::Car:
+            return "car";
+        case SoundEffect::Win:
+            return "win";
+        case SoundEffect::Lose:
+            return "lose";
+        case SoundEffect::Button:
+            return "button";
     }
     return "?";
 }
@@ -262,7 +277,8 @@ const char* to_string(SoundEffect e) {
 std::vector<ClipPtr> SynthesiseEffect(SoundEffect e) {
     switch (e) {
         case SoundEffect::Launch:
-            return {Finish("launch_1", Launch(2400, 0x1A1ull)), Finish("launch_2", Launch(3000, 0x1A2ull))};
+            return {Finish("launch_1", Launch(2400, 0x1A1ull)),
+                    Finish("launch_2", Launch(3000, 0x1A2ull))};
         case SoundEffect::Scrape: {
             auto clip = std::make_shared<AudioClip>();
             clip->name = "scrape_loop";
@@ -270,15 +286,23 @@ std::vector<ClipPtr> SynthesiseEffect(SoundEffect e) {
             return {clip};
         }
         case SoundEffect::Bounce:
-            return {Finish("bounce_1", Bounce(0.9, 0xB1ull)), Finish("bounce_2", Bounce(1.0, 0xB2ull)),
+            return {Finish("bounce_1", Bounce(0.9, 0xB1ull)),
+                    Finish("bounce_2", Bounce(1.0, 0xB2ull)),
                     Finish("bounce_3", Bounce(1.12, 0xB3ull))};
-        case SoundEffect::Battery: return {Finish("battery", Battery())};
-        case SoundEffect::SlotClean: return {Finish("slot_clean", SlotClean())};
-        case SoundEffect::Barrier: return {Finish("barrier", Barrier())};
-        case SoundEffect::Car: return {Finish("car", Car(), 0.7f)};
-        case SoundEffect::Win: return {Finish("win", Win())};
-        case SoundEffect::Lose: return {Finish("lose", Lose())};
-        case SoundEffect::Button: return {Finish("button", Button(), 0.6f)};
+        case SoundEffect::Battery:
+            return {Finish("battery", Battery())};
+        case SoundEffect::SlotClean:
+            return {Finish("slot_clean", SlotClean())};
+        case SoundEffect::Barrier:
+            return {Finish("barrier", Barrier())};
+        case SoundEffect::Car:
+            return {Finish("car", Car(), 0.7f)};
+        case SoundEffect::Win:
+            return {Finish("win", Win())};
+        case SoundEffect::Lose:
+            return {Finish("lose", Lose())};
+        case SoundEffect::Button:
+            return {Finish("button", Button(), 0.6f)};
     }
     return {};
 }

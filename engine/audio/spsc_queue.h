@@ -14,7 +14,7 @@ template <class T, std::size_t N>
 class SpscQueue {
     static_assert(N >= 2 && (N & (N - 1)) == 0, "capacity must be a power of two");
 
-public:
+  public:
     static constexpr std::size_t capacity() { return N; }
 
     // Producer side. False when the queue is full; the value is left untouched then.
@@ -45,7 +45,7 @@ public:
         return &slots_[head & (N - 1)];
     }
 
-private:
+  private:
     std::array<T, N> slots_{};
     alignas(64) std::atomic<std::size_t> head_{0};
     alignas(64) std::atomic<std::size_t> tail_{0};

@@ -17,16 +17,26 @@ bool IsPattern(HapticPreset p) {
 
 const char* to_string(HapticPreset p) {
     switch (p) {
-        case HapticPreset::Selection: return "Selection";
-        case HapticPreset::Success: return "Success";
-        case HapticPreset::Warning: return "Warning";
-        case HapticPreset::Failure: return "Failure";
-        case HapticPreset::LightImpact: return "LightImpact";
-        case HapticPreset::MediumImpact: return "MediumImpact";
-        case HapticPreset::HeavyImpact: return "HeavyImpact";
-        case HapticPreset::RigidImpact: return "RigidImpact";
-        case HapticPreset::SoftImpact: return "SoftImpact";
-        case HapticPreset::None: return "None";
+        case HapticPreset::Selection:
+            return "Selection";
+        case HapticPreset::Success:
+            return "Success";
+        case HapticPreset::Warning:
+            return "Warning";
+        case HapticPreset::Failure:
+            return "Failure";
+        case HapticPreset::LightImpact:
+            return "LightImpact";
+        case HapticPreset::MediumImpact:
+            return "MediumImpact";
+        case HapticPreset::HeavyImpact:
+            return "HeavyImpact";
+        case HapticPreset::RigidImpact:
+            return "RigidImpact";
+        case HapticPreset::SoftImpact:
+            return "SoftImpact";
+        case HapticPreset::None:
+            return "None";
     }
     return "Unknown";
 }
@@ -55,6 +65,8 @@ void Haptics::play_continuous(float intensity, float sharpness, float seconds,
             to_strength(sharpness), to_milliseconds(seconds)});
 }
 
-void Haptics::stop_continuous() { submit({HapticRequest::Kind::StopContinuous}); }
+void Haptics::stop_continuous() {
+    submit({HapticRequest::Kind::StopContinuous});
+}
 
 }  // namespace eng

@@ -34,28 +34,28 @@ const char* to_string(HapticPreset p);
 struct HapticRequest {
     enum class Kind : std::uint8_t { Preset, Continuous, StopContinuous };
     Kind kind = Kind::Preset;
-    HapticPreset preset = HapticPreset::None;    // Preset: the pattern; Continuous: the fallback
-    std::uint16_t intensity = 0;                 // Continuous: 0..65535 for 0..1
-    std::uint16_t sharpness = 0;                 // Continuous: 0..65535 for 0..1
-    std::uint32_t durationMs = 0;                // Continuous: 0..30000
+    HapticPreset preset = HapticPreset::None;  // Preset: the pattern; Continuous: the fallback
+    std::uint16_t intensity = 0;               // Continuous: 0..65535 for 0..1
+    std::uint16_t sharpness = 0;               // Continuous: 0..65535 for 0..1
+    std::uint32_t durationMs = 0;              // Continuous: 0..30000
     bool operator==(const HapticRequest&) const = default;
 };
 
 class HapticsBackend {
-public:
+  public:
     virtual ~HapticsBackend() = default;
     virtual void submit(const HapticRequest& request) = 0;
 };
 
 class NullHaptics : public HapticsBackend {
-public:
+  public:
     void submit(const HapticRequest&) override {}
 };
 
 class RecordingHaptics : public HapticsBackend {
-public:
+  public:
     std::vector<HapticRequest> requests;
-    bool keep = true;                                  // false: only pass requests on
+    bool keep = true;                                     // false: only pass requests on
     std::function<void(const HapticRequest&)> onRequest;  // optional
     void submit(const HapticRequest& r) override {
         if (keep) requests.push_back(r);
@@ -64,7 +64,7 @@ public:
 };
 
 class Haptics {
-public:
+  public:
     static constexpr float kMaxSeconds = 30.0f;
 
     explicit Haptics(HapticsBackend* backend = nullptr) : backend_(backend) {}
@@ -84,7 +84,7 @@ public:
     static std::uint16_t to_strength(float unit);
     static std::uint32_t to_milliseconds(float seconds);
 
-private:
+  private:
     void submit(const HapticRequest& r);
     HapticsBackend* backend_;
     bool active_ = true;

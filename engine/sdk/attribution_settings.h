@@ -18,7 +18,7 @@
 namespace eng {
 
 class AttributionKey {
-public:
+  public:
     static constexpr std::size_t kLength = 32;
     static bool well_formed(std::string_view value);
     static std::optional<AttributionKey> parse(std::string_view value);
@@ -26,7 +26,7 @@ public:
     // For the attribution connection only: never log, trace or store what this returns.
     std::string_view reveal() const { return {chars_.data(), chars_.size()}; }
 
-private:
+  private:
     AttributionKey() = default;
     std::array<char, kLength> chars_{};
 };

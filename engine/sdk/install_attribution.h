@@ -11,7 +11,7 @@
 namespace eng {
 
 class InstallAttribution {
-public:
+  public:
     static constexpr const char* kFileName = "attribution.jsonl";
 
     // An empty directory records nothing.
@@ -23,7 +23,7 @@ public:
     bool connect();
     int connections() const { return connections_; }
 
-private:
+  private:
     AttributionSettings settings_;
     JsonLinesFile file_;
     int connections_ = 0;

@@ -9,7 +9,8 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
-JsonLinesFile::JsonLinesFile(fs::path path, std::uintmax_t cap) : path_(std::move(path)), cap_(cap) {}
+JsonLinesFile::JsonLinesFile(fs::path path, std::uintmax_t cap)
+    : path_(std::move(path)), cap_(cap) {}
 
 bool JsonLinesFile::append(std::string_view line) {
     if (path_.empty()) return true;
@@ -26,7 +27,8 @@ bool JsonLinesFile::append(std::string_view line) {
         std::FILE* f = std::fopen(path_.c_str(), "ab");
         ok = f != nullptr;
         if (f) {
-            ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF;
+            ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() &&
+                 std::fputc('\n', f) != EOF;
             ok = (std::fclose(f) == 0) && ok;
         }
     }

@@ -12,7 +12,7 @@
 namespace eng {
 
 class JsonLinesFile {
-public:
+  public:
     static constexpr std::uintmax_t kDefaultCap = 1u << 20;  // 1 MiB
 
     // An empty path keeps nothing (no data directory).
@@ -24,7 +24,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     bool failed() const { return failed_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::uintmax_t cap_;
     bool failed_ = false;  // the failure has been logged

@@ -6,9 +6,12 @@ namespace eng {
 
 const char* to_string(ProgressionStatus s) {
     switch (s) {
-        case ProgressionStatus::Start: return "start";
-        case ProgressionStatus::Complete: return "complete";
-        case ProgressionStatus::Fail: return "fail";
+        case ProgressionStatus::Start:
+            return "start";
+        case ProgressionStatus::Complete:
+            return "complete";
+        case ProgressionStatus::Fail:
+            return "fail";
     }
     return "unknown";
 }

@@ -13,7 +13,7 @@ enum class ProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
 const char* to_string(ProgressionStatus s);
 
 class ProgressionAnalytics {
-public:
+  public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
     // An empty directory records nothing.
@@ -23,7 +23,7 @@ public:
     int recorded() const { return recorded_; }
     const JsonLinesFile& file() const { return file_; }
 
-private:
+  private:
     JsonLinesFile file_;
     int recorded_ = 0;
 };

@@ -10,7 +10,9 @@
 
 namespace eng {
 
-SdlAudioDevice::~SdlAudioDevice() { stop(); }
+SdlAudioDevice::~SdlAudioDevice() {
+    stop();
+}
 
 bool SdlAudioDevice::start(AudioMixer& mixer) {
     stop();

@@ -9,7 +9,7 @@
 namespace eng {
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     SdlAudioDevice() = default;
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
@@ -21,7 +21,7 @@ public:
     // Times the callback has run (tests see the device's thread at work).
     unsigned long callbacks() const;
 
-private:
+  private:
     static void Callback(void* self, Uint8* stream, int bytes);
     AudioMixer* mixer_ = nullptr;
     SDL_AudioDeviceID device_ = 0;

@@ -40,7 +40,7 @@ TEST(Binary, ImportsNoNetworkCalls) {
     ASSERT_EQ(code, 0);
     ASSERT_NE(symbols.find("SDL_"), std::string::npos);  // nm did list the imports
     const std::set<std::string> network = {"socket", "connect", "getaddrinfo", "gethostbyname",
-                                           "sendto", "send", "recv", "recvfrom"};
+                                           "sendto", "send",    "recv",        "recvfrom"};
     std::istringstream lines(symbols);
     for (std::string line; std::getline(lines, line);) {
         std::string name = line.substr(line.find_last_of(' ') + 1);
@@ -83,7 +83,8 @@ TEST_F(KeyRun, AValidKeyIsUsedButNeverWrittenLoggedOrTraced) {
     EXPECT_EQ(output.find(kKey), std::string::npos);
     EXPECT_EQ(Written().find(kKey), std::string::npos);
     // The key did its work: one connection recorded, and the trace shows the haptics.
-    EXPECT_EQ(Slurp(tmp / "data" / "attribution.jsonl"), "{\"event\":\"connect\",\"connection\":1}\n");
+    EXPECT_EQ(Slurp(tmp / "data" / "attribution.jsonl"),
+              "{\"event\":\"connect\",\"connection\":1}\n");
     EXPECT_NE(Slurp(tmp / "trace").find(R"("event":"haptic","preset":"MediumImpact")"),
               std::string::npos);
 
@@ -101,7 +102,8 @@ TEST_F(KeyRun, AMalformedKeyTurnsAttributionOffWithOneLineThatDoesNotEchoIt) {
     const std::string bad = "q7w3erty9uiopas2dfghjklzxc4vbnm8";
     const std::string output = Play("PLOWPARK_ATTRIBUTION_KEY=" + bad);
     EXPECT_NE(output.find("1 passed"), std::string::npos) << output;
-    EXPECT_NE(output.find("PLOWPARK_ATTRIBUTION_KEY: the key setting is malformed"), std::string::npos)
+    EXPECT_NE(output.find("PLOWPARK_ATTRIBUTION_KEY: the key setting is malformed"),
+              std::string::npos)
         << output;
     EXPECT_NE(output.find("attribution is off"), std::string::npos);
     EXPECT_EQ(output.find(bad), std::string::npos);

@@ -98,7 +98,8 @@ TEST_F(Feedback, TheStoredSwitchesSilenceSoundAndVibrationSeparately) {
         int audioOn, vibrationOn;  // -1: not stored
         bool heard, felt;
     };
-    const Case cases[] = {{-1, -1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {2, 7, false, false}};
+    const Case cases[] = {
+        {-1, -1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {2, 7, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.audioOn) + "/" + std::to_string(c.vibrationOn));
         fs::remove_all(dir);

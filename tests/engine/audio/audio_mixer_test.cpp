@@ -69,8 +69,12 @@ TEST(AudioMixer, SumsVoicesAtTheirClampedVolumes) {
     struct Case {
         float volume, gain;
     };
-    const Case cases[] = {{1.0f, 1.0f},  {0.5f, 0.5f}, {0.0f, 0.0f},
-                          {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    const Case cases[] = {{1.0f, 1.0f},
+                          {0.5f, 0.5f},
+                          {0.0f, 0.0f},
+                          {-1.0f, 0.0f},
+                          {2.0f, 1.0f},
+                          {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                           {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const Case& c : cases) {
         AudioMixer m;

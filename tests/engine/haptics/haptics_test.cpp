@@ -15,7 +15,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(Haptics, StrengthsAndDurationsAreClampedBeforeConversion) {
     const std::pair<float, std::uint16_t> strengths[] = {
-        {kNaN, 0}, {-1.0f, 0}, {0.0f, 0}, {0.5f, 32768}, {1.0f, 65535}, {7.0f, 65535}, {kInf, 65535}, {-kInf, 0}};
+        {kNaN, 0},     {-1.0f, 0},    {0.0f, 0},     {0.5f, 32768},
+        {1.0f, 65535}, {7.0f, 65535}, {kInf, 65535}, {-kInf, 0}};
     for (auto [in, out] : strengths) EXPECT_EQ(Haptics::to_strength(in), out) << in;
     const std::pair<float, std::uint32_t> durations[] = {
         {kNaN, 0}, {-2.0f, 0}, {1.5f, 1500}, {30.0f, 30000}, {45.0f, 30000}, {kInf, 30000}};
@@ -51,8 +52,9 @@ TEST(Haptics, TheGlobalSwitchAndNonPatternsDropRequests) {
 }
 
 TEST(Haptics, PresetNames) {
-    const char* names[] = {"Selection",   "Success",     "Warning",     "Failure",    "LightImpact",
-                           "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact", "None"};
+    const char* names[] = {"Selection",   "Success",      "Warning",     "Failure",
+                           "LightImpact", "MediumImpact", "HeavyImpact", "RigidImpact",
+                           "SoftImpact",  "None"};
     for (int i = 0; i < 10; ++i) EXPECT_STREQ(to_string(static_cast<HapticPreset>(i)), names[i]);
     EXPECT_STREQ(to_string(static_cast<HapticPreset>(10)), "Unknown");
 }

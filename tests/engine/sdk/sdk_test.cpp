@@ -43,9 +43,10 @@ struct SdkTest : ::testing::Test {
 TEST(AttributionKey, IsThirtyTwoUpperCaseLettersAndDigits) {
     EXPECT_TRUE(AttributionKey::well_formed(kKey));
     EXPECT_TRUE(AttributionKey::well_formed("00000000000000000000000000000000"));
-    for (const char* bad : {"", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456",
-                            "abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 ",
-                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234-", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\xc3"}) {
+    for (const char* bad :
+         {"", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456",
+          "abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 ",
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234-", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\xc3"}) {
         EXPECT_FALSE(AttributionKey::well_formed(bad)) << bad;
         EXPECT_FALSE(AttributionKey::parse(bad).has_value());
     }
@@ -66,14 +67,20 @@ TEST_F(SdkTest, TheKeyComesFromTheEnvironmentOrTheSettingsFileAndABadOneIsNeverE
         {"nothing set", nullptr, "", false, true, "", true},
         {"environment", kKey, "", true, true, "", false},
         {"empty environment is unset", "", "", false, true, "", true},
-        {"malformed environment", badKey.c_str(), "", false, true, "PLOWPARK_ATTRIBUTION_KEY: the key setting is malformed", false},
+        {"malformed environment", badKey.c_str(), "", false, true,
+         "PLOWPARK_ATTRIBUTION_KEY: the key setting is malformed", false},
         {"file", nullptr, std::string("{\"key\":\"") + kKey + "\"}", true, true, "", false},
-        {"environment wins over the file", kKey, "{\"key\":\"" + badKey + "\"}", true, true, "", false},
-        {"malformed file key", nullptr, "{\"key\":\"" + badKey + "\"}", false, true, "attribution.json: /key: the key setting is malformed", false},
-        {"file key not a string", nullptr, "{\"key\":12}", false, true, "/key: the key setting is malformed", false},
+        {"environment wins over the file", kKey, "{\"key\":\"" + badKey + "\"}", true, true, "",
+         false},
+        {"malformed file key", nullptr, "{\"key\":\"" + badKey + "\"}", false, true,
+         "attribution.json: /key: the key setting is malformed", false},
+        {"file key not a string", nullptr, "{\"key\":12}", false, true,
+         "/key: the key setting is malformed", false},
         {"consent withheld", kKey, "{\"consent\":false}", true, false, "", false},
-        {"consent not a boolean", kKey, "{\"consent\":\"yes\"}", false, false, "/consent: expected true or false", false},
-        {"not JSON", nullptr, "{\"key\": \"" + badKey, false, false, "attribution.json: expected a JSON object", false},
+        {"consent not a boolean", kKey, "{\"consent\":\"yes\"}", false, false,
+         "/consent: expected true or false", false},
+        {"not JSON", nullptr, "{\"key\": \"" + badKey, false, false,
+         "attribution.json: expected a JSON object", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +118,9 @@ TEST_F(SdkTest, RecordsAreOneJsonLineEachAndConnectionsNeverHoldTheKey) {
     EXPECT_TRUE(attribution.connect());
     EXPECT_TRUE(attribution.connect());
     const std::string record = Slurp(dir / "attribution.jsonl");
-    EXPECT_EQ(record, "{\"event\":\"connect\",\"connection\":1}\n{\"event\":\"connect\",\"connection\":2}\n");
+    EXPECT_EQ(
+        record,
+        "{\"event\":\"connect\",\"connection\":1}\n{\"event\":\"connect\",\"connection\":2}\n");
 
     AttributionSettings noConsent = withKey;
     noConsent.consent = false;
@@ -142,7 +151,8 @@ TEST_F(SdkTest, AFailedWriteIsLoggedOnce) {
     std::ofstream(dir / "file") << "not a directory";
     log::Capture capture;
     ProgressionAnalytics analytics(dir / "file");
-    for (int i = 0; i < 3; ++i) analytics.record_progression(ProgressionStatus::Start, "Level 001", 0);
+    for (int i = 0; i < 3; ++i)
+        analytics.record_progression(ProgressionStatus::Start, "Level 001", 0);
     ASSERT_EQ(capture.errors().size(), 1u);
     EXPECT_NE(capture.errors()[0].find("analytics.jsonl: cannot be written"), std::string::npos);
     EXPECT_TRUE(analytics.file().failed());

@@ -19,12 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ZembraAdapter, LabelsPadTheDigitsToThreeAfterTheSign) {
-    const std::pair<int, const char*> cases[] = {
-        {1, "Level 001"},       {7, "Level 007"},
-        {42, "Level 042"},      {1234, "Level 1234"},
-        {0, "Level 000"},       {-5, "Level -005"},
-        {-1234, "Level -1234"}, {INT_MIN, "Level -2147483648"},
-        {INT_MAX, "Level 2147483647"}};
+    const std::pair<int, const char*> cases[] = {{1, "Level 001"},
+                                                 {7, "Level 007"},
+                                                 {42, "Level 042"},
+                                                 {1234, "Level 1234"},
+                                                 {0, "Level 000"},
+                                                 {-5, "Level -005"},
+                                                 {-1234, "Level -1234"},
+                                                 {INT_MIN, "Level -2147483648"},
+                                                 {INT_MAX, "Level 2147483647"}};
     for (auto [level, label] : cases) EXPECT_EQ(ZembraAdapter::ProgressionLabel(level), label);
 }
 
@@ -94,8 +97,9 @@ TEST_F(Hooks, AttributionConnectsOnceAtStartAndOnEachReturnToTheForeground) {
     EXPECT_EQ(sdk.connections(), 1);
     world.set_application_paused(false);
     EXPECT_EQ(sdk.connections(), 2);
-    EXPECT_EQ(Read("attribution.jsonl"),
-              "{\"event\":\"connect\",\"connection\":1}\n{\"event\":\"connect\",\"connection\":2}\n");
+    EXPECT_EQ(
+        Read("attribution.jsonl"),
+        "{\"event\":\"connect\",\"connection\":1}\n{\"event\":\"connect\",\"connection\":2}\n");
 }
 
 TEST_F(Hooks, WithoutConsentOrAKeyNothingConnects) {

@@ -30,7 +30,8 @@ struct Kit : ::testing::Test {
     eng::Haptics haptics{&recorder};
     eng::AssetDatabase db;
     eng::Variable<bool>* soundOn = db.get_or_create<eng::Variable<bool>>("AudioStatus", true);
-    eng::Variable<bool>* vibrationOn = db.get_or_create<eng::Variable<bool>>("VibrationStatus", true);
+    eng::Variable<bool>* vibrationOn =
+        db.get_or_create<eng::Variable<bool>>("VibrationStatus", true);
     eng::AudioSource* source = nullptr;
     AudioBehaviour* player = nullptr;
     VibrationBehaviour* vibration = nullptr;
@@ -65,8 +66,9 @@ TEST_F(Kit, PresetsFollowTheVibrationSwitchAndLogTheirNameTheLoopDoesNot) {
     vibration->StartLoop();
     vibration->StopLoop();
     ASSERT_EQ(recorder.requests.size(), 2u);
-    EXPECT_EQ(recorder.requests[0], (eng::HapticRequest{eng::HapticRequest::Kind::Continuous,
-                                                        eng::HapticPreset::None, 13107, 49151, 1000}));
+    EXPECT_EQ(recorder.requests[0],
+              (eng::HapticRequest{eng::HapticRequest::Kind::Continuous, eng::HapticPreset::None,
+                                  13107, 49151, 1000}));
     EXPECT_EQ(recorder.requests[1].kind, eng::HapticRequest::Kind::StopContinuous);
 
     vibrationOn->set(true);
@@ -88,7 +90,8 @@ TEST_F(Kit, PresetsFollowTheVibrationSwitchAndLogTheirNameTheLoopDoesNot) {
         (vibration->*method)();
         ASSERT_FALSE(recorder.requests.empty());
         EXPECT_EQ(recorder.requests.back().preset, preset);
-        EXPECT_EQ(log.infos(), std::vector<std::string>{std::string("Vibration ") + eng::to_string(preset)});
+        EXPECT_EQ(log.infos(),
+                  std::vector<std::string>{std::string("Vibration ") + eng::to_string(preset)});
     }
     EXPECT_EQ(recorder.requests.size(), 9u);
     vibration->Custom(eng::HapticPreset::Warning);
@@ -139,12 +142,14 @@ TEST_F(Kit, EmptyOrBrokenSetsAreRefusedWithOneErrorNamingTheSetAndField) {
         const char* message;
     };
     const Case cases[] = {
-        {{"Launch", {}, true, 1.0f}, "sound set \"Launch\": soundsElements: expected at least one clip"},
+        {{"Launch", {}, true, 1.0f},
+         "sound set \"Launch\": soundsElements: expected at least one clip"},
         {{"Bounce", {Clip("a"), nullptr}, true, 1.0f},
          "sound set \"Bounce\": soundsElements/1: expected a clip with samples"},
         {{"Win", {std::make_shared<eng::AudioClip>()}, true, 1.0f},
          "sound set \"Win\": soundsElements/0: expected a clip with samples"},
-        {{"Lose", {Clip("a")}, true, 1.5f}, "sound set \"Lose\": volume: expected a number from 0 to 1"},
+        {{"Lose", {Clip("a")}, true, 1.5f},
+         "sound set \"Lose\": volume: expected a number from 0 to 1"},
     };
     for (const Case& c : cases) {
         auto r = MakeSoundSet(db, c.d);
