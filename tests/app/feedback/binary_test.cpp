@@ -2,7 +2,6 @@
 // leaves its setting, whatever the run writes (data directory, trace, output, log).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,17 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kKey = "Q7W3ERTY9UIOPAS2DFGHJKLZXC4VBNM8";
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using plowtest::ReadFile;
 
 std::string Shell(const std::string& cmd, int* code = nullptr) {
     std::string out;
@@ -50,15 +46,9 @@ TEST(Binary, ImportsNoNetworkCalls) {
 }
 
 struct KeyRun : ::testing::Test {
-    fs::path tmp;
-    void SetUp() override {
-        tmp = fs::temp_directory_path() /
-              ("plow_key_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(tmp);
-        fs::create_directories(tmp / "data");
-    }
-    void TearDown() override { fs::remove_all(tmp); }
+    plowtest::TempDir temp{"plow_key"};
+    const fs::path tmp = temp.path();
+    void SetUp() override { fs::create_directories(tmp / "data"); }
     // Plays level 0 headless with a trace; returns stdout + stderr.
     std::string Play(const std::string& env) {
         const std::string cmd = env + " " + PLOWPARK_BIN + " --assets " + PLOW_SOURCE_DIR +
@@ -69,10 +59,10 @@ struct KeyRun : ::testing::Test {
     }
     // Every file the run wrote, but the player's own settings file.
     std::string Written() {
-        std::string all = Slurp(tmp / "trace");
+        std::string all = ReadFile(tmp / "trace");
         for (const auto& e : fs::recursive_directory_iterator(tmp / "data"))
             if (e.is_regular_file() && e.path().filename() != "attribution.json")
-                all += Slurp(e.path());
+                all += ReadFile(e.path());
         return all;
     }
 };
@@ -83,9 +73,9 @@ TEST_F(KeyRun, AValidKeyIsUsedButNeverWrittenLoggedOrTraced) {
     EXPECT_EQ(output.find(kKey), std::string::npos);
     EXPECT_EQ(Written().find(kKey), std::string::npos);
     // The key did its work: one connection recorded, and the trace shows the haptics.
-    EXPECT_EQ(Slurp(tmp / "data" / "attribution.jsonl"),
+    EXPECT_EQ(ReadFile(tmp / "data" / "attribution.jsonl"),
               "{\"event\":\"connect\",\"connection\":1}\n");
-    EXPECT_NE(Slurp(tmp / "trace").find(R"("event":"haptic","preset":"MediumImpact")"),
+    EXPECT_NE(ReadFile(tmp / "trace").find(R"("event":"haptic","preset":"MediumImpact")"),
               std::string::npos);
 
     // From the settings file instead: the same.

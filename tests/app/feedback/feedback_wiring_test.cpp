@@ -2,7 +2,6 @@
 // stored solution sounds and is felt on the game's events, follows the player's switches, and
 // reports start and completion under the level that was won.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/robot/shovel_bot.h"
+#include "tests/support/temp_dir.h"
 
 namespace plow {
 namespace {
@@ -41,16 +41,9 @@ int Count(const std::vector<eng::HapticRequest>& rs, HapticPreset p) {
 }
 
 struct Feedback : ::testing::Test {
-    fs::path dir;
+    plowtest::TempDir temp{"plow_feedback"};
+    const fs::path dir = temp.path();
     std::ostringstream out;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("plow_feedback_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::unique_ptr<MainScene> Scene() {
         MainSceneOptions o;
         o.dataDir = dir;

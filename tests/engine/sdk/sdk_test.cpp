@@ -2,17 +2,16 @@
 // attribution is off (never the value), the record formats, the size cap and the single failure
 // line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/sdk/attribution_settings.h"
 #include "engine/sdk/install_attribution.h"
 #include "engine/sdk/json_lines_file.h"
 #include "engine/sdk/progression_analytics.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng {
 namespace {
@@ -20,23 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using plowtest::ReadFile;
 
 struct SdkTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("plow_sdk_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    plowtest::TempDir temp{"plow_sdk"};
+    const fs::path dir = temp.path();
     void Settings(const std::string& text) { std::ofstream(dir / "attribution.json") << text; }
 };
 
@@ -107,7 +94,7 @@ TEST_F(SdkTest, RecordsAreOneJsonLineEachAndConnectionsNeverHoldTheKey) {
     analytics.record_progression(ProgressionStatus::Start, "Level 007", 0);
     analytics.record_progression(ProgressionStatus::Complete, "Level 007", 0);
     analytics.record_progression(ProgressionStatus::Fail, "Level -005", 3);
-    EXPECT_EQ(Slurp(dir / "analytics.jsonl"),
+    EXPECT_EQ(ReadFile(dir / "analytics.jsonl"),
               "{\"status\":\"start\",\"label\":\"Level 007\",\"score\":0}\n"
               "{\"status\":\"complete\",\"label\":\"Level 007\",\"score\":0}\n"
               "{\"status\":\"fail\",\"label\":\"Level -005\",\"score\":3}\n");
@@ -117,7 +104,7 @@ TEST_F(SdkTest, RecordsAreOneJsonLineEachAndConnectionsNeverHoldTheKey) {
     InstallAttribution attribution(dir, withKey);
     EXPECT_TRUE(attribution.connect());
     EXPECT_TRUE(attribution.connect());
-    const std::string record = Slurp(dir / "attribution.jsonl");
+    const std::string record = ReadFile(dir / "attribution.jsonl");
     EXPECT_EQ(
         record,
         "{\"event\":\"connect\",\"connection\":1}\n{\"event\":\"connect\",\"connection\":2}\n");
@@ -138,7 +125,7 @@ TEST_F(SdkTest, AFullFileMovesAsideAndTheNewestRecordsStay) {
     EXPECT_TRUE(f.append("\"last\""));
     EXPECT_LE(fs::file_size(dir / "log.jsonl"), 100u);
     EXPECT_LE(fs::file_size(dir / "log.jsonl.1"), 100u);
-    const std::string current = Slurp(dir / "log.jsonl");
+    const std::string current = ReadFile(dir / "log.jsonl");
     EXPECT_EQ(current.substr(current.size() - 7), "\"last\"\n");
     // A single line over the cap is refused rather than written.
     log::Capture capture;

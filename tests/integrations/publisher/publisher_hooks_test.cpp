@@ -1,17 +1,15 @@
 // Progression reports and attribution connections as the hooks make them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
 #include "integrations/publisher/orvane_attribution.h"
 #include "integrations/publisher/zembra_adapter.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -32,24 +30,11 @@ TEST(ZembraAdapter, LabelsPadTheDigitsToThreeAfterTheSign) {
 }
 
 struct Hooks : ::testing::Test {
-    fs::path dir;
+    plowtest::TempDir temp{"plow_hooks"};
+    const fs::path dir = temp.path();
     eng::World world;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("plow_hooks_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override {
-        world.scene().destroy_all();
-        fs::remove_all(dir);
-    }
-    std::string Read(const char* name) {
-        std::ifstream in(dir / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void TearDown() override { world.scene().destroy_all(); }
+    std::string Read(const char* name) { return plowtest::ReadFile(dir / name); }
     void Frame() { world.frame(1.0f / 60); }
 };
 
