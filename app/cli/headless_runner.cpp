@@ -62,6 +62,9 @@ void HeadlessRunner::Hook() {
         else
             Trace("haptic_stop");
     };
+    scene_.feedback().soundPlayed.add(this, kKey, [this](const char* cue) {
+        Trace("sound", std::string("\"cue\":\"") + cue + "\"");
+    });
 }
 
 void HeadlessRunner::Unhook() {
@@ -73,6 +76,7 @@ void HeadlessRunner::Unhook() {
     game::ShovelBot::OnShovelBotStop.remove(this, kKey);
     game::LevelController::OnCompleteLevel.remove(this, kKey);
     scene_.feedback().recorder.onRequest = nullptr;
+    scene_.feedback().soundPlayed.remove(this, kKey);
 }
 
 void HeadlessRunner::Trace(const char* event, const std::string& fields) {

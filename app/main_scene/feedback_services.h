@@ -9,6 +9,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/sdk/install_attribution.h"
 #include "engine/sdk/progression_analytics.h"
+#include "engine/shared/delegate.h"
 
 namespace plow {
 
@@ -19,6 +20,8 @@ struct FeedbackServices {
     eng::Haptics haptics;
     std::unique_ptr<eng::ProgressionAnalytics> analytics;
     std::unique_ptr<eng::InstallAttribution> attribution;
+    // Each sound the game's events start, by cue name ("launch", "win", ...): for the trace.
+    eng::Delegate<const char*> soundPlayed;
 };
 
 }  // namespace plow

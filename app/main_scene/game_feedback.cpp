@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/world.h"
@@ -29,7 +30,14 @@ constexpr std::array<HapticPreset, kCueCount> kFelt = {
     HapticPreset::Failure,       // Lose
     HapticPreset::Selection,     // Button
 };
+constexpr const char* kCueNames[kCueCount] = {"launch",     "scrape",  "bounce", "battery",
+                                              "slot_clean", "barrier", "car",    "win",
+                                              "lose",       "button"};
 }  // namespace
+
+const char* CueName(Cue cue) {
+    return kCueNames[static_cast<std::size_t>(cue)];
+}
 
 void GameFeedback::on_create() {
     game::ShovelBot::OnChargeChanged.add<&GameFeedback::OnCharge>(this);
@@ -52,10 +60,17 @@ void GameFeedback::on_destroy() {
     if (OnButtonPressed) OnButtonPressed->remove_listener<&GameFeedback::OnButton>(this);
 }
 
+void GameFeedback::PlaySound(game::AudioBehaviour* player, Cue cue) {
+    if (!player) return;
+    eng::AudioSystem* audio = world().services().get<eng::AudioSystem>();
+    const std::uint64_t before = audio ? audio->mixer().started() : 0;
+    player->PlaySound(sounds[static_cast<std::size_t>(cue)]);
+    if (soundPlayed && audio && audio->mixer().started() > before) soundPlayed->raise(CueName(cue));
+}
+
 void GameFeedback::Play(Cue cue) {
     const auto i = static_cast<std::size_t>(cue);
-    game::AudioBehaviour* player = cue == Cue::Scrape ? scrape.get() : effects.get();
-    if (player) player->PlaySound(sounds[i]);
+    PlaySound(cue == Cue::Scrape ? scrape.get() : effects.get(), cue);
     if (game::VibrationBehaviour* v = vibration.get(); v && kFelt[i] != HapticPreset::None)
         v->StartVibration(kFelt[i]);
 }
@@ -93,8 +108,7 @@ void GameFeedback::Bounce(const eng::Collision& c) {
     const float now = world().time().unscaled_time;
     if (impact < kBounceSpeed || (lastBounce_ >= 0 && now - lastBounce_ < kBounceGap)) return;
     lastBounce_ = now;
-    if (game::AudioBehaviour* e = effects.get())
-        e->PlaySound(sounds[static_cast<std::size_t>(Cue::Bounce)]);
+    PlaySound(effects.get(), Cue::Bounce);
     if (game::VibrationBehaviour* v = vibration.get())
         v->StartVibration(impact >= kHardBounceSpeed ? HapticPreset::RigidImpact
                                                      : HapticPreset::LightImpact);
@@ -136,7 +150,8 @@ void GameFeedback::Follow(game::LevelController& level) {
     if (bot && !bot->game_object().get_component<BounceRelay>())
         bot->game_object().add_component<BounceRelay>().feedback = this;
 
-    // The scrape follows the slide: louder when fast, and silent as soon as sound is switched off.
+    // The scrape follows the slide: louder when fast, hushed while the game is paused, and stopped
+    // as soon as sound is switched off.
     game::AudioBehaviour* s = scrape.get();
     eng::AudioSource* source = s ? s->audioSource.get() : nullptr;
     if (!source || !source->isPlaying()) return;
@@ -146,7 +161,7 @@ void GameFeedback::Follow(game::LevelController& level) {
         return;
     }
     const eng::Rigidbody* rb = bot ? bot->rb.get() : nullptr;
-    const float speed = rb ? glm::length(rb->velocity()) : 0.0f;
+    const float speed = rb && world().time().time_scale > 0.0f ? glm::length(rb->velocity()) : 0.0f;
     source->set_volume(set->volume * std::clamp(speed / kScrapeFullSpeed, 0.0f, 1.0f));
 }
 

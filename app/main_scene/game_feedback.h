@@ -25,6 +25,8 @@ namespace plow {
 
 enum class Cue { Launch, Scrape, Bounce, Battery, SlotClean, Barrier, Car, Win, Lose, Button };
 inline constexpr int kCueCount = 10;
+// "launch", "scrape", ..., "button".
+const char* CueName(Cue cue);
 
 class GameFeedback : public eng::Behaviour {
   public:
@@ -40,6 +42,8 @@ class GameFeedback : public eng::Behaviour {
     eng::Channel<>* OnLevelWin = nullptr;
     eng::Channel<>* OnLevelFail = nullptr;
     eng::Channel<>* OnButtonPressed = nullptr;
+    // Raised with the cue's name for each sound that did start (not while sound is off).
+    eng::Delegate<const char*>* soundPlayed = nullptr;
 
     void Play(Cue cue);
     void Bounce(const eng::Collision& collision);
@@ -57,6 +61,7 @@ class GameFeedback : public eng::Behaviour {
     void OnButton() { Play(Cue::Button); }
     void Follow(game::LevelController& level);
     void StopScrape();
+    void PlaySound(game::AudioBehaviour* player, Cue cue);
 
     eng::Ref<game::LevelController> level_;
     std::vector<bool> cleaned_, driving_;

@@ -90,6 +90,7 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
             feedback.OnLevelWin = levelWin_;
             feedback.OnLevelFail = levelFail_;
             feedback.OnButtonPressed = button;
+            feedback.soundPlayed = &f.soundPlayed;
         }};
     world_.scene().instantiate(feedbackObject);
 }

@@ -72,11 +72,13 @@ TEST_F(KeyRun, AValidKeyIsUsedButNeverWrittenLoggedOrTraced) {
     EXPECT_NE(output.find("1 passed"), std::string::npos) << output;
     EXPECT_EQ(output.find(kKey), std::string::npos);
     EXPECT_EQ(Written().find(kKey), std::string::npos);
-    // The key did its work: one connection recorded, and the trace shows the haptics.
+    // The key did its work: one connection recorded; the trace shows the sounds and haptics.
     EXPECT_EQ(ReadFile(tmp / "data" / "attribution.jsonl"),
               "{\"event\":\"connect\",\"connection\":1}\n");
-    EXPECT_NE(ReadFile(tmp / "trace").find(R"("event":"haptic","preset":"MediumImpact")"),
-              std::string::npos);
+    const std::string trace = ReadFile(tmp / "trace");
+    EXPECT_NE(trace.find(R"("event":"haptic","preset":"MediumImpact")"), std::string::npos);
+    EXPECT_NE(trace.find(R"("event":"sound","cue":"launch")"), std::string::npos);
+    EXPECT_NE(trace.find(R"("event":"sound","cue":"win")"), std::string::npos);
 
     // From the settings file instead: the same.
     fs::remove_all(tmp / "data");

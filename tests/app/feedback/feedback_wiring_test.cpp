@@ -119,11 +119,18 @@ TEST_F(Feedback, TheScrapeLoopsWhileTheRobotSlidesAndStopsWithIt) {
     game::ShovelBot::OnShovelBotStop.add(&dummy, &stops, [&] { ++stops; });
     HeadlessRunner runner(*scene, {0, 1}, out, nullptr);
     runner.Autoplay({});  // the stored solution plays as the level loads; the frames are ours
-    bool heardWhileSliding = false;
+    bool heardWhileSliding = false, hushedWhilePaused = false;
     for (int i = 0; i < 60 * 20 && stops == 0; ++i) {
         scene->frame();
-        if (launches > 0 && stops == 0 && scrape->isPlaying() && scrape->volume() > 0)
-            heardWhileSliding = true;
+        if (launches == 0 || stops > 0 || !scrape->isPlaying() || !(scrape->volume() > 0)) continue;
+        if (!heardWhileSliding) {
+            // Paused mid-slide: the robot stands still and so does its sound.
+            scene->world().time().time_scale = 0.0f;
+            scene->frame();
+            hushedWhilePaused = scrape->isPlaying() && scrape->volume() == 0.0f;
+            scene->world().time().time_scale = 1.0f;
+        }
+        heardWhileSliding = true;
     }
     scene->frame();
     const bool stoppedAfter = !scrape->isPlaying();
@@ -131,6 +138,7 @@ TEST_F(Feedback, TheScrapeLoopsWhileTheRobotSlidesAndStopsWithIt) {
     game::ShovelBot::OnShovelBotStop.remove(&dummy, &stops);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(heardWhileSliding);
+    EXPECT_TRUE(hushedWhilePaused);
     EXPECT_TRUE(stoppedAfter);
     EXPECT_TRUE(scrape->loop);
 }
