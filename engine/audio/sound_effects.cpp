@@ -162,7 +162,7 @@ Samples Scrape() {
 
 Samples Bounce(double pitch, std::uint64_t seed) {
     Samples s = Silence(0.2);
-    AddTone(s, 0, 0.2, {150 * pitch, 62 * pitch, 0.09}, 0.002, 0.05, 1.0, {{1, 1}, {1.5, 0.15}});
+    AddTone(s, 0, 0.2, {220 * pitch, 90 * pitch, 0.09}, 0.002, 0.05, 1.0, {{1, 1}, {1.5, 0.15}});
     AddSweptNoise(s, 0, 0.04, 2500, 900, 0.8, 0.001, 0.008, 0.5, seed);
     return s;
 }
