@@ -19,19 +19,32 @@ inline float soft_clip(float x) {
 
 AudioMixer::AudioMixer() : ramp_step_(1.0f / (kRampSeconds * AudioClip::kSampleRate)) {
     live_.reserve(kQueueSize + kMaxVoices + 512);
+    backlog_.reserve(kQueueSize);
 }
 
 AudioMixer::~AudioMixer() = default;
 
-bool AudioMixer::send(Command&& c) {
-    return commands_.push(std::move(c));
+void AudioMixer::flush_backlog() {
+    while (backlogHead_ < backlog_.size() && commands_.push(std::move(backlog_[backlogHead_])))
+        ++backlogHead_;
+    if (backlogHead_ == backlog_.size()) {
+        backlog_.clear();
+        backlogHead_ = 0;
+    }
+}
+
+void AudioMixer::send(Command&& c) {
+    // A stop that went missing would leave a loop sounding for good, and commands overtaking
+    // each other could stop the wrong voice: once anything waits, everything after it waits too.
+    flush_backlog();
+    if (!backlog_.empty() || !commands_.push(std::move(c))) backlog_.push_back(std::move(c));
 }
 
 VoiceId AudioMixer::play(ClipPtr clip, float volume, bool loop) {
     if (!clip || clip->samples.empty()) return 0;
     VoiceId id = next_id_++;
     if (id == 0) id = next_id_++;  // after wrapping around
-    if (!send(Command{Op::Play, loop, id, clamp_volume(volume), std::move(clip)})) return 0;
+    send(Command{Op::Play, loop, id, clamp_volume(volume), std::move(clip)});
     live_.push_back(id);
     ++started_;
     return id;
@@ -54,6 +67,7 @@ bool AudioMixer::playing(VoiceId id) const {
 }
 
 void AudioMixer::collect() {
+    flush_backlog();
     for (;;) {
         Finished f;
         if (!finished_.pop(f)) break;

@@ -36,7 +36,9 @@ class AudioMixer {
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
-    // Main thread. Starts a voice; 0 when the clip is empty or too many commands are waiting.
+    // Main thread. Starts a voice; 0 when the clip is empty. Commands are never lost: when the
+    // callback falls behind (the queue is full) they wait, in order, on the main thread and go
+    // out at the next command or collect().
     VoiceId play(ClipPtr clip, float volume, bool loop);
     void set_volume(VoiceId id, float volume);
     void stop(VoiceId id);
@@ -79,7 +81,8 @@ class AudioMixer {
     };
     static constexpr int kBlock = 1024;  // frames mixed at a time
 
-    bool send(Command&& c);
+    void send(Command&& c);
+    void flush_backlog();
     void apply_commands();
     void mix_voice(Voice& v, float* acc, int frames);
     void retire(Voice& v);
@@ -88,6 +91,8 @@ class AudioMixer {
     VoiceId next_id_ = 1;
     std::vector<VoiceId> live_;  // capacity reserved up front
     std::uint64_t started_ = 0;
+    std::vector<Command> backlog_;  // waiting for room in the queue, oldest first from backlogHead_
+    std::size_t backlogHead_ = 0;
     // Consumer thread.
     std::array<Voice, kMaxVoices> voices_{};
     std::array<float, kBlock> acc_{};

@@ -47,8 +47,12 @@ class SpscQueue {
 
   private:
     std::array<T, N> slots_{};
-    alignas(64) std::atomic<std::size_t> head_{0};
-    alignas(64) std::atomic<std::size_t> tail_{0};
+    // Padding, not alignas: the two ends sit on different cache lines without making the queue
+    // (and whatever holds it) an over-aligned type.
+    char gap0_[64]{};
+    std::atomic<std::size_t> head_{0};
+    char gap1_[64 - sizeof(std::atomic<std::size_t>)]{};
+    std::atomic<std::size_t> tail_{0};
 };
 
 }  // namespace eng

@@ -130,6 +130,23 @@ TEST(AudioMixer, AStoppedVoiceFadesOutWithinTheRamp) {
     EXPECT_FALSE(m.playing(v));
 }
 
+TEST(AudioMixer, CommandsWaitInOrderWhileTheCallbackFallsBehind) {
+    AudioMixer m;
+    const VoiceId loop = m.play(Constant(0.5f, 100), 1.0f, true);
+    // The callback stalls: far more commands than the queue holds.
+    for (std::size_t i = 0; i < 2 * AudioMixer::kQueueSize; ++i) m.set_volume(loop, 0.25f);
+    m.stop(loop);
+    const VoiceId after = m.play(Constant(0.125f, 48000), 1.0f, true);
+    ASSERT_NE(after, 0u);
+    for (int i = 0; i < 4; ++i) {  // each collect hands over what fits
+        Render(m, 256);
+        m.collect();
+    }
+    EXPECT_FALSE(m.playing(loop));  // the stop arrived
+    EXPECT_TRUE(m.playing(after));  // and was not applied to the voice started after it
+    EXPECT_FLOAT_EQ(Render(m, 8)[7], 0.125f);
+}
+
 TEST(AudioMixer, APlayingVoiceKeepsItsClipAliveAndTheMainThreadFreesIt) {
     AudioMixer m;
     ClipPtr clip = Constant(0.5f, 500);

@@ -85,9 +85,10 @@ TEST_F(Kit, PresetsFollowTheVibrationSwitchAndLogTheirNameTheLoopDoesNot) {
         {&VibrationBehaviour::Rigid, eng::HapticPreset::RigidImpact},
         {&VibrationBehaviour::Soft, eng::HapticPreset::SoftImpact},
     };
+    VibrationBehaviour& v = *vibration;
     for (auto [method, preset] : methods) {
         eng::log::Capture log;
-        (vibration->*method)();
+        (v.*method)();
         ASSERT_FALSE(recorder.requests.empty());
         EXPECT_EQ(recorder.requests.back().preset, preset);
         EXPECT_EQ(log.infos(),
