@@ -1,6 +1,7 @@
 #include "app/cli/cli_options.h"
 
 #include <charconv>
+#include <set>
 #include <string>
 
 namespace plow {
@@ -35,9 +36,14 @@ eng::Error Bad(std::string what) {
 
 eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     CliOptions o;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        bool twice = false;
         auto value = [&](std::string& out) -> bool {
+            // An option that takes a value names one thing: given twice (--level all --level 3),
+            // one of the two would be dropped silently.
+            twice = !given.insert(a).second;
             if (i + 1 >= args.size() || args[i + 1].empty()) return false;
             out = args[++i];
             return true;
@@ -92,6 +98,7 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
         } else {
             return Bad("unknown argument \"" + a + "\"");
         }
+        if (twice) return Bad(a + " is given more than once");
     }
     if (o.autoplay && !o.inputs.empty()) return Bad("--autoplay and --inputs cannot be combined");
     if ((o.autoplay || !o.inputs.empty()) && !o.headless)

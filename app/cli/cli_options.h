@@ -1,10 +1,12 @@
 #pragma once
 // The command line of the plowpark executable.
 //
-//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames
-//   N]] plowpark --assets DIR [--headless (--autoplay [--level N|all] [--repeat N] | --inputs FILE
-//   [--level N])]
+//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen]
+//            [--screenshot FILE [--frames N]]
+//   plowpark --assets DIR --headless (--autoplay [--level N|all] [--repeat N] |
+//                                     --inputs FILE [--level N])
 //            [--trace FILE|-] [--data-dir DIR]
+// An option that takes a value may be given once.
 #include <optional>
 #include <string>
 #include <vector>

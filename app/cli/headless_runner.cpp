@@ -85,7 +85,9 @@ void HeadlessRunner::Trace(const char* event, const std::string& fields) {
     *trace_ << "{\"frame\":" << t.frame_count << ",\"time\":" << Fixed(t.clock, 4)
             << ",\"event\":\"" << event << "\"";
     if (!fields.empty()) *trace_ << "," << fields;
-    *trace_ << "}\n";
+    // Flushed line by line: a run killed mid-level (a crash, a kill test) keeps every event up
+    // to that moment, in order, and a reader sees each event as it happens.
+    *trace_ << "}" << std::endl;
 }
 
 int HeadlessRunner::ChargesLeft() const {
@@ -143,7 +145,6 @@ void HeadlessRunner::Summary(Outcome o) {
     const double took = scene_.world().time().clock - loadedAt_;
     const int left = ChargesLeft();
     Trace(o == Outcome::Win ? "win" : "fail", "\"level\":" + std::to_string(level));
-    if (trace_) trace_->flush();
     (o == Outcome::Win ? passed_ : failed_) += 1;
     out_ << "level " << level << ": " << (o == Outcome::Win ? "win" : "fail") << " in "
          << Fixed(took, 2) << " s, " << left << " charges left" << std::endl;

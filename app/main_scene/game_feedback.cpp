@@ -45,7 +45,7 @@ void GameFeedback::on_create() {
     game::LevelController::OnCompleteLevel.add<&GameFeedback::OnComplete>(this);
     if (OnLevelWin) OnLevelWin->add_listener<&GameFeedback::OnWin>(this);
     if (OnLevelFail) OnLevelFail->add_listener<&GameFeedback::OnFail>(this);
-    if (OnButtonPressed) OnButtonPressed->add_listener<&GameFeedback::OnButton>(this);
+    if (OnButtonClick) OnButtonClick->add_listener<&GameFeedback::OnButton>(this);
     registered_ = true;
 }
 
@@ -57,7 +57,7 @@ void GameFeedback::on_destroy() {
     game::LevelController::OnCompleteLevel.remove<&GameFeedback::OnComplete>(this);
     if (OnLevelWin) OnLevelWin->remove_listener<&GameFeedback::OnWin>(this);
     if (OnLevelFail) OnLevelFail->remove_listener<&GameFeedback::OnFail>(this);
-    if (OnButtonPressed) OnButtonPressed->remove_listener<&GameFeedback::OnButton>(this);
+    if (OnButtonClick) OnButtonClick->remove_listener<&GameFeedback::OnButton>(this);
 }
 
 void GameFeedback::PlaySound(game::AudioBehaviour* player, Cue cue) {

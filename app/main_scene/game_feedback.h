@@ -41,7 +41,7 @@ class GameFeedback : public eng::Behaviour {
     std::array<const game::SoundSet*, kCueCount> sounds{};
     eng::Channel<>* OnLevelWin = nullptr;
     eng::Channel<>* OnLevelFail = nullptr;
-    eng::Channel<>* OnButtonPressed = nullptr;
+    eng::Channel<>* OnButtonClick = nullptr;
     // Raised with the cue's name for each sound that did start (not while sound is off).
     eng::Delegate<const char*>* soundPlayed = nullptr;
 

@@ -1,9 +1,7 @@
 #include "app/main_scene/main_scene.h"
 
-#include "app/hud/hud_panel.h"
 #include "app/main_scene/feedback_services.h"
 #include "engine/render/camera.h"
-#include "engine/render/overlay_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/joystick.h"
 #include "game/flow/game_manager.h"
@@ -30,6 +28,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
         world_.add_frame_start_hook(&navBarrier_);
     }
     nav_.attach_to(world_);
+    nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
     // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
     eng::NavBuildSettings car = nav_.build_settings(0);
     car.agent_radius = 0.7f;
@@ -46,7 +45,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     CreateAssets();
     CreateObjects(options);
     CreateCamera();
-    CreateRenderers();
+    CreateInterface(options);
     CreateFeedback(options);
     CreateReporting(options);
     Wire(options);
@@ -92,10 +91,16 @@ void MainScene::CreateAssets() {
     a.maxAccumulatedForce = db_.get_or_create<Variable<float>>("maxAccumulatedForce", 24.0f);
     a.cutDiameter = db_.get_or_create<Variable<float>>("cutDiameter", kRobotCutDiameter);
     a.snowBrush = MakeSnowBrush();
-    a.aimMaterial = std::make_shared<eng::Material>(nullptr, "Aim");
-    a.faceMaterial = std::make_shared<eng::Material>(nullptr, "SnowFace");
-    a.edgeMaterial = std::make_shared<eng::Material>(nullptr, "SnowEdge");
-    a.slotMaterial = std::make_shared<eng::Material>(nullptr, "Slot");
+    a.look = MakeLevelLook();
+    a.aimMaterial = a.look.aim;
+    a.faceMaterial = a.look.snowFace;
+    a.edgeMaterial = a.look.snowWall;
+    a.slotMaterial = a.look.slot;
+    a.deltaTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
+    a.maxTransparencyTrajectory =
+        db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
+    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.4f);
 
     levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");
 }
@@ -121,7 +126,6 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     reader.direction = levelAssets_.AimDirection;
 
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
-    outcomePause_ = &scene.create("OutcomePause").add_component<OutcomePause>();
 
     // Built as templates so every field is in place before the creation hooks run.
     eng::ObjectTemplate manager{"GameManager", [&](GameObject& root) {
@@ -205,19 +209,6 @@ void MainScene::CreateCamera() {
     });
 }
 
-void MainScene::CreateRenderers() {
-    // A template, so the panel's bindings are set before its creation hook registers them.
-    eng::ObjectTemplate hud{"HudPanel", [this](GameObject& root) {
-                                root.add_component<eng::OverlayRenderer>();
-                                auto& panel = root.add_component<HudPanel>();
-                                panel.currentLevel = levelsPlayed_;
-                                panel.OnLevelWin = levelWin_;
-                                panel.OnLevelFail = levelFail_;
-                                panel.OnStartGameplay = levelAssets_.OnStartGameplay;
-                            }};
-    world_.scene().instantiate(hud);
-}
-
 // Every connection between a channel and an operation that no code makes on its own.
 void MainScene::Wire(const MainSceneOptions& options) {
     auto* requestLevel = db_.find<Channel<int>>("requestLevel");
@@ -229,22 +220,20 @@ void MainScene::Wire(const MainSceneOptions& options) {
     game::GameManager* gm = gameManager_;
 
     requestLevel->add_listener(this, "UpdateProgress", [store](int) { store->UpdateProgress(); });
-    if (options.headless) {
-        dataLoaded->add_listener(this, "StartLoadingLevel",
-                                 [loader](int i) { loader->StartLoadingLevel(i); });
-    } else {
-        // With a window the player sees the outcome for a moment before the next load; the
-        // progress is already saved by then (UpdateProgress runs first).
-        OutcomePause* pause = outcomePause_;
-        levelWin_->add_listener(this, "OutcomeShown", [pause] { pause->outcomeShown = true; });
-        dataLoaded->add_listener(this, "StartLoadingLevel", [pause, loader](int i) {
-            pause->Then([loader, i] { loader->StartLoadingLevel(i); });
-        });
-        levelFail_->add_listener(this, "LevelRetryAfterPause", [pause, gm] {
-            pause->outcomeShown = true;
-            pause->Then([gm] { gm->LevelRetry(); });
-        });
-    }
+    // After a win with a player, the saved next level waits for the Next button.
+    dataLoaded->add_listener(this, "StartLoadingLevel", [this, loader](int i) {
+        // Only the win's own request waits; any later one (a reload) loads at once.
+        if (holdNextLoad_) {
+            holdNextLoad_ = false;
+            pendingLoad_ = i;
+            return;
+        }
+        pendingLoad_ = -1;
+        loader->StartLoadingLevel(i);
+    });
+    // The interface hears of the win (and holds the next load) before the request below; a
+    // completion report registered here, before it, still names the level won.
+    WireInterface(options);
     unlocked->add_listener(this, "UpdatePlayerTotalLevel",
                            [store] { store->UpdatePlayerTotalLevel(); });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
@@ -254,24 +243,9 @@ void MainScene::Wire(const MainSceneOptions& options) {
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
     if (options.headless) {
-        // No interface to press retry on: retry at once.
+        // Nobody to press retry: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
-}
-
-void OutcomePause::Then(std::function<void()> next) {
-    if (!outcomeShown) {
-        next();
-        return;
-    }
-    outcomeShown = false;
-    stop_all_routines();  // a newer outcome replaces a pending one
-    start_routine(Wait(std::move(next)));
-}
-
-eng::Routine OutcomePause::Wait(std::function<void()> next) {
-    co_await eng::wait_real_seconds(seconds);
-    next();
 }
 
 }  // namespace plow

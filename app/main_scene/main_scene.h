@@ -4,13 +4,15 @@
 // the snow face renderer, the joystick and its reader), the shared assets, and the wiring of
 // channels to operations, all in Wire() so the connections read in one place.
 //
-// Win leads to the next level. Fail leads to a retry: at once when there is no interface
-// (headless), from the lose panel otherwise.
+// The interface (CreateInterface) is built headless too. Win saves the progress at once and
+// shows the win panel; fail shows the lose panel. With a player (not headless) the next level
+// loads when Next is pressed and a retry when Retry is; headless, both follow at once.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/main_scene/interface_parts.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 #include "engine/input/input.h"
@@ -24,6 +26,7 @@
 #include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "game/flow/game_state.h"
 #include "packages/level_manager/level_set.h"
 
@@ -42,25 +45,14 @@ struct FeedbackServices;
 
 struct MainSceneOptions {
     std::filesystem::path dataDir;  // where progress is kept; empty keeps it in memory
-    bool headless = true;           // no interface: a fail retries at once
+    bool headless = true;           // nobody presses the panels' buttons: outcomes move on at once
     int forceLevel = -1;            // >= 0: start at this index of the level set
     int faceTextureSize = 256;      // the snow face's render target (pixels per side)
     // Every navigation build requested in a frame is in place at the next frame's start, however
     // slow the machine: headless runs then play the same on every machine.
     bool navBuildsByNextFrame = true;
-};
-
-// With a window: holds the next load (or the retry) for a moment after a win or a fail, so the
-// player sees the outcome. Real time, so a paused game still moves on.
-class OutcomePause : public eng::Behaviour {
-  public:
-    float seconds = 2.0f;
-    bool outcomeShown = false;
-    // Runs next at once, or after the pause when an outcome is being shown.
-    void Then(std::function<void()> next);
-
-  private:
-    eng::Routine Wait(std::function<void()> next);
+    // The labels' font; when it cannot be read the labels use the built-in stroke font.
+    std::filesystem::path fontFile = eng::kDefaultFontPath;
 };
 
 class MainScene {
@@ -92,13 +84,14 @@ class MainScene {
     game::LevelManagerDebugger& issuer() { return *issuer_; }
     game::LevelLoaderAsync& loader() { return *loader_; }
     game::GameManager& gameManager() { return *gameManager_; }
+    // The interface's parts, for tests and drawing.
+    const InterfaceParts& ui() const { return ui_; }
+    eng::EventSystem& events() { return events_; }
     // The running level's controller, or null.
     game::LevelController* controller() const;
 
     // Sound, haptics and the publisher hooks (see main_scene_feedback.cpp).
     FeedbackServices& feedback() { return *feedback_; }
-    // The click of an interface button: its sound and haptic (the "OnButtonPressed" channel).
-    void PressButtonFeedback();
 
     static constexpr float kFrameTime = 1.0f / 60.0f;
     void frame() { world_.frame(kFrameTime); }
@@ -107,10 +100,10 @@ class MainScene {
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
+    void CreateInterface(const MainSceneOptions& options);
+    void WireInterface(const MainSceneOptions& options);
     // The camera rig and the main camera under it, framing each level as it loads.
     void CreateCamera();
-    // What the main scene itself draws: the charge and level panel.
-    void CreateRenderers();
     void CreateFeedback(const MainSceneOptions& options);
     void CreateReporting(const MainSceneOptions& options);
 
@@ -129,7 +122,6 @@ class MainScene {
     eng::SceneRenderer renderer_{world_};
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
-    OutcomePause* outcomePause_ = nullptr;
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;
@@ -149,6 +141,11 @@ class MainScene {
     game::LevelLoaderAsync* loader_ = nullptr;
     game::LevelSaveManager* store_ = nullptr;
     game::LevelManagerDebugger* issuer_ = nullptr;
+    InterfaceParts ui_;
+    // With a player: the win's request for the next level waits (holdNextLoad_) and is kept in
+    // pendingLoad_ until Next is pressed (-1: none waiting).
+    bool holdNextLoad_ = false;
+    int pendingLoad_ = -1;
 
     // Last: its services outlive the objects that use them.
     std::unique_ptr<FeedbackServices> feedback_;

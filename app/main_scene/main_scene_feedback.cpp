@@ -49,15 +49,12 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
                                            : &f.desktop);
     world_.services().set(&f.haptics);
 
-    // The player's switches, as stored ("audioON", "vibrationON": 1 on, anything else off). The
-    // pause menu toggles and saves the same variables.
+    // The player's switches: the pause menu loads them from the stored "audioON" and
+    // "vibrationON", toggles and saves them; here they are only read.
     auto* audioOn = db_.get_or_create<Variable<bool>>("AudioStatus", true);
     auto* vibrationOn = db_.get_or_create<Variable<bool>>("VibrationStatus", true);
-    audioOn->set_silently(prefs_.get_int("audioON", 1) == 1);
-    vibrationOn->set_silently(prefs_.get_int("vibrationON", 1) == 1);
-
-    // The interface raises this for every button press it wants heard and felt.
-    Channel<>* button = db_.get_or_create<Channel<>>("OnButtonPressed");
+    // The event system raises this for every button click.
+    Channel<>* button = db_.get_or_create<Channel<>>("OnButtonClick");
 
     // Built as a template so every field is in place before the creation hooks register.
     eng::ObjectTemplate feedbackObject{
@@ -89,14 +86,10 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
             }
             feedback.OnLevelWin = levelWin_;
             feedback.OnLevelFail = levelFail_;
-            feedback.OnButtonPressed = button;
+            feedback.OnButtonClick = button;
             feedback.soundPlayed = &f.soundPlayed;
         }};
     world_.scene().instantiate(feedbackObject);
-}
-
-void MainScene::PressButtonFeedback() {
-    if (auto* button = db_.find<Channel<>>("OnButtonPressed")) button->raise();
 }
 
 // Level progression reporting and install attribution. Registered before Wire(), so the

@@ -26,12 +26,16 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-    so.navBuildsByNextFrame = false;
+    // A screenshot is the same picture on every machine: fixed steps, navigation builds in place.
+    so.navBuildsByNextFrame = !o.screenshot.empty();
     plow::MainScene scene(std::move(levels), so);
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
+    if (!o.screenshot.empty()) d.fixedFrameTime = 1.0f / 60.0f;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
+    // A screenshot shows the same frame on every machine.
+    if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
     // No sound card: the game plays on in silence (the device logs why).
     eng::SdlAudioDevice sound;
@@ -131,6 +135,13 @@ int Run(const plow::CliOptions& o) {
         runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.passed() + runner.failed() == 0) {
+        // A run that decided nothing proves nothing (a script that ends before its level loads).
+        std::cerr << "error: no level was played"
+                  << (script ? " (the script's seconds ended before the level loaded)" : "")
+                  << "\n";
+        return 1;
+    }
     return runner.failed() == 0 && bad == 0 ? 0 : 1;
 }
 

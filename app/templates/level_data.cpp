@@ -1,10 +1,13 @@
 #include "app/templates/level_data.h"
 
+#include <cfloat>
 #include <cmath>
-#include <fstream>
+#include <exception>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/text_file.h"
 
 namespace plow {
 namespace {
@@ -55,11 +58,14 @@ class Reader {
         if (!v) return;
         const std::string at = p + "/" + key;
         if (!v->is_number()) return fail(at, "expected a number");
-        // Compared as the float it will be stored as.
-        const double d = static_cast<double>(static_cast<float>(v->get<double>()));
+        const double raw = v->get<double>();
+        // Compared as the float it will be stored as (converting a double beyond float's range
+        // would be undefined, so those are turned away first).
+        const bool representable = std::isfinite(raw) && std::fabs(raw) <= double(FLT_MAX);
+        const double d = representable ? static_cast<double>(static_cast<float>(raw)) : raw;
         const bool low = openLow ? d > double(lo) : d >= double(lo);
         const bool high = openHigh ? d < double(hi) : d <= double(hi);
-        if (!std::isfinite(d) || !low || !high)
+        if (!representable || !low || !high)
             return fail(at, "expected a number in " + std::string(openLow ? "(" : "[") + Fmt(lo) +
                                 ", " + Fmt(hi) + (openHigh ? ")" : "]"));
         out = static_cast<float>(d);
@@ -153,8 +159,9 @@ void ReadCars(Reader& r, const json& j, LevelData& l) {
     r.pair(j, p, "start", c.start, -kCoord, kCoord, true);
     r.pair(j, p, "step", c.step, -20.0f, 20.0f, false);
     r.number(j, p, "yaw", c.yaw, -360.0f, 360.0f);
-    r.number(j, p, "speed", c.speed, 0.0f, 50.0f, false, true);
-    r.number(j, p, "acceleration", c.acceleration, 0.0f, 200.0f, false, true);
+    // Bounded away from zero, so that once the level is complete every car parks in bounded time.
+    r.number(j, p, "speed", c.speed, kMinCarSpeed, 50.0f);
+    r.number(j, p, "acceleration", c.acceleration, kMinCarAcceleration, 200.0f);
     r.number(j, p, "radius", c.radius, 0.0f, 3.0f, false, true);
     // A car whose stopping distance reaches the arrival distance would never be seen to arrive.
     r.number(j, p, "stoppingDistance", c.stoppingDistance, 0.0f, 0.1f, false, false, true);
@@ -230,15 +237,7 @@ void ReadSolution(Reader& r, const json& j, LevelData& l) {
     }
 }
 
-}  // namespace
-
-eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& file) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return eng::Error{file, "", "not valid JSON (at byte " + std::to_string(e.byte) + ")"};
-    }
+eng::Result<LevelData> ReadLevel(const json& j, const std::string& file) {
     Reader r(file);
     LevelData l;
     l.file = file;
@@ -259,8 +258,10 @@ eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& fi
     if (const json* b = r.member(j, "", "robot", true);
         b && !r.failed() && r.object(*b, "/robot", {"position", "maxForce"})) {
         r.pair(*b, "/robot", "position", l.robotStart, -kCoord, kCoord, true);
-        // Kept under the robot's velocity cap, itself under the solver's per-step limit.
-        r.number(*b, "/robot", "maxForce", l.robotMaxForce, 0.0f, 60.0f, false, true);
+        // Kept under the robot's velocity cap, itself under the solver's per-step limit; and high
+        // enough that the weakest launch the joystick can make is well above the speed at which
+        // the robot counts as stopped, or a throw would never end and the level never be decided.
+        r.number(*b, "/robot", "maxForce", l.robotMaxForce, kMinRobotMaxForce, 60.0f);
         if (!r.failed() && !Inside(l.robotStart, l.groundMin, l.groundMax))
             r.fail("/robot/position", "expected a point on the ground rectangle");
     }
@@ -279,12 +280,29 @@ eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& fi
     return l;
 }
 
+}  // namespace
+
+eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& file) {
+    // Nothing may escape: a level file is outside input, and a throw here would end the game.
+    try {
+        json j;
+        try {
+            j = json::parse(text);
+        } catch (const json::parse_error& e) {
+            return eng::Error{file, "", "not valid JSON (at byte " + std::to_string(e.byte) + ")"};
+        } catch (const json::out_of_range&) {
+            return eng::Error{file, "", "not valid JSON (a number beyond the range of a double)"};
+        }
+        return ReadLevel(j, file);
+    } catch (const std::exception& e) {
+        return eng::Error{file, "", std::string("cannot be read as a level (") + e.what() + ")"};
+    }
+}
+
 eng::Result<LevelData> LoadLevelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return eng::Error{path, "", "cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseLevel(text.str(), path);
+    auto text = eng::read_regular_file(path);
+    if (!text) return text.error();
+    return ParseLevel(text.value(), path);
 }
 
 std::string SolutionToJson(const std::vector<ThrowData>& throws) {

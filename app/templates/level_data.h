@@ -82,6 +82,13 @@ inline constexpr float kMaxGroundExtent = 200.0f;
 inline constexpr int kMaxSnowBlocks = 100;  // per side
 inline constexpr int kMaxSlots = 16;
 inline constexpr int kMaxCharges = 20;
+// The weakest launch the joystick makes is 1/30 of maxForce (an aim point 0.1 of its 3 unit
+// reach); at 6 that is 0.2, twice the 0.1 speed below which the robot counts as stopped, so every
+// throw is seen to move and then to stop.
+inline constexpr float kMinRobotMaxForce = 6.0f;
+// Cars bounded away from standing still: a complete level always ends in a win.
+inline constexpr float kMinCarSpeed = 1.0f;
+inline constexpr float kMinCarAcceleration = 1.0f;
 inline constexpr float kScreenWidth = 540.0f;
 inline constexpr float kScreenHeight = 960.0f;
 

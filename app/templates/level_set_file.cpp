@@ -1,20 +1,18 @@
 #include "app/templates/level_set_file.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/text_file.h"
 
 namespace plow {
 
 namespace fs = std::filesystem;
 
-eng::Result<LevelSetFile> LoadLevelSetFile(const fs::path& setFile) {
+eng::Result<LevelSetFile> ParseLevelSet(const std::string& text, const fs::path& setFile) {
     const std::string file = setFile.string();
-    std::ifstream in(setFile, std::ios::binary);
-    if (!in) return eng::Error{file, "", "cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    // Never throws: the non-throwing parse turns every malformed text (numbers beyond a double
+    // included) into a discarded value.
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return eng::Error{file, "", "not valid JSON"};
     if (!j.is_object() || !j.contains("levels"))
         return eng::Error{file, "/levels", "required field is missing"};
@@ -30,6 +28,12 @@ eng::Result<LevelSetFile> LoadLevelSetFile(const fs::path& setFile) {
         set.names.push_back(list[i].get<std::string>());
     }
     return set;
+}
+
+eng::Result<LevelSetFile> LoadLevelSetFile(const fs::path& setFile) {
+    auto text = eng::read_regular_file(setFile);
+    if (!text) return text.error();
+    return ParseLevelSet(text.value(), setFile);
 }
 
 eng::Result<fs::path> ResolveLevelName(const fs::path& directory, const std::string& name,

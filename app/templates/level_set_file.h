@@ -18,6 +18,9 @@ struct LevelSetFile {
 };
 
 eng::Result<LevelSetFile> LoadLevelSetFile(const std::filesystem::path& setFile);
+// The same from the file's text; `setFile` names it in errors and gives the levels directory.
+eng::Result<LevelSetFile> ParseLevelSet(const std::string& text,
+                                        const std::filesystem::path& setFile);
 
 // The path of `name` inside `directory`, or an error naming `setFile` and `pointer`.
 eng::Result<std::filesystem::path> ResolveLevelName(const std::filesystem::path& directory,

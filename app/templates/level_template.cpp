@@ -3,13 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "app/templates/palette.h"
 #include "app/templates/scene_binding.h"
+#include "app/templates/visual_bindings.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/animator.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
@@ -21,8 +24,11 @@
 #include "game/parking/parking_slot.h"
 #include "game/parking/toolbooth.h"
 #include "game/parking/vehicle.h"
+#include "game/robot/aim_shot_visual.h"
+#include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
 #include "game/robot/shovel_bot_template.h"
+#include "game/robot/trajectory.h"
 #include "game/snow/clip_shape_behaviour.h"
 #include "game/snow/destructible_trunk.h"
 #include "game/snow/dirt.h"
@@ -33,6 +39,8 @@
 
 namespace plow {
 namespace {
+
+namespace pal = palette;
 
 using eng::GameObject;
 using eng::Vec2;
@@ -68,9 +76,14 @@ eng::MeshPtr Box(Vec3 size) {
     return m;
 }
 
-eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping) {
+eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping,
+                            const eng::MaterialPtr& material = nullptr,
+                            eng::Color color = eng::Color::white(), float size = 0.3f) {
     GameObject& o = parent.scene().create(name, &parent.transform());
     auto& fx = o.add_component<eng::ParticleSystem>();
+    fx.material = material;
+    fx.start_color = color;
+    fx.start_size = size;
     fx.looping = looping;
     fx.max_particles = 32;
     fx.start_lifetime = 0.6f;
@@ -89,6 +102,15 @@ GameObject& Child(GameObject& parent, const std::string& name, Vec3 localPositio
     return o;
 }
 
+// Gives o a mesh to show with material.
+eng::MeshRenderer& Show(GameObject& o, eng::MeshPtr mesh, const eng::MaterialPtr& material,
+                        bool castShadows = true) {
+    o.add_component<eng::MeshHolder>(std::move(mesh));
+    auto& r = o.add_component<eng::MeshRenderer>(material);
+    r.cast_shadows = castShadows;
+    return r;
+}
+
 eng::TexturePtr FullSnowMask() {
     auto t =
         std::make_shared<eng::Texture>(kSlotMaskSize, kSlotMaskSize, eng::TextureFormat::RgbaFloat);
@@ -96,11 +118,15 @@ eng::TexturePtr FullSnowMask() {
     return t;
 }
 
-void BuildGround(GameObject& root, const LevelData& l) {
+void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
     GameObject& ground = Child(root, "Ground");
     ground.add_component<eng::MeshHolder>(
         Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
     ground.add_component<eng::NavMeshSource>();
+    // What shows is on children: the navigation source keeps the plain surface.
+    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l), a.look.ground, false);
+    Show(Child(ground, "WallVisual"), WallsMesh(l, kWallThickness), a.look.wall, false);
+    Show(Child(root, "Surroundings"), SurroundingsMesh(l), a.look.surroundings, false);
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     const Vec2 size = l.groundMax - l.groundMin;
     struct Side {
@@ -164,10 +190,14 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
     bay.add_component<eng::MeshHolder>(quad);
     bay.add_component<eng::MeshCollider>(quad);
-    auto& renderer = bay.add_component<eng::MeshRenderer>(a.slotMaterial);
+    // Each bay's paint is drawn to its own size; the mask copies this material at start.
+    eng::MaterialPtr bayMaterial = eng::instantiate_material(*a.slotMaterial);
+    bayMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    auto& renderer = bay.add_component<eng::MeshRenderer>(bayMaterial);
+    renderer.cast_shadows = false;
 
     auto& dirt = o.add_component<game::Dirt>();
-    dirt.material = a.slotMaterial;
+    dirt.material = bayMaterial;
     dirt.dirtMaskTextureBase = FullSnowMask();
     dirt.dirtLayerMask = 1u << kSlotMaskLayer;
     dirt.meshRenderer = &renderer;
@@ -179,8 +209,9 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     slot.parkingTransform = &Child(o, "Entry", {0.0f, 0.0f, 0.0f}).transform();
     slot.parkingFinalPositionTransform = &Child(o, "Final", {0.0f, 0.0f, hz * 0.25f}).transform();
     slot.dirt = &dirt;
-    slot.discoverFX = &Effect(o, "discoverFX", false);
-    slot.pulseFX = &Effect(o, "pulseFX", true);
+    slot.discoverFX = &Effect(o, "discoverFX", false, a.look.sparkle, pal::kSparkle, 0.45f);
+    slot.pulseFX =
+        &Effect(o, "pulseFX", true, a.look.sparkle, pal::with_alpha(pal::kSlotLine, 0.6f), 0.25f);
     GameObject& marker = Child(o, "Marker", {0.0f, 0.02f, 0.0f});
     auto& reveal = marker.add_component<eng::TweenAnimation>();
     reveal.kind = eng::TweenAnimation::Kind::Scale;
@@ -193,6 +224,16 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     label.set_active(false);
     slot.slotLabel = &label;
     dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);
+
+    // The bay's outline over the snow, so buried bays read from above.
+    GameObject& hintObject = Child(o, "Hint", {0.0f, l.snow.depth + 0.03f, 0.0f});
+    eng::MaterialPtr hintMaterial = eng::instantiate_material(*a.look.slotHint);
+    hintMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    auto& hint = Show(hintObject, FlatQuad(s.size.x, s.size.y), hintMaterial, false);
+    auto& look = o.add_component<SlotLook>();
+    look.slot = &slot;
+    look.dirt = &dirt;
+    look.hint = &hint;
     return slot;
 }
 
@@ -210,11 +251,15 @@ game::Vehicle& BuildCar(GameObject& root, std::size_t i, const LevelData& l, con
     p.stopping_distance = l.cars.stoppingDistance;
     p.angular_speed = 360.0f;
     auto& agent = o.add_component<eng::NavMeshAgent>(p);
+    Show(o, CarMesh(static_cast<int>(i)), a.look.car);
     auto& car = o.add_component<game::Vehicle>();
     car.agent = &agent;
-    car.reachDestinationFX = &Effect(o, "reachDestinationFX", false);
-    car.smokeFX = &Effect(o, "smokeFX", true);
-    car.emojiFX = &Effect(o, "emojiFX", true);
+    car.reachDestinationFX =
+        &Effect(o, "reachDestinationFX", false, a.look.sparkle, pal::kSparkle, 0.5f);
+    GameObject& exhaust = Child(o, "Exhaust", {0.6f, 0.35f, -2.3f});
+    exhaust.transform().set_euler_angles({0.0f, l.cars.yaw + 180.0f, 0.0f});
+    car.smokeFX = &Effect(exhaust, "smokeFX", true, a.look.smoke, pal::kSmoke, 0.45f);
+    car.emojiFX = &Effect(o, "emojiFX", true, a.look.sparkle, pal::kSlotLine, 0.35f);
     car.OnLevelLose = a.OnLevelLose;
     car.OnStartGameplay = a.OnStartGameplay;
     return car;
@@ -230,7 +275,7 @@ eng::AnimatorControllerPtr HitController() {
     return c;
 }
 
-void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d) {
+void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d, const LevelAssets& a) {
     GameObject& o = Child(root, "Obstacle " + std::to_string(i), Ground(d.position));
     o.transform().set_euler_angles({0.0f, d.yaw, 0.0f});
     if (d.shape == ObstacleShape::Box) {
@@ -254,10 +299,14 @@ void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d) {
     anim.set_controller(HitController());
     auto& obstacle = o.add_component<game::Obstacle>();
     obstacle.anim = &anim;
-    obstacle.collisionFX = &Effect(o, "collisionFX", false);
+    obstacle.collisionFX = &Effect(o, "collisionFX", false, a.look.spray, pal::kParticle, 0.35f);
+    Show(Child(o, "Visual"),
+         d.shape == ObstacleShape::Box ? BlockMesh(extent) : ConeMesh(d.radius, d.height),
+         a.look.obstacle);
 }
 
-void BuildBattery(GameObject& root, std::size_t i, Vec2 at) {
+void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
+                  const LevelAssets& a) {
     GameObject& o = Child(root, "Battery " + std::to_string(i), Ground(at));
     o.set_tag(game::ShovelBot::kBatteryTag);
     auto& trigger = o.add_component<eng::CircleCollider>();
@@ -265,25 +314,125 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at) {
     trigger.set_radius(0.6f);
     trigger.set_height(1.0f);
     trigger.set_center({0.0f, 0.5f, 0.0f});
+    GameObject& visual = Child(o, "Visual");
+    Show(visual, BatteryMesh(), a.look.battery);
+    auto& hover = visual.add_component<Hover>();
+    hover.amplitude = 0.12f;
+    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.05f), a.look.glow,
+         false);
 }
 
-void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&) {
+void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets& a) {
     GameObject& o = Child(root, "TollBooth", Ground(t.position));
     auto& booth = o.add_component<game::Toolbooth>();
+    Show(Child(o, "Booth"), BoothMesh(), a.look.booth);
     GameObject& clipPoint = Child(o, "ClipPoint", Ground(t.laneFrom - t.position));
     auto& clipper = clipPoint.add_component<game::TollBoothClipper>();
     clipper.diameter = t.laneWidth;
     booth.clipper = &clipper;
     booth.clipTransform = &clipPoint.transform();
     booth.endPoint = Ground(t.laneTo - t.position);
-    // The barrier arm lifts about its hinge.
-    GameObject& barrier = Child(o, "Barrier", {0.0f, 1.0f, 0.0f});
+    // The barrier arm lifts about its hinge; its mount turns it toward the lane so that the
+    // lift (about the arm's own z) always raises it.
+    GameObject& mount = Child(o, "BarrierMount", {0.0f, 1.0f, 0.0f});
+    const Vec2 toLane = t.laneFrom - t.position;
+    if (toLane.x < 0.0f) mount.transform().set_local_euler_angles({0.0f, 180.0f, 0.0f});
+    GameObject& barrier = Child(mount, "Barrier");
+    Show(barrier, BarrierArmMesh(std::max(std::fabs(toLane.x) + t.laneWidth * 0.5f - 0.3f, 2.0f)),
+         a.look.booth);
     auto& lift = barrier.add_component<eng::TweenAnimation>();
     lift.kind = eng::TweenAnimation::Kind::Rotate;
     lift.from = Vec3(0.0f);
     lift.to = {0.0f, 0.0f, 80.0f};
     lift.duration = 0.8f;
     booth.animation = &lift;
+}
+
+// The aim indicator's meshes, lifted over the snow, and the slide preview under its pivot.
+void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelData& l,
+                  const LevelAssets& a) {
+    const float lift = l.snow.depth + 0.12f;
+    auto give = [&](eng::MeshRenderer* r, eng::MeshPtr mesh) {
+        if (!r) return;
+        r->game_object().add_component<eng::MeshHolder>(std::move(mesh));
+        r->cast_shadows = false;
+        r->transform().set_local_position({0.0f, lift, 0.0f});
+    };
+    give(aim.Circle.get(), AimRingMesh());
+    give(aim.Arrow.get(), AimHeadMesh());
+    auto body = std::make_shared<eng::Mesh>();
+    body->dynamic = true;
+    give(aim.StretchedArrow.get(), body);
+    if (aim.StretchedArrow) {
+        auto& skin = aim.StretchedArrow->game_object().add_component<ArrowSkin>();
+        skin.joint = aim.stretchedJoint;
+        skin.body = body;
+        if (aim.Arrow) skin.head = &aim.Arrow->transform();
+    }
+    if (!aim.aimPivot || !a.look.dotTemplate) return;
+    GameObject& preview =
+        Child(aim.aimPivot->game_object(), "slidePreview", {0.0f, lift + 0.05f, 0.0f});
+    GameObject& arc = Child(preview, "trajectory");
+    auto& line = arc.add_component<eng::LineRenderer>();
+    line.width = 0.12f;
+    line.material = a.look.line;
+    auto& power = arc.add_component<TrajectoryPower>();
+    auto& trajectory = arc.add_component<game::Trajectory>();
+    trajectory.resolution = 10;
+    trajectory.angle = 10.0f;  // a low arc whose full-power range is about the slide's reach
+    trajectory.isTrajectoryVisible = true;
+    trajectory.deltaTransparencyTrajectory = a.deltaTransparencyTrajectory;
+    trajectory.maxTransparencyTrajectory = a.maxTransparencyTrajectory;
+    trajectory.dotRadiusTrajectory = a.dotRadiusTrajectory;
+    trajectory.dotTemplate = a.look.dotTemplate.get();
+    power.trajectory = &trajectory;
+    power.bot = &bot;
+}
+
+void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets& a) {
+    struct Variant {
+        game::BotVisual* visual;
+        eng::MeshPtr mesh;
+    };
+    for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()},
+                      Variant{bot.snowplow.get(), SnowplowMesh()}}) {
+        if (!v.visual) continue;
+        Show(Child(v.visual->game_object(), "Body"), v.mesh, a.look.robot);
+        if (v.visual->smokeFX) {
+            v.visual->smokeFX->material = a.look.smoke;
+            v.visual->smokeFX->start_color = palette::kSmoke;
+            v.visual->smokeFX->start_size = 0.4f;
+            v.visual->smokeFX->transform().set_local_position({0.0f, 1.0f, -0.7f});
+        }
+        for (eng::ParticleSystem* fx : {v.visual->snowFX.get(), v.visual->pickBatteryFX.get()}) {
+            if (!fx) continue;
+            fx->material = fx == v.visual->snowFX.get() ? a.look.spray : a.look.sparkle;
+            fx->start_color = fx == v.visual->snowFX.get() ? palette::kParticle : palette::kSparkle;
+            fx->start_size = 0.35f;
+            fx->transform().set_local_position({0.0f, 0.6f, 1.0f});
+        }
+        if (v.visual->AimShotVisual) BuildAimLook(*v.visual->AimShotVisual, bot, l, a);
+    }
+    // Snow thrown to both sides of the blade while cutting, and a puff at the launch.
+    const float side[2] = {-1.0f, 1.0f};
+    eng::ParticleSystem* sprays[2] = {bot.snowPiecesFXLeft.get(), bot.snowPiecesFXRight.get()};
+    for (int k = 0; k < 2; ++k) {
+        eng::ParticleSystem* fx = sprays[k];
+        if (!fx) continue;
+        fx->material = a.look.spray;
+        fx->start_color = palette::kParticle;
+        fx->start_size = 0.3f;
+        fx->start_speed = 3.5f;
+        fx->spread = 0.35f;
+        fx->gravity = 6.0f;
+        fx->transform().set_local_position({side[k] * 1.1f, 0.6f, 0.9f});
+        fx->transform().set_local_euler_angles({-35.0f, side[k] * 70.0f, 0.0f});
+    }
+    if (bot.releaseFX) {
+        bot.releaseFX->material = a.look.spray;
+        bot.releaseFX->start_color = palette::kParticle;
+        bot.releaseFX->start_size = 0.4f;
+    }
 }
 
 game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
@@ -317,6 +466,7 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
         if (target) target->StartClip();
     };
     game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
+    BuildRobotLook(bot, l, a);
     bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level
     return bot;
 }
@@ -363,16 +513,16 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 if (assets.maxAccumulatedForce)
                     assets.maxAccumulatedForce->set_silently(l.robotMaxForce);
 
-                BuildGround(root, l);
+                BuildGround(root, l, assets);
                 BuildSnow(root, l, assets);
                 for (std::size_t i = 0; i < l.slots.size(); ++i)
                     ctrl.ParkingSlots.emplace_back(&BuildSlot(root, i, l.slots[i], l, assets));
                 for (std::size_t i = 0; i < l.slots.size(); ++i)
                     ctrl.Vehicles.emplace_back(&BuildCar(root, i, l, assets));
                 for (std::size_t i = 0; i < l.obstacles.size(); ++i)
-                    BuildObstacle(root, i, l.obstacles[i]);
+                    BuildObstacle(root, i, l.obstacles[i], assets);
                 for (std::size_t i = 0; i < l.batteries.size(); ++i)
-                    BuildBattery(root, i, l.batteries[i]);
+                    BuildBattery(root, i, l.batteries[i], l, assets);
                 if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
             }};

@@ -14,9 +14,12 @@
 //     Battery i            trigger tagged "Battery": a charge back
 //     TollBooth            lane cut and barrier (optional)
 //     ShovelBot            the robot (tagged "Player") and RobotClip, its clip shape
+//     Surroundings         the snowy land, banks and trees around the park
+// Every object on screen carries a MeshRenderer (or particles) with a material of LevelLook.
 #include <cstdint>
 
 #include "app/templates/level_data.h"
+#include "app/templates/level_look.h"
 #include "engine/core/result.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -55,6 +58,11 @@ struct LevelAssets {
     eng::TexturePtr snowBrush;
     eng::MaterialPtr aimMaterial, faceMaterial, edgeMaterial, slotMaterial;
     eng::Ref<game::DestructibleTrunkFaceRenderer> faceRenderer;
+    // Everything else on screen, and the slide preview's shared settings.
+    LevelLook look;
+    eng::Variable<float>* deltaTransparencyTrajectory = nullptr;
+    eng::Variable<float>* maxTransparencyTrajectory = nullptr;
+    eng::Variable<float>* dotRadiusTrajectory = nullptr;
 };
 
 // The behaviours' own checks of the values a level gives them (sizes that allocate, shapes that

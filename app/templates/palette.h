@@ -1,12 +1,12 @@
 #pragma once
-// The view's colours: a cold winter morning over a car park. Kept in one place so the scene
-// reads as one picture.
+// The level's colours: a cold, bright winter morning over a car park. Kept in one place so the
+// scene reads as one picture.
 #include "engine/core/math.h"
 
 namespace plow::palette {
 
 inline constexpr eng::Color kBackground{0.50f, 0.60f, 0.70f};  // the frozen land around the park
-inline constexpr eng::Color kVerge{0.86f, 0.90f, 0.95f};       // snow banks outside the walls
+inline constexpr eng::Color kVerge{0.74f, 0.80f, 0.89f};       // snow banks outside the walls
 inline constexpr eng::Color kAsphalt{0.33f, 0.35f, 0.38f};
 inline constexpr eng::Color kKerb{0.62f, 0.64f, 0.67f};
 inline constexpr eng::Color kSnow{0.97f, 0.98f, 1.00f};
@@ -29,20 +29,30 @@ inline constexpr eng::Color kBarrier{0.90f, 0.20f, 0.20f};
 inline constexpr eng::Color kWindow{0.16f, 0.20f, 0.28f};
 inline constexpr eng::Color kTyre{0.10f, 0.10f, 0.12f};
 inline constexpr eng::Color kParticle{1.0f, 1.0f, 1.0f, 0.85f};
+inline constexpr eng::Color kSmoke{0.55f, 0.57f, 0.62f, 0.5f};
+inline constexpr eng::Color kSparkle{0.55f, 1.0f, 0.6f, 0.9f};
+inline constexpr eng::Color kLaneLine{0.95f, 0.95f, 0.92f};
+inline constexpr eng::Color kWall{0.52f, 0.54f, 0.58f};
+inline constexpr eng::Color kWallCap{0.66f, 0.67f, 0.70f};
+inline constexpr eng::Color kPine{0.16f, 0.38f, 0.30f};
+inline constexpr eng::Color kTrunk{0.40f, 0.28f, 0.20f};
+inline constexpr eng::Color kHeadlight{1.0f, 0.97f, 0.80f};
+inline constexpr eng::Color kTailLight{0.85f, 0.10f, 0.10f};
+inline constexpr eng::Color kBladeEdge{0.30f, 0.32f, 0.36f};
+inline constexpr eng::Color kPlowBody{0.98f, 0.80f, 0.15f};
+inline constexpr eng::Color kPlowBlade{0.95f, 0.42f, 0.10f};
+inline constexpr eng::Color kBeacon{1.0f, 0.55f, 0.10f};
+inline constexpr eng::Color kBoothGlass{0.55f, 0.75f, 0.90f};
+inline constexpr eng::Color kWarning{0.98f, 0.80f, 0.10f};
+inline constexpr eng::Color kBolt{1.0f, 0.90f, 0.15f};
+inline constexpr eng::Color kBatteryGlow{0.45f, 1.0f, 0.55f};
+inline constexpr eng::Color kDot{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Car bodies, one after another by car index.
 inline constexpr eng::Color kCars[] = {
     {0.86f, 0.18f, 0.22f}, {0.18f, 0.48f, 0.86f}, {0.20f, 0.70f, 0.55f}, {0.96f, 0.76f, 0.20f},
     {0.55f, 0.32f, 0.78f}, {0.95f, 0.50f, 0.65f}, {0.30f, 0.30f, 0.34f}, {0.98f, 0.98f, 0.98f},
 };
-
-// Interface.
-inline constexpr eng::Color kHudPanel{0.08f, 0.12f, 0.20f, 0.55f};
-inline constexpr eng::Color kHudText{1.0f, 1.0f, 1.0f};
-inline constexpr eng::Color kCellFull{0.35f, 0.92f, 0.50f};
-inline constexpr eng::Color kCellEmpty{1.0f, 1.0f, 1.0f, 0.18f};
-inline constexpr eng::Color kWinText{0.55f, 1.0f, 0.62f};
-inline constexpr eng::Color kLoseText{1.0f, 0.55f, 0.50f};
 
 inline eng::Color with_alpha(eng::Color c, float a) {
     return {c.r, c.g, c.b, a};

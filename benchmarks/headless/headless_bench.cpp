@@ -8,9 +8,8 @@
 
 #include "app/cli/headless_runner.h"
 #include "app/main_scene/main_scene.h"
-#include "app/templates/level_set_file.h"
-#include "app/templates/level_template.h"
 #include "benchmarks/support/figure.h"
+#include "benchmarks/support/shipped_levels.h"
 
 int main() {
     cpu_set_t one;
@@ -18,20 +17,11 @@ int main() {
     CPU_SET(0, &one);
     sched_setaffinity(0, sizeof one, &one);  // threads started from here on inherit it
 
-    auto set = plow::LoadLevelSetFile(std::filesystem::path(PLOW_SOURCE_DIR) / "assets" / "levels" /
-                                      "set.json");
-    if (!set) {
-        std::cerr << set.error().message() << "\n";
-        return 1;
-    }
-    std::vector<plow::LevelData> levels;
-    std::vector<int> index, order;
-    for (plow::LoadedLevel& l : plow::LoadLevels(set.value()))
-        if (l.data && plow::CheckLevelSettings(*l.data)) {
-            index.push_back(static_cast<int>(index.size()));
-            order.push_back(static_cast<int>(levels.size()));
-            levels.push_back(std::move(*l.data));
-        }
+    bench::ShippedLevels shipped;
+    if (!bench::LoadShippedLevels(PLOW_SOURCE_DIR, shipped)) return 1;
+    const std::vector<plow::LevelData>& levels = shipped.levels;
+    const std::vector<int>& index = shipped.index;
+    const std::vector<int>& order = shipped.order;
     double best = 0.0, simulated = 0.0;
     int won = 0;
     for (int round = 0; round < 3; ++round) {

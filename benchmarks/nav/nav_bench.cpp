@@ -3,11 +3,10 @@
 //   nav_incremental_speedup   a full rebuild over an incremental one after one 2.4 cut
 //   nav_main_thread_pause_max the longest main-thread pause of a rebuild: collecting the
 //                             sources and kicking the job, or swapping the result in
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
 #include "benchmarks/nav/snow_walls.h"
@@ -24,7 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ns_since(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
+double ns_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+}
 
 double median(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
@@ -46,11 +47,10 @@ eng::Mat4 snow_to_world() {
 
 std::vector<eng::NavBuildInput> inputs_of(const eng::MeshPtr& ground, const eng::MeshPtr& walls) {
     std::vector<eng::NavBuildInput> in;
-    for (const auto& [mesh, transform] : {std::pair{ground, eng::Mat4(1.0f)}, std::pair{walls, snow_to_world()}}) {
-        auto g = std::make_shared<eng::NavSourceGeometry>();
-        g->vertices = mesh->vertices;
-        g->triangles = mesh->triangles;
-        in.push_back({g, transform, eng::kNavWalkableArea});
+    for (const auto& [mesh, transform] :
+         {std::pair{ground, eng::Mat4(1.0f)}, std::pair{walls, snow_to_world()}}) {
+        in.push_back({eng::NavSourceGeometry::copy_of(mesh->vertices, mesh->triangles), transform,
+                      eng::kNavWalkableArea});
     }
     return in;
 }
@@ -84,8 +84,9 @@ void incremental_speedup() {
         incremental.push_back(ns_since(t0));
     }
     const double f = median(full), i = median(incremental);
-    std::printf("full rebuild %.2f ms (%d tiles), incremental %.2f ms (%d of %d tiles rebuilt)\n", f / 1e6,
-                full_stats.tiles_built, i / 1e6, inc_stats.tiles_built, inc_stats.tiles_total);
+    std::printf("full rebuild %.2f ms (%d tiles), incremental %.2f ms (%d of %d tiles rebuilt)\n",
+                f / 1e6, full_stats.tiles_built, i / 1e6, inc_stats.tiles_built,
+                inc_stats.tiles_total);
     bench::figure("nav_incremental_speedup", f / i, "x");
 }
 
@@ -125,9 +126,10 @@ void main_thread_pause() {
         if (!op.applied()) std::printf("build %d was not applied\n", i);
         pauses.push_back(std::max(kick, swap));
     }
-    std::printf("main-thread pause per rebuild: median %.1f us, max %.1f us\n", median(pauses) / 1e3,
-                *std::max_element(pauses.begin(), pauses.end()) / 1e3);
-    bench::figure("nav_main_thread_pause_max", *std::max_element(pauses.begin(), pauses.end()) / 1e6, "ms");
+    std::printf("main-thread pause per rebuild: median %.1f us, max %.1f us\n",
+                median(pauses) / 1e3, *std::max_element(pauses.begin(), pauses.end()) / 1e3);
+    bench::figure("nav_main_thread_pause_max",
+                  *std::max_element(pauses.begin(), pauses.end()) / 1e6, "ms");
     nav.detach_from(world);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/routine.h"
 #include "engine/time/world.h"
+#include "engine/tween/tween_system.h"
 
 namespace game {
 
@@ -107,6 +108,22 @@ void CameraAutoFOV::Apply() {
 void CameraAutoFOV::on_late_frame() {
     const eng::Camera* camera = eng::Camera::find_main(scene());
     if (camera && camera->aspect() != appliedAspect_) Apply();
+}
+
+void CameraShake::Shake() {
+    eng::TweenSystem* tweens = world().services().get<eng::TweenSystem>();
+    if (!tweens) return;
+    tweens->complete_all(transform(), false);
+    tweens->complete_all(game_object(), false);
+    if (reducedMotion && reducedMotion()) return;
+    eng::TweenSystem::Shake shake;
+    shake.duration = shakeDuration;
+    shake.strength = shakeStrenght;
+    shake.vibrato = vibrato;
+    shake.randomness = randomness;
+    shake.fade_out = true;
+    shake.ease = shakeEase;
+    tweens->shake_position(transform(), shake);
 }
 
 void TransfomInspectorAdapter::on_start() {

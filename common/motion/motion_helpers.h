@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "engine/tween/ease.h"
 
 namespace game {
 
@@ -105,6 +106,21 @@ class CameraAutoFOV : public eng::Component {
 };
 
 // Editor-bindable moves of one object (its own when target is unset).
+// Shakes its object's position on request: every tween running on the object is completed first,
+// without its completion callback, so shakes never stack or drift.
+class CameraShake : public eng::Component {
+  public:
+    float shakeDuration = 0.3f;
+    eng::Ease shakeEase = eng::Ease::OutQuad;
+    eng::Vec3 shakeStrenght{0.3f, 0.3f, 0.3f};
+    int vibrato = 10;
+    float randomness = 90.0f;  // degrees
+    // Reduced motion: shakes do nothing while this returns true (unset: never reduced).
+    std::function<bool()> reducedMotion;
+
+    void Shake();
+};
+
 class TransfomInspectorAdapter : public eng::Component {
   public:
     eng::Ref<eng::GameObject> target;

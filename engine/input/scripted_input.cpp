@@ -5,11 +5,19 @@
 namespace eng {
 
 ScriptedInput& ScriptedInput::add(Event e) {
-    // Keep the list sorted by time; equal times keep their insertion order.
-    auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                               e.time, [](double t, const Event& x) { return t < x.time; });
-    events_.insert(at, e);
+    // Appended; the unfed part is put in time order once, when it is next read (a sorted insert
+    // per event made long scripts in reverse order quadratic to load).
+    if (!events_.empty() && e.time < events_.back().time) unsorted_ = true;
+    events_.push_back(e);
     return *this;
+}
+
+void ScriptedInput::sort_pending() const {
+    if (!unsorted_) return;
+    // Stable: equal times keep the order they were added in. Fed events stay where they are.
+    std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    unsorted_ = false;
 }
 
 ScriptedInput& ScriptedInput::down(double time, Vec2 position, int finger_id) {
@@ -50,6 +58,7 @@ ScriptedInput& ScriptedInput::tap(double time, Vec2 position, float duration, in
 }
 
 void ScriptedInput::feed_clock(Input& input, double now) {
+    sort_pending();
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_++];
         if (e.kind == Event::Kind::Touch)

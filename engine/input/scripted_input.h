@@ -24,8 +24,9 @@ class ScriptedInput final : public InputFeed {
         bool key_down = true;
     };
 
-    // Single events. Events may be added in any order; they are fed in time order, and events
-    // with equal times in the order they were added.
+    // Single events. Events may be added in any order (each add is O(1); the list is sorted once
+    // when next read); they are fed in time order, and events with equal times in the order they
+    // were added. An event added after feeding began, earlier than one already fed, is fed next.
     ScriptedInput& down(double time, Vec2 position, int finger_id = 0);
     ScriptedInput& move(double time, Vec2 position, int finger_id = 0);
     ScriptedInput& up(double time, Vec2 position, int finger_id = 0);
@@ -49,14 +50,23 @@ class ScriptedInput final : public InputFeed {
     }
 
     bool finished() const { return next_ >= events_.size(); }
-    double end_time() const { return events_.empty() ? 0.0 : events_.back().time; }
+    double end_time() const {
+        sort_pending();
+        return events_.empty() ? 0.0 : events_.back().time;
+    }
     double clock() const { return clock_; }
-    const std::vector<Event>& events() const { return events_; }
+    const std::vector<Event>& events() const {
+        sort_pending();
+        return events_;
+    }
 
   private:
     ScriptedInput& add(Event e);
+    void sort_pending() const;
 
-    std::vector<Event> events_;
+    // Sorted up to the first unfed event; the rest is sorted when unsorted_ is clear.
+    mutable std::vector<Event> events_;
+    mutable bool unsorted_ = false;
     std::size_t next_ = 0;
     double clock_ = 0.0;
 };

@@ -28,7 +28,7 @@ struct NavAgentParams {
 };
 
 class NavAgent {
-public:
+  public:
     NavAgent() = default;
     explicit NavAgent(const NavSystem* nav) : nav_(nav) {}
 
@@ -61,7 +61,7 @@ public:
     // Advances the agent by dt seconds.
     void step(float dt);
 
-private:
+  private:
     void advance(float distance);
     void turn_toward(Vec3 direction, float dt);
 

@@ -10,7 +10,7 @@
 namespace eng {
 
 class NavBuildOperation {
-public:
+  public:
     NavBuildOperation() = default;
 
     // False for a default-constructed handle, which counts as done so that waits never hang.
@@ -21,8 +21,9 @@ public:
     std::uint64_t sequence() const { return state_ ? state_->sequence : 0; }
     NavBuildStats stats() const { return state_ ? state_->stats : NavBuildStats{}; }
 
-private:
+  private:
     friend class NavSystem;
+    friend class NavMeshData;
     struct State {
         std::uint64_t sequence = 0;
         bool done = false;

@@ -11,10 +11,16 @@
 
 #include "engine/nav/nav_tile_builder.h"
 
+// Without threads (a WebAssembly build without pthreads) each job runs inside submit(): results
+// still wait for take_finished(), so the frame sees them at the same point either way.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define PLOW_NAV_INLINE 1
+#endif
+
 namespace eng {
 
 class NavBuildWorker {
-public:
+  public:
     struct Job {
         std::uint64_t ticket = 0;
         NavBuildSettings settings;
@@ -40,7 +46,7 @@ public:
     void wait_for(std::uint64_t ticket);
     void retire(NavMeshPtr mesh);
 
-private:
+  private:
     void run();
 
     std::mutex mutex_;
@@ -51,7 +57,11 @@ private:
     std::vector<NavMeshPtr> retired_;
     std::uint64_t last_finished_ = 0;
     bool stop_ = false;
+#ifdef PLOW_NAV_INLINE
+    NavTileBuilder builder_;
+#else
     std::thread thread_;  // last: starts after the members it uses exist
+#endif
 };
 
 }  // namespace eng

@@ -14,7 +14,7 @@ class dtNavMeshQuery;
 namespace eng {
 
 class NavMesh {
-public:
+  public:
     // An empty mesh: every query finds nothing.
     NavMesh();
     ~NavMesh();
@@ -24,7 +24,8 @@ public:
     // Builds a mesh of the given Detour tile blobs (each copied). tile_width is in world units;
     // max_polys is the largest polygon count of any tile. An empty tile list gives an empty mesh;
     // false when Detour rejects the layout (the mesh is then empty).
-    bool init(float tile_width, const std::vector<const std::vector<unsigned char>*>& tiles, int max_polys);
+    bool init(float tile_width, const std::vector<const std::vector<unsigned char>*>& tiles,
+              int max_polys);
 
     bool empty() const { return tile_count_ == 0; }
     int tile_count() const { return tile_count_; }
@@ -35,16 +36,20 @@ public:
     bool sample_position(Vec3 p, float max_distance, std::uint32_t area_mask, NavHit& hit) const;
 
     // Path from `from` to `to` over areas in area_mask. Both ends are first mapped to the nearest
-    // polygon within kPathEndExtents. Complete when the path reaches the polygon of `to`, partial when
-    // it stops at the reachable polygon nearest to it, invalid when an end has no polygon. Returns
-    // true for complete and partial paths. Reuses path's storage; main thread only.
+    // polygon within kPathEndExtents. Complete when the path reaches the polygon of `to`, partial
+    // when it stops at the reachable polygon nearest to it, invalid when an end has no polygon.
+    // Returns true for complete and partial paths. Reuses path's storage; main thread only.
     bool find_path(Vec3 from, Vec3 to, std::uint32_t area_mask, NavPath& path) const;
+
+    // Every polygon as its corner points (world space), sorted, so that two meshes with the same
+    // polygons compare equal whatever order their tiles were added in. For tests and debugging.
+    std::vector<std::vector<Vec3>> polygon_outlines() const;
 
     // Half extents of the box searched around each end of a path.
     static constexpr float kPathEndExtentXZ = 3.0f;
     static constexpr float kPathEndExtentY = 2.0f;
 
-private:
+  private:
     struct MeshDeleter {
         void operator()(dtNavMesh* m) const;
     };

@@ -41,6 +41,8 @@ void NavMeshAgent::on_frame() {
     if (update_rotation) transform().set_rotation(agent_.rotation());
 }
 
-void NavMeshAgent::on_disable() { agent_.warp(agent_.position()); }
+void NavMeshAgent::on_disable() {
+    agent_.warp(agent_.position());
+}
 
 }  // namespace eng

@@ -8,7 +8,7 @@
 namespace eng {
 
 class NavMeshAgent : public Component {
-public:
+  public:
     NavMeshAgent() = default;
     explicit NavMeshAgent(const NavAgentParams& params) { agent_.params = params; }
 
@@ -33,7 +33,7 @@ public:
     void on_frame() override;
     void on_disable() override;
 
-private:
+  private:
     void sync_from_transform();
 
     NavAgent agent_;

@@ -2,7 +2,8 @@
 
 namespace eng {
 
-NavMeshData::NavMeshData() : mesh_(std::make_shared<NavMesh>()), tiles_(std::make_shared<NavTileCache>()) {}
+NavMeshData::NavMeshData()
+    : mesh_(std::make_shared<NavMesh>()), tiles_(std::make_shared<NavTileCache>()) {}
 
 bool NavMeshData::offer(std::uint64_t sequence, NavMeshPtr& mesh, NavMeshPtr& retired) {
     if (sequence <= applied_ || !mesh) return false;

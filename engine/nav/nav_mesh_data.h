@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/nav/nav_build_operation.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_source_snapshots.h"
 #include "engine/nav/nav_tile_builder.h"
@@ -11,7 +12,7 @@
 namespace eng {
 
 class NavMeshData {
-public:
+  public:
     NavMeshData();
 
     // The mesh installed last; an empty mesh before the first build.
@@ -27,7 +28,7 @@ public:
     // taken and the replaced mesh handed back in `retired`.
     bool offer(std::uint64_t sequence, NavMeshPtr& mesh, NavMeshPtr& retired);
 
-private:
+  private:
     friend class NavSystem;
     std::uint64_t next_sequence() { return ++requested_; }
 
@@ -36,6 +37,10 @@ private:
     std::uint64_t applied_ = 0;
     std::shared_ptr<NavTileCache> tiles_;  // read and written by the build worker only
     NavSourceSnapshots snapshots_;         // main thread
+    // The last request, to recognise one that would build the same again.
+    std::shared_ptr<NavBuildOperation::State> last_request_;
+    NavBuildSettings last_settings_;
+    Bounds last_box_;
 };
 
 using NavMeshDataPtr = std::shared_ptr<NavMeshData>;

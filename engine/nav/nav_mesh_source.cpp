@@ -21,9 +21,13 @@ void NavMeshSource::on_enable() {
     if (std::find(markers.begin(), markers.end(), this) == markers.end()) markers.push_back(this);
 }
 
-void NavMeshSource::on_disable() { std::erase(enabled_markers(), this); }
+void NavMeshSource::on_disable() {
+    std::erase(enabled_markers(), this);
+}
 
-std::size_t NavMeshSource::enabled_count() { return enabled_markers().size(); }
+std::size_t NavMeshSource::enabled_count() {
+    return enabled_markers().size();
+}
 
 void NavMeshSource::collect(std::vector<NavBuildSource>& out) {
     out.clear();
@@ -31,7 +35,8 @@ void NavMeshSource::collect(std::vector<NavBuildSource>& out) {
         if (!marker->alive()) continue;
         const MeshHolder* holder = marker->game_object().get_component<MeshHolder>();
         if (!holder || !holder->mesh()) continue;
-        out.push_back(NavBuildSource{holder->mesh(), marker->transform().local_to_world(), marker->area});
+        out.push_back(NavBuildSource{holder->mesh(), marker->transform().local_to_world(),
+                                     marker->area, marker->game_object().name()});
     }
 }
 

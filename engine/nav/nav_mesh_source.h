@@ -10,7 +10,7 @@
 namespace eng {
 
 class NavMeshSource : public Component {
-public:
+  public:
     NavMeshSource() = default;
     explicit NavMeshSource(int area_index) : area(area_index) {}
 

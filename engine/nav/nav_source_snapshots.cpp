@@ -2,17 +2,40 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
+
 namespace eng {
 
-void NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources, std::vector<NavBuildInput>& out) {
+namespace {
+// Owner comparison: a new mesh at a freed one's address is a different mesh.
+bool same_mesh(const std::weak_ptr<Mesh>& a, const MeshPtr& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+}  // namespace
+
+bool NavSourceSnapshots::same_as_last_capture(const std::vector<NavBuildSource>& sources) const {
+    if (sources.size() != last_.size()) return false;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const NavBuildSource& s = sources[i];
+        const Captured& c = last_[i];
+        if (!s.mesh || !same_mesh(c.mesh, s.mesh) || c.version != s.mesh->version() ||
+            c.area != s.area || c.transform != s.transform)
+            return false;
+    }
+    return true;
+}
+
+void NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources,
+                                 std::vector<NavBuildInput>& out) {
     out.clear();
+    last_.clear();
     for (Entry& e : entries_) e.used = false;
     for (const NavBuildSource& src : sources) {
         if (!src.mesh) continue;
+        last_.push_back(Captured{src.mesh, src.mesh->version(), src.transform, src.area});
         Entry* found = nullptr;
         for (Entry& e : entries_) {
-            // owner comparison: a new mesh at a freed one's address is a different mesh
-            if (!e.mesh.owner_before(src.mesh) && !src.mesh.owner_before(e.mesh)) {
+            if (same_mesh(e.mesh, src.mesh)) {
                 found = &e;
                 break;
             }
@@ -22,14 +45,16 @@ void NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources, std
             found = &entries_.back();
         }
         if (!found->geometry || found->version != src.mesh->version()) {
-            auto copy = std::make_shared<NavSourceGeometry>();
-            copy->vertices = src.mesh->vertices;
-            copy->triangles = src.mesh->triangles;
-            found->geometry = std::move(copy);
+            found->geometry = NavSourceGeometry::copy_of(src.mesh->vertices, src.mesh->triangles,
+                                                         found->geometry.get());
             found->version = src.mesh->version();
+            if (!found->geometry->coordinates_ok())
+                log::error("navigation source " + src.name +
+                           ": mesh has NaN or huge coordinates; left out of the navigation build");
         }
         found->used = true;
-        out.push_back(NavBuildInput{found->geometry, src.transform, src.area});
+        if (found->geometry->coordinates_ok())
+            out.push_back(NavBuildInput{found->geometry, src.transform, src.area});
     }
     std::erase_if(entries_, [](const Entry& e) { return !e.used; });
 }

@@ -52,9 +52,26 @@ void NavSystem::remove_data(NavDataInstance instance) {
     std::erase_if(instances_, [&](const Instance& i) { return i.id == instance.id; });
 }
 
-NavBuildOperation NavSystem::update_async(const NavMeshDataPtr& data, const NavBuildSettings& settings,
-                                          const std::vector<NavBuildSource>& sources, const Bounds& box) {
+NavBuildOperation NavSystem::update_async(const NavMeshDataPtr& data,
+                                          const NavBuildSettings& settings,
+                                          const std::vector<NavBuildSource>& sources,
+                                          const Bounds& box) {
     if (!data) return {};
+    // Nothing changed since the last request: its build (pending or installed) is this one's.
+    if (data->last_request_ && data->last_settings_ == settings &&
+        data->last_box_.center == box.center && data->last_box_.size == box.size &&
+        data->snapshots_.same_as_last_capture(sources)) {
+        const std::shared_ptr<NavBuildOperation::State>& last = data->last_request_;
+        if (!last->done) return NavBuildOperation(last);
+        auto skipped = std::make_shared<NavBuildOperation::State>();
+        skipped->sequence = last->sequence;
+        skipped->done = true;
+        skipped->applied = data->applied_sequence() == last->sequence;
+        skipped->stats = last->stats;
+        skipped->stats.tiles_reused = last->stats.tiles_total;
+        skipped->stats.tiles_built = 0;
+        return NavBuildOperation(std::move(skipped));
+    }
     auto state = std::make_shared<NavBuildOperation::State>();
     state->sequence = data->next_sequence();
     NavBuildWorker::Job job;
@@ -64,12 +81,17 @@ NavBuildOperation NavSystem::update_async(const NavMeshDataPtr& data, const NavB
     job.box = box;
     job.cache = data->tiles_;
     pending_.push_back({job.ticket, state->sequence, data, state});
+    data->last_request_ = state;
+    data->last_settings_ = settings;
+    data->last_box_ = box;
     worker_.submit(std::move(job));
     return NavBuildOperation(std::move(state));
 }
 
-NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data, const NavBuildSettings& settings,
-                                        const std::vector<NavBuildSource>& sources, const Bounds& box) {
+NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data,
+                                        const NavBuildSettings& settings,
+                                        const std::vector<NavBuildSource>& sources,
+                                        const Bounds& box) {
     NavBuildOperation op = update_async(data, settings, sources, box);
     if (op.valid()) {
         worker_.wait_for(next_ticket_);
@@ -80,7 +102,7 @@ NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data, const NavBui
 
 void NavSystem::on_frame_start() {
     if (pending_.empty()) return;
-    worker_.wait_for(pending_.back().ticket);
+    if (wait_at_frame_start_) worker_.wait_for(pending_.back().ticket);
     apply_finished();
 }
 
@@ -88,7 +110,8 @@ void NavSystem::apply_finished() {
     if (pending_.empty()) return;
     worker_.take_finished(finished_);
     for (NavBuildWorker::Finished& f : finished_) {
-        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.ticket == f.ticket; });
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const Pending& p) { return p.ticket == f.ticket; });
         if (it == pending_.end()) continue;
         NavMeshPtr retired;
         it->state->applied = it->data->offer(it->sequence, f.mesh, retired);
@@ -101,13 +124,17 @@ void NavSystem::apply_finished() {
     finished_.clear();
 }
 
-void NavSystem::wait_for_builds() { worker_.wait_for(next_ticket_); }
+void NavSystem::wait_for_builds() {
+    worker_.wait_for(next_ticket_);
+}
 
-bool NavSystem::sample_position(Vec3 p, float max_distance, std::uint32_t area_mask, NavHit& hit) const {
+bool NavSystem::sample_position(Vec3 p, float max_distance, std::uint32_t area_mask,
+                                NavHit& hit) const {
     bool found = false;
     for (const Instance& i : instances_) {
         NavHit h;
-        if (i.data->mesh().sample_position(p, max_distance, area_mask, h) && (!found || h.distance < hit.distance)) {
+        if (i.data->mesh().sample_position(p, max_distance, area_mask, h) &&
+            (!found || h.distance < hit.distance)) {
             hit = h;
             found = true;
         }
@@ -120,7 +147,8 @@ bool NavSystem::calculate_path(Vec3 from, Vec3 to, std::uint32_t area_mask, NavP
     bool found = false;
     for (const Instance& i : instances_) {
         if (!i.data->mesh().find_path(from, to, area_mask, scratch_path_)) continue;
-        if (!found || (path.status != NavPathStatus::Complete && scratch_path_.status == NavPathStatus::Complete)) {
+        if (!found || (path.status != NavPathStatus::Complete &&
+                       scratch_path_.status == NavPathStatus::Complete)) {
             std::swap(path, scratch_path_);
             found = true;
         }

@@ -8,10 +8,14 @@
 // a frame. Results are installed in request order per mesh: a result older than the one
 // installed is dropped.
 //
-// Latency: a build requested in one frame is in place from the next frame's start on; if the
-// worker has not finished by then, the frame start waits for it. That keeps headless runs with a
-// fixed frame time reproducible (reachability never depends on the worker's speed); an
-// incremental rebuild takes a few milliseconds, well inside a frame.
+// Latency: by default a build requested in one frame is in place from the next frame's start on;
+// if the worker has not finished by then, the frame start waits for it. That keeps headless runs
+// with a fixed frame time reproducible (reachability never depends on the worker's speed). With
+// set_wait_at_frame_start(false) (the window) a frame never waits: a build is swapped in at the
+// first frame start after it finished.
+//
+// A request whose sources, settings and box are those of the previous request for the same mesh
+// builds nothing: it shares that request's build.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,7 +38,7 @@ struct NavDataInstance {
 };
 
 class NavSystem : public FrameStartHook {
-public:
+  public:
     NavSystem();
     ~NavSystem() override;
     NavSystem(const NavSystem&) = delete;
@@ -64,8 +68,11 @@ public:
     NavBuildOperation update_now(const NavMeshDataPtr& data, const NavBuildSettings& settings,
                                  const std::vector<NavBuildSource>& sources, const Bounds& box);
 
-    // Installs the results of every earlier request; the frame calls this first thing.
+    // Installs the results of every earlier request (or, without waiting, the finished ones); the
+    // frame calls this first thing.
     void on_frame_start() override;
+    void set_wait_at_frame_start(bool wait) { wait_at_frame_start_ = wait; }
+    bool wait_at_frame_start() const { return wait_at_frame_start_; }
     // Installs the results that have finished, without waiting.
     void apply_finished();
     // Blocks until every request made so far has finished building (not installed: that is
@@ -77,7 +84,7 @@ public:
     // The first complete path any added mesh finds, otherwise the first partial one.
     bool calculate_path(Vec3 from, Vec3 to, std::uint32_t area_mask, NavPath& path) const;
 
-private:
+  private:
     struct Instance {
         std::uint64_t id;
         NavMeshDataPtr data;
@@ -96,6 +103,7 @@ private:
     std::uint64_t next_instance_ = 0;
     std::uint64_t next_ticket_ = 0;
     mutable NavPath scratch_path_;
+    bool wait_at_frame_start_ = true;
     NavBuildWorker worker_;  // last: joined before the rest is torn down
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -39,13 +40,19 @@ struct DetailDeleter {
 };
 
 // Cell counts from world lengths. The small slack keeps 0.3 / 0.1 at 3 cells, not 2.
-int cells_floor(float length, float cell) { return static_cast<int>(std::floor(length / cell + 1e-3f)); }
-int cells_ceil(float length, float cell) { return static_cast<int>(std::ceil(length / cell - 1e-3f)); }
+int cells_floor(float length, float cell) {
+    return static_cast<int>(std::floor(length / cell + 1e-3f));
+}
+int cells_ceil(float length, float cell) {
+    return static_cast<int>(std::ceil(length / cell - 1e-3f));
+}
 
 // Erosion counts the boundary cell itself as the first eroded cell, and the wall's own cells
 // reach past the wall line, so flooring the radius keeps the clearance from a wall at about the
 // agent's radius. Rounding up would close lanes just wider than a car (a 2.4 cut for radius 0.9).
-int walkable_radius_cells(const NavBuildSettings& s) { return cells_floor(s.agent_radius, s.cell_size); }
+int walkable_radius_cells(const NavBuildSettings& s) {
+    return cells_floor(s.agent_radius, s.cell_size);
+}
 
 struct Hasher {
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -60,18 +67,22 @@ struct Hasher {
 
 void hash_settings(Hasher& h, const NavBuildSettings& s) {
     h.add(s.agent_type_id);
-    for (float f : {s.agent_radius, s.agent_height, s.agent_climb, s.max_slope, s.cell_size, s.cell_height,
-                    s.min_region_area, s.merge_region_area, s.max_edge_length, s.max_simplification_error,
-                    s.detail_sample_distance, s.detail_sample_max_error})
+    for (float f :
+         {s.agent_radius, s.agent_height, s.agent_climb, s.max_slope, s.cell_size, s.cell_height,
+          s.min_region_area, s.merge_region_area, s.max_edge_length, s.max_simplification_error,
+          s.detail_sample_distance, s.detail_sample_max_error})
         h.add(f);
     h.add(s.tile_size);
 }
 
 std::uint64_t tile_key(int x, int z) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+           static_cast<std::uint32_t>(z);
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool lexicographic_less(Vec3 a, Vec3 b) {
     if (a.x != b.x) return a.x < b.x;
@@ -101,18 +112,19 @@ struct NavTileBuilder::TileJob {
     int tx = 0, tz = 0;
     float bmin[3] = {0, 0, 0};  // the tile's own box, clipped to the build box
     float bmax[3] = {0, 0, 0};
-    const std::vector<int>* tris = nullptr;
+    const std::vector<const NavPreparedTriangle*>* tris = nullptr;
 };
 
 std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
-                                               const std::vector<NavBuildInput>& inputs, const Bounds& box,
-                                               NavTileCache& cache, NavBuildStats& stats) {
+                                               const std::vector<NavBuildInput>& inputs,
+                                               const Bounds& box, NavTileCache& cache,
+                                               NavBuildStats& stats) {
     stats = {};
     auto mesh = std::make_shared<NavMesh>();
     const std::uint64_t build_id = ++cache.builds_;
     const Vec3 bmin = box.min(), bmax = box.max();
-    if (!settings.valid() || !finite(bmin) || !finite(bmax) || !(box.size.x > 0.0f) || !(box.size.y > 0.0f) ||
-        !(box.size.z > 0.0f)) {
+    if (!settings.valid() || !finite(bmin) || !finite(bmax) || !(box.size.x > 0.0f) ||
+        !(box.size.y > 0.0f) || !(box.size.z > 0.0f)) {
         cache.clear();
         return mesh;
     }
@@ -130,47 +142,31 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     const int tx0 = static_cast<int>(tx0d), tz0 = static_cast<int>(tz0d);
     const int nx = static_cast<int>(nxd), nz = static_cast<int>(nzd);
 
-    // World geometry of every source, with each triangle's walkable area decided once.
-    verts_.clear();
-    tris_.clear();
-    areas_.clear();
-    tri_box_.clear();
-    tri_hash_.clear();
+    // Each source's triangles in world space, with their walkable area decided once; chunks whose
+    // inputs did not change since the previous build keep what that build prepared.
     const float walkable_ny = std::cos(settings.max_slope * kDeg2Rad);
-    for (const NavBuildInput& in : inputs) {
-        if (!in.geometry) continue;
-        const auto base = static_cast<std::uint32_t>(verts_.size() / 3);
-        const auto count = static_cast<std::uint32_t>(in.geometry->vertices.size());
-        for (const Vec3& v : in.geometry->vertices) {
-            const Vec4 w = in.transform * Vec4(v, 1.0f);
-            verts_.insert(verts_.end(), {w.x, w.y, w.z});
+    cache.prepared_.resize(inputs.size());
+    tris_.clear();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const NavBuildInput& in = inputs[i];
+        std::vector<NavTileCache::PreparedChunk>& chunks = cache.prepared_[i];
+        if (!in.geometry) {
+            chunks.clear();
+            continue;
         }
-        const unsigned char area = static_cast<unsigned char>(std::clamp(in.area, 0, kNavMaxAreas - 1) + 1);
-        const std::vector<std::uint32_t>& t = in.geometry->triangles;
-        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-            if (t[i] >= count || t[i + 1] >= count || t[i + 2] >= count) continue;
-            const std::uint32_t idx[3] = {base + t[i], base + t[i + 1], base + t[i + 2]};
-            Vec3 p[3];
-            for (int k = 0; k < 3; ++k) p[k] = Vec3(verts_[idx[k] * 3], verts_[idx[k] * 3 + 1], verts_[idx[k] * 3 + 2]);
-            if (!finite(p[0]) || !finite(p[1]) || !finite(p[2])) continue;
-            const Vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
-            const float len = glm::length(n);
-            // Winding is not trusted: a ground quad facing down is still ground.
-            const bool walkable = len > 0.0f && std::fabs(n.y) / len >= walkable_ny;
-            for (std::uint32_t k : idx) tris_.push_back(static_cast<int>(k));
-            areas_.push_back(walkable ? area : RC_NULL_AREA);
-            tri_hash_.push_back(triangle_hash(p, areas_.back()));
-            const Vec3 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
-            tri_box_.insert(tri_box_.end(), {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z});
+        chunks.resize(in.geometry->triangle_chunks.size());
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            if (!prepared_still_valid(chunks[c], in, c, walkable_ny))
+                prepare(chunks[c], in, c, walkable_ny);
+            for (const NavPreparedTriangle& t : chunks[c].prepared) tris_.push_back(&t);
         }
     }
 
     // Every triangle goes to each tile whose box, widened by the border, it may touch.
     bins_.resize(static_cast<std::size_t>(nx) * nz);
     for (auto& b : bins_) b.clear();
-    const int ntris = static_cast<int>(areas_.size());
-    for (int t = 0; t < ntris; ++t) {
-        const float* b = &tri_box_[static_cast<std::size_t>(t) * 6];
+    for (const NavPreparedTriangle* t : tris_) {
+        const float* b = t->box;
         if (b[4] < bmin.y || b[1] > bmax.y) continue;
         if (b[3] < bmin.x - border_w || b[0] > bmax.x + border_w || b[5] < bmin.z - border_w ||
             b[2] > bmax.z + border_w)
@@ -181,7 +177,8 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
         const int z_lo = tile_index(b[2] - border_w, tw, tz0, tz0 + nz - 1);
         const int z_hi = tile_index(b[5] + border_w, tw, tz0, tz0 + nz - 1);
         for (int z = z_lo; z <= z_hi; ++z)
-            for (int x = x_lo; x <= x_hi; ++x) bins_[static_cast<std::size_t>(z - tz0) * nx + (x - tx0)].push_back(t);
+            for (int x = x_lo; x <= x_hi; ++x)
+                bins_[static_cast<std::size_t>(z - tz0) * nx + (x - tx0)].push_back(t);
     }
 
     Hasher base_hash;
@@ -190,7 +187,8 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     int max_polys = 0;
     for (int z = 0; z < nz; ++z) {
         for (int x = 0; x < nx; ++x) {
-            std::vector<int>& bin = bins_[static_cast<std::size_t>(z) * nx + x];
+            std::vector<const NavPreparedTriangle*>& bin =
+                bins_[static_cast<std::size_t>(z) * nx + x];
             if (bin.empty()) continue;
             TileJob job;
             job.tx = tx0 + x;
@@ -202,7 +200,8 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             job.bmax[1] = bmax.y;
             job.bmax[2] = std::min(bmax.z, static_cast<float>(job.tz + 1) * tw);
             job.tris = &bin;
-            if (job.bmax[0] - job.bmin[0] < cs * 0.5f || job.bmax[2] - job.bmin[2] < cs * 0.5f) continue;
+            if (job.bmax[0] - job.bmin[0] < cs * 0.5f || job.bmax[2] - job.bmin[2] < cs * 0.5f)
+                continue;
 
             // The tile's key is the set of its triangles, not their order: the snow field re-emits
             // a clipped block's untouched outline from another start point, and that must not
@@ -211,9 +210,9 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             for (float f : job.bmin) h.add(f);
             for (float f : job.bmax) h.add(f);
             std::uint64_t sum = 0, mix = 0;
-            for (int t : bin) {
-                sum += tri_hash_[t];
-                mix ^= tri_hash_[t] * 0x9E3779B97F4A7C15ull;
+            for (const NavPreparedTriangle* t : bin) {
+                sum += t->hash;
+                mix ^= t->hash * 0x9E3779B97F4A7C15ull;
             }
             h.add(static_cast<std::uint32_t>(sum));
             h.add(static_cast<std::uint32_t>(sum >> 32));
@@ -228,10 +227,12 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             } else {
                 entry.hash = h.h;
                 // Rasterise in an order fixed by the set alone, so the tile comes out the same
-                // whichever way its sources listed the triangles.
-                std::sort(bin.begin(), bin.end(), [this](int a, int b) {
-                    return tri_hash_[a] != tri_hash_[b] ? tri_hash_[a] < tri_hash_[b] : a < b;
-                });
+                // whichever way its sources listed the triangles (triangles with equal hashes are
+                // the same triangle, so their order among themselves does not matter).
+                std::sort(bin.begin(), bin.end(),
+                          [](const NavPreparedTriangle* a, const NavPreparedTriangle* b) {
+                              return a->hash < b->hash;
+                          });
                 if (!build_tile(settings, job, entry.blob, entry.polygons)) {
                     entry.blob.clear();
                     entry.polygons = 0;
@@ -253,8 +254,127 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     return mesh;
 }
 
-bool NavTileBuilder::build_tile(const NavBuildSettings& s, const TileJob& job, std::vector<unsigned char>& blob,
-                                int& polygons) {
+bool NavTileBuilder::prepared_still_valid(const NavTileCache::PreparedChunk& p,
+                                          const NavBuildInput& in, std::size_t chunk,
+                                          float walkable_ny) {
+    const NavSourceGeometry& g = *in.geometry;
+    if (p.triangles != g.triangle_chunks[chunk] || p.transform != in.transform ||
+        p.area != in.area || p.walkable_ny != walkable_ny)
+        return false;
+    for (std::size_t v = 0; v < p.reads.size(); ++v)
+        if (p.reads[v] && (v >= g.vertex_chunks.size() || p.reads[v] != g.vertex_chunks[v]))
+            return false;
+    return true;
+}
+
+void NavTileBuilder::prepare(NavTileCache::PreparedChunk& p, const NavBuildInput& in,
+                             std::size_t chunk, float walkable_ny) {
+    const NavSourceGeometry& g = *in.geometry;
+    p.triangles = g.triangle_chunks[chunk];
+    p.transform = in.transform;
+    p.area = in.area;
+    p.walkable_ny = walkable_ny;
+    p.reads.assign(g.vertex_chunks.size(), nullptr);
+    p.prepared.clear();
+    const unsigned char area =
+        static_cast<unsigned char>(std::clamp(in.area, 0, kNavMaxAreas - 1) + 1);
+    const std::vector<std::uint32_t>& t = *p.triangles;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const std::uint32_t idx[3] = {t[i], t[i + 1], t[i + 2]};
+        if (idx[0] >= g.vertex_count || idx[1] >= g.vertex_count || idx[2] >= g.vertex_count)
+            continue;
+        // Three times the same corner is a placeholder (a mesh keeps room to grow that way).
+        if (idx[0] == idx[1] && idx[1] == idx[2]) continue;
+        Vec3 w[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t c = idx[k] / NavSourceGeometry::kChunkVertices;
+            p.reads[c] = g.vertex_chunks[c];
+            w[k] = Vec3(in.transform * Vec4(g.vertex(idx[k]), 1.0f));
+        }
+        if (!finite(w[0]) || !finite(w[1]) || !finite(w[2])) continue;
+        const Vec3 n = glm::cross(w[1] - w[0], w[2] - w[0]);
+        const float len = glm::length(n);
+        // Winding is not trusted: a ground quad facing down is still ground.
+        const bool walkable = len > 0.0f && std::fabs(n.y) / len >= walkable_ny;
+        NavPreparedTriangle& out = p.prepared.emplace_back();
+        for (int k = 0; k < 3; ++k) {
+            out.corners[k * 3] = w[k].x;
+            out.corners[k * 3 + 1] = w[k].y;
+            out.corners[k * 3 + 2] = w[k].z;
+        }
+        out.area = walkable ? area : RC_NULL_AREA;
+        out.hash = triangle_hash(w, out.area);
+        const Vec3 lo = glm::min(w[0], glm::min(w[1], w[2])),
+                   hi = glm::max(w[0], glm::max(w[1], w[2]));
+        const float box[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+        std::copy(std::begin(box), std::end(box), out.box);
+    }
+}
+
+namespace {
+bool all_within_limits(const Vec3* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        // Written so that NaN fails too.
+        if (!(std::fabs(v[i].x) <= kNavMaxSourceCoordinate &&
+              std::fabs(v[i].y) <= kNavMaxSourceCoordinate &&
+              std::fabs(v[i].z) <= kNavMaxSourceCoordinate))
+            return false;
+    return true;
+}
+
+// Splits data[0, size) into chunks of per_chunk elements; a chunk equal to the one at its place in
+// `previous` is shared instead of copied. on_copy(first, count) sees each chunk copied anew.
+template <class T, class OnCopy>
+void copy_chunks(const T* data, std::size_t size, std::size_t per_chunk,
+                 const std::vector<std::shared_ptr<const std::vector<T>>>* previous,
+                 std::vector<std::shared_ptr<const std::vector<T>>>& out, std::vector<char>* reused,
+                 OnCopy on_copy) {
+    const std::size_t n = (size + per_chunk - 1) / per_chunk;
+    out.resize(n);
+    if (reused) reused->assign(n, 0);
+    for (std::size_t c = 0; c < n; ++c) {
+        const T* first = data + c * per_chunk;
+        const std::size_t count = std::min(per_chunk, size - c * per_chunk);
+        if (previous && c < previous->size()) {
+            const std::vector<T>& old = *(*previous)[c];
+            if (old.size() == count && std::memcmp(old.data(), first, count * sizeof(T)) == 0) {
+                out[c] = (*previous)[c];
+                if (reused) (*reused)[c] = 1;
+                continue;
+            }
+        }
+        out[c] = std::make_shared<const std::vector<T>>(first, first + count);
+        on_copy(first, count);
+    }
+}
+}  // namespace
+
+std::shared_ptr<NavSourceGeometry> NavSourceGeometry::copy_of(
+    const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& triangles,
+    const NavSourceGeometry* previous) {
+    auto g = std::make_shared<NavSourceGeometry>();
+    g->vertex_count = vertices.size();
+    g->triangle_count = triangles.size() / 3;
+    // Only chunks copied anew are checked; a shared one keeps the verdict it had.
+    std::vector<char> reused;
+    copy_chunks(vertices.data(), vertices.size(), kChunkVertices,
+                previous ? &previous->vertex_chunks : nullptr, g->vertex_chunks, &reused,
+                [&](const Vec3* first, std::size_t count) {
+                    if (!all_within_limits(first, count))
+                        g->bad_vertex_chunks.push_back(
+                            static_cast<std::size_t>(first - vertices.data()) / kChunkVertices);
+                });
+    if (previous)
+        for (std::size_t c : previous->bad_vertex_chunks)
+            if (c < reused.size() && reused[c]) g->bad_vertex_chunks.push_back(c);
+    copy_chunks(triangles.data(), g->triangle_count * 3, kChunkTriangles * 3,
+                previous ? &previous->triangle_chunks : nullptr, g->triangle_chunks, nullptr,
+                [](const std::uint32_t*, std::size_t) {});
+    return g;
+}
+
+bool NavTileBuilder::build_tile(const NavBuildSettings& s, const TileJob& job,
+                                std::vector<unsigned char>& blob, int& polygons) {
     blob.clear();
     polygons = 0;
     const float cs = s.cell_size, ch = s.cell_height;
@@ -266,27 +386,29 @@ bool NavTileBuilder::build_tile(const NavBuildSettings& s, const TileJob& job, s
     const int h = cells_ceil(job.bmax[2] - job.bmin[2], cs) + 2 * border;
     const float hbmin[3] = {job.bmin[0] - static_cast<float>(border) * cs, job.bmin[1],
                             job.bmin[2] - static_cast<float>(border) * cs};
-    const float hbmax[3] = {hbmin[0] + static_cast<float>(w) * cs, job.bmax[1], hbmin[2] + static_cast<float>(h) * cs};
+    const float hbmax[3] = {hbmin[0] + static_cast<float>(w) * cs, job.bmax[1],
+                            hbmin[2] + static_cast<float>(h) * cs};
 
-    tile_tris_.clear();
+    tile_verts_.clear();
     tile_areas_.clear();
-    for (int t : *job.tris) {
-        tile_tris_.insert(tile_tris_.end(), {tris_[t * 3], tris_[t * 3 + 1], tris_[t * 3 + 2]});
-        tile_areas_.push_back(areas_[t]);
+    for (const NavPreparedTriangle* t : *job.tris) {
+        tile_verts_.insert(tile_verts_.end(), std::begin(t->corners), std::end(t->corners));
+        tile_areas_.push_back(t->area);
     }
 
     rcContext ctx(false);
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, w, h, hbmin, hbmax, cs, ch)) return false;
-    if (!rcRasterizeTriangles(&ctx, verts_.data(), static_cast<int>(verts_.size() / 3), tile_tris_.data(),
-                              tile_areas_.data(), static_cast<int>(tile_areas_.size()), *hf, walkable_climb))
+    if (!rcRasterizeTriangles(&ctx, tile_verts_.data(), tile_areas_.data(),
+                              static_cast<int>(tile_areas_.size()), *hf, walkable_climb))
         return false;
     rcFilterLowHangingWalkableObstacles(&ctx, walkable_climb, *hf);
     rcFilterLedgeSpans(&ctx, walkable_height, walkable_climb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, walkable_height, *hf);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, walkable_height, walkable_climb, *hf, *chf)) return false;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, walkable_height, walkable_climb, *hf, *chf))
+        return false;
     hf.reset();
     if (!rcErodeWalkableArea(&ctx, radius, *chf)) return false;
     if (!rcBuildDistanceField(&ctx, *chf)) return false;
@@ -295,15 +417,18 @@ bool NavTileBuilder::build_tile(const NavBuildSettings& s, const TileJob& job, s
         return false;
 
     std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, s.max_simplification_error, cells_floor(s.max_edge_length, cs), *cset))
+    if (!cset || !rcBuildContours(&ctx, *chf, s.max_simplification_error,
+                                  cells_floor(s.max_edge_length, cs), *cset))
         return false;
     if (cset->nconts == 0) return true;
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, DT_VERTS_PER_POLYGON, *pmesh)) return false;
     if (pmesh->npolys == 0) return true;
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    const float sample_dist = s.detail_sample_distance < 0.9f * cs ? 0.0f : s.detail_sample_distance;
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, sample_dist, s.detail_sample_max_error, *dmesh))
+    const float sample_dist =
+        s.detail_sample_distance < 0.9f * cs ? 0.0f : s.detail_sample_distance;
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, sample_dist, s.detail_sample_max_error, *dmesh))
         return false;
 
     // Recast reports a floor one cell height above where it lies (a span's top is rounded up a
@@ -314,7 +439,8 @@ bool NavTileBuilder::build_tile(const NavBuildSettings& s, const TileJob& job, s
 
     for (int i = 0; i < pmesh->npolys; ++i) {
         const unsigned char a = pmesh->areas[i];
-        pmesh->flags[i] = a >= 1 && a <= kNavMaxAreas ? static_cast<unsigned short>(1u << (a - 1)) : 0;
+        pmesh->flags[i] =
+            a >= 1 && a <= kNavMaxAreas ? static_cast<unsigned short>(1u << (a - 1)) : 0;
     }
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;

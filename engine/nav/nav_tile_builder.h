@@ -17,10 +17,31 @@
 
 namespace eng {
 
-// A private copy of a source mesh's positions and triangles, in the mesh's own space.
+// A private copy of a source mesh's positions and triangles, in the mesh's own space, held in
+// fixed-size chunks. A copy made from a newer version of the same mesh shares every chunk that did
+// not change, so a kick copies only what a cut touched and the builder re-prepares only that.
 struct NavSourceGeometry {
-    std::vector<Vec3> vertices;
-    std::vector<std::uint32_t> triangles;  // three indices per triangle
+    static constexpr std::size_t kChunkVertices = 512;
+    static constexpr std::size_t kChunkTriangles = 512;
+    using VertexChunk = std::vector<Vec3>;
+    using TriangleChunk = std::vector<std::uint32_t>;  // three indices per triangle
+
+    std::vector<std::shared_ptr<const VertexChunk>> vertex_chunks;
+    std::vector<std::shared_ptr<const TriangleChunk>> triangle_chunks;
+    std::size_t vertex_count = 0;
+    std::size_t triangle_count = 0;
+    // Vertex chunks holding a NaN or infinite vertex or one beyond kNavMaxSourceCoordinate.
+    std::vector<std::size_t> bad_vertex_chunks;
+    bool coordinates_ok() const { return bad_vertex_chunks.empty(); }
+
+    // A copy of these arrays (a trailing partial triangle is dropped). Chunks equal to the ones
+    // at the same place in `previous` are shared with it.
+    static std::shared_ptr<NavSourceGeometry> copy_of(const std::vector<Vec3>& vertices,
+                                                      const std::vector<std::uint32_t>& triangles,
+                                                      const NavSourceGeometry* previous = nullptr);
+    Vec3 vertex(std::uint32_t i) const {
+        return (*vertex_chunks[i / kChunkVertices])[i % kChunkVertices];
+    }
 };
 
 // One source as the builder sees it: immutable geometry, its local-to-world matrix, its area.
@@ -30,13 +51,26 @@ struct NavBuildInput {
     int area = kNavWalkableArea;
 };
 
-// The tiles of the previous build of one mesh.
-class NavTileCache {
-public:
-    std::size_t size() const { return tiles_.size(); }
-    void clear() { tiles_.clear(); }
+// A triangle ready for binning and rasterising: world corners, world box, area, identity.
+struct NavPreparedTriangle {
+    float corners[9];
+    float box[6];  // min x, min y, min z, max x, max y, max z
+    std::uint64_t hash = 0;
+    unsigned char area = 0;  // Recast area id
+};
 
-private:
+// What one build of a mesh leaves for the next: its tiles, and each source chunk's triangles
+// prepared in world space (kept while the chunk, the vertex chunks it reads and the source's
+// transform and area stay the same).
+class NavTileCache {
+  public:
+    std::size_t size() const { return tiles_.size(); }
+    void clear() {
+        tiles_.clear();
+        prepared_.clear();
+    }
+
+  private:
     friend class NavTileBuilder;
     struct Entry {
         std::uint64_t hash = 0;
@@ -44,30 +78,43 @@ private:
         int polygons = 0;
         std::uint64_t build = 0;  // the build that last used the entry
     };
+    struct PreparedChunk {
+        std::shared_ptr<const NavSourceGeometry::TriangleChunk> triangles;
+        std::vector<std::shared_ptr<const NavSourceGeometry::VertexChunk>>
+            reads;  // by vertex chunk index
+        Mat4 transform{1.0f};
+        int area = 0;
+        float walkable_ny = 0.0f;
+        std::vector<NavPreparedTriangle> prepared;
+    };
     std::unordered_map<std::uint64_t, Entry> tiles_;
+    std::vector<std::vector<PreparedChunk>> prepared_;  // [input][triangle chunk]
     std::uint64_t builds_ = 0;
 };
 
 class NavTileBuilder {
-public:
+  public:
     // Builds the mesh of everything inside `box` (world space) and records its tiles in `cache`.
     // Invalid settings, an empty or non-finite box, or no sources give an empty mesh.
-    std::shared_ptr<NavMesh> build(const NavBuildSettings& settings, const std::vector<NavBuildInput>& inputs,
-                                   const Bounds& box, NavTileCache& cache, NavBuildStats& stats);
+    std::shared_ptr<NavMesh> build(const NavBuildSettings& settings,
+                                   const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                   NavTileCache& cache, NavBuildStats& stats);
 
-private:
+  private:
     struct TileJob;
-    bool build_tile(const NavBuildSettings& settings, const TileJob& job, std::vector<unsigned char>& blob,
-                    int& polygons);
+    bool build_tile(const NavBuildSettings& settings, const TileJob& job,
+                    std::vector<unsigned char>& blob, int& polygons);
+
+    static bool prepared_still_valid(const NavTileCache::PreparedChunk& p, const NavBuildInput& in,
+                                     std::size_t chunk, float walkable_ny);
+    static void prepare(NavTileCache::PreparedChunk& p, const NavBuildInput& in, std::size_t chunk,
+                        float walkable_ny);
 
     // Scratch reused across builds.
-    std::vector<float> verts_;               // world positions, xyz per vertex
-    std::vector<int> tris_;                  // world triangles, three vertex indices each
-    std::vector<unsigned char> areas_;       // Recast area id per triangle
-    std::vector<float> tri_box_;             // min x, min y, min z, max x, max y, max z per triangle
-    std::vector<std::uint64_t> tri_hash_;    // identity of each triangle, independent of its index
-    std::vector<std::vector<int>> bins_;     // triangles touching each tile (with its border)
-    std::vector<int> tile_tris_;
+    std::vector<const NavPreparedTriangle*> tris_;  // every prepared triangle of the build
+    std::vector<std::vector<const NavPreparedTriangle*>>
+        bins_;                       // triangles touching each tile (with its border)
+    std::vector<float> tile_verts_;  // the tile's triangles, nine floats each
     std::vector<unsigned char> tile_areas_;
 };
 

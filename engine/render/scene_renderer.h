@@ -27,10 +27,10 @@ class World;
 // The frame's light: one sun and a sky.
 struct SceneLighting {
     Vec3 light_direction{-0.35f, 0.85f, -0.40f};  // toward the sun (normalised on use)
-    Color light_color{1.0f, 0.96f, 0.88f};
-    Color sky_ambient{0.50f, 0.56f, 0.66f};
-    Color ground_ambient{0.30f, 0.30f, 0.34f};
-    Color clear{0.52f, 0.62f, 0.74f};
+    Color light_color{0.80f, 0.77f, 0.70f};
+    Color sky_ambient{0.44f, 0.49f, 0.58f};
+    Color ground_ambient{0.26f, 0.27f, 0.31f};
+    Color clear{0.62f, 0.70f, 0.80f};
     float shadow_opacity = 0.42f;
 };
 
@@ -56,7 +56,8 @@ class DrawListBuilder {
 
   private:
     friend class SceneRenderer;
-    DrawListBuilder(DrawList& list, const SceneLighting& lighting) : list_(list), lighting_(lighting) {}
+    DrawListBuilder(DrawList& list, const SceneLighting& lighting)
+        : list_(list), lighting_(lighting) {}
     DrawItem& push(RendererComponent& source, DrawQueue queue, const MaterialPtr& material);
     void finish(const MaterialPtr& particle_default, const MaterialPtr& shadow_material);
 

@@ -1,7 +1,9 @@
 #include "engine/tween/tween_system.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/random.h"
 #include "engine/scene/transform.h"
 
 namespace eng {
@@ -121,6 +123,74 @@ void TweenSystem::complete(TweenId id) {
         break;
     }
     compact();
+}
+
+void TweenSystem::complete_all(const Object& owner, bool run_callbacks) {
+    const Liveness* token = owner.liveness().get();
+    ++updating_;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i].dead || tweens_[i].owner.get() != token) continue;
+        if (!run_callbacks) tweens_[i].on_complete = nullptr;
+        finish(i);
+    }
+    --updating_;
+    compact();
+}
+
+void TweenSystem::kill_all(const Object& owner) {
+    const Liveness* token = owner.liveness().get();
+    for (auto& t : tweens_)
+        if (t.owner.get() == token) t.dead = true;
+    compact();
+}
+
+TweenId TweenSystem::shake_position(Transform& tr, const Shake& shake, Callback done) {
+    // Clamp before any conversion: NaN or huge values must not reach the int cast or the loop.
+    auto finite_or = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    const float duration = std::clamp(finite_or(shake.duration, 0.0f), 0.0f, 3600.0f);
+    if (duration <= 0.0f) return {};
+    const Vec3 strength(std::max(0.0f, finite_or(shake.strength.x, 0.0f)),
+                        std::max(0.0f, finite_or(shake.strength.y, 0.0f)),
+                        std::max(0.0f, finite_or(shake.strength.z, 0.0f)));
+    const int vibrato = std::clamp(shake.vibrato, 1, 200);
+    const float randomness = std::clamp(finite_or(shake.randomness, 0.0f), 0.0f, 180.0f);
+    const int swings =
+        std::clamp(static_cast<int>(std::ceil(duration * static_cast<float>(vibrato))), 1, 2000);
+
+    // Waypoints: alternate sides of the rest point, each turned by up to +-randomness from the
+    // opposite of the last; the last one is the rest point itself.
+    auto points = std::make_shared<std::vector<Vec3>>();
+    points->reserve(static_cast<std::size_t>(swings) + 2);
+    points->push_back(Vec3(0.0f));
+    Random& rng = Random::cosmetic();
+    float angle = rng.range_closed(0.0f, 360.0f);
+    for (int i = 0; i < swings; ++i) {
+        float fade =
+            shake.fade_out ? 1.0f - static_cast<float>(i) / static_cast<float>(swings) : 1.0f;
+        angle = angle + 180.0f + rng.range_closed(-randomness, randomness);
+        float yaw = angle * 0.017453292f;
+        float pitch = rng.range_closed(-randomness, randomness) * 0.5f * 0.017453292f;
+        Vec3 dir(std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch));
+        points->push_back(dir * strength * fade);
+    }
+    points->push_back(Vec3(0.0f));
+
+    TweenSettings s;
+    s.duration = duration;
+    s.ease = shake.ease;
+    s.realtime = shake.realtime;
+    auto rest = std::make_shared<Vec3>();
+    Transform* t = &tr;
+    return start(
+        s, [t, rest] { *rest = t->local_position(); },
+        [t, rest, points](float e) {
+            const float segments = static_cast<float>(points->size() - 1);
+            float at = std::clamp(e, 0.0f, 1.0f) * segments;
+            std::size_t k = std::min(static_cast<std::size_t>(at), points->size() - 2);
+            float f = at - static_cast<float>(k);
+            t->set_local_position(*rest + tween_mix((*points)[k], (*points)[k + 1], f));
+        },
+        std::move(done), &tr);
 }
 
 void TweenSystem::kill_all() {

@@ -102,6 +102,23 @@ class TweenSystem : public TweenRunner {
     // Sets the end value and runs the completion callback now.
     void complete(TweenId id);
     void kill_all();
+    // Every running tween owned by `owner`: completed at once (their final values set), with or
+    // without their completion callbacks; or killed where they stand.
+    void complete_all(const Object& owner, bool run_callbacks);
+    void kill_all(const Object& owner);
+
+    // A position shake around where the transform is when it begins, returning there at the end.
+    // Returns no tween (and moves nothing) for a duration of 0. Values are clamped before use.
+    struct Shake {
+        float duration = 0.5f;     // seconds, >= 0
+        Vec3 strength{1.0f};       // the largest offset on each axis, >= 0
+        int vibrato = 10;          // oscillations per second; below 1 counts as 1
+        float randomness = 90.0f;  // degrees, 0..180: how far each swing strays from the last
+        bool fade_out = true;      // swings shrink toward the end
+        Ease ease = Ease::OutQuad;
+        bool realtime = false;
+    };
+    TweenId shake_position(Transform& t, const Shake& shake, Callback on_complete = {});
     bool is_active(TweenId id) const;
     std::size_t active_count() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/world.h"
@@ -66,6 +67,13 @@ void Canvas::build_node(const Transform& node, const UiBox& box) {
         const auto* rect = c.get_component<UiRect>();
         build_node(*child, rect ? ui_child_box(*rect, &object, box) : box);
     }
+}
+
+void Canvas::on_late_frame() {
+    if (mode == CanvasMode::Screen)
+        if (const auto* input = world().services().get<Input>())
+            set_screen(input->screen_size(), safe_);
+    Build();
 }
 
 void Canvas::on_enable() {

@@ -53,6 +53,9 @@ class Canvas : public Component {
 
     void on_enable() override;
     void on_disable() override;
+    // Every frame's quads are ready after the late-frame hooks (headless too); a screen canvas
+    // takes the input's screen size first.
+    void on_late_frame() override;
 
   private:
     // Pixels per canvas unit in the output (1 for a world canvas).

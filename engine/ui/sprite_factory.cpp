@@ -158,6 +158,29 @@ SpritePtr VibrationIcon(int s, bool on) {
     });
 }
 
+SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
+    if (!icon || !icon->texture) return icon;
+    const Texture& src = *icon->texture;
+    const int w = src.width(), h = src.height();
+    auto tex = std::make_shared<Texture>(w, h, TextureFormat::Rgba8, Color::clear());
+    tex->name = "Sprite:Badge" + icon->name;
+    const Vec2 c{w * 0.5f, h * 0.5f};
+    const float r = std::min(w, h) * 0.5f - 1.0f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+            const float a = std::clamp(0.5f - circle(p, c, r), 0.0f, 1.0f);
+            Color out = lerp(disc, mark, src.pixel(x, y).a);
+            out.a *= a;
+            tex->set_pixel(x, y, out);
+        }
+    tex->apply();
+    auto s = std::make_shared<Sprite>(*icon);
+    s->name = "Badge" + icon->name;
+    s->texture = std::move(tex);
+    return s;
+}
+
 SpritePtr BatteryCell(int w, int h) {
     const float cap = h * 0.1f;
     return paint("BatteryCell", w, h, [=](Vec2 p) {

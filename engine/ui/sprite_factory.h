@@ -3,6 +3,7 @@
 // call paints a new texture; the main scene makes them once.
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/ui/sprite.h"
 
 namespace eng::sprites {
@@ -18,6 +19,9 @@ SpritePtr ReloadIcon(int size);
 SpritePtr SoundIcon(int size, bool on);
 SpritePtr VibrationIcon(int size, bool on);
 SpritePtr NextIcon(int size);
+// An icon on a round badge, in two colours: the badge's disc and the icon's mark. The image
+// shows it untinted (white).
+SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark);
 // A battery cell (outline and cap), and its fill (the inner body only).
 SpritePtr BatteryCell(int width, int height);
 SpritePtr BatteryFill(int width, int height);

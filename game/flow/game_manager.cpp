@@ -1,12 +1,27 @@
 #include "game/flow/game_manager.h"
 
+#include "common/timing/timed_sequence.h"
 #include "engine/input/input.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
 #include "engine/time/world.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/vehicle.h"
+#include "game/robot/shovel_bot.h"
+#include "game/robot/util_references.h"
+#include "packages/ui/tutorial_manager.h"
 
 namespace game {
 
 eng::Ref<GameManager> GameManager::_instance;
+
+namespace {
+ShovelBot* LevelRobot() {
+    LevelController* c = LevelController::Instance();
+    return c ? c->ShovelBot.get() : nullptr;
+}
+}  // namespace
 
 void GameManager::Awake() {
     if (_instance) {
@@ -18,15 +33,96 @@ void GameManager::Awake() {
     BaseGameManager::Awake();
 }
 
-void GameManager::LevelWin() {
-    BaseGameManager::LevelWin();
-    // The switch back to the overview camera after the first level belongs to the camera rig,
-    // which arrives with the interface.
+void GameManager::on_destroy() {
+    if (aimListened_) ShovelBot::OnBeginAim.remove<&GameManager::BeginAim>(this);
+    aimListened_ = false;
+    BaseGameManager::on_destroy();
+}
+
+void GameManager::on_start() {
+    TimedSequence::CreateSequence(this, 0.5f, [this] { OpeningCloseUp(); });
+}
+
+void GameManager::OpeningCloseUp() {
+    if (!IsFirstLevel()) return;
+    eng::GameObject& focus = scene().create("camFocus");
+    lookPoint = eng::Ref<eng::Transform>(&focus.transform());
+    CloseUpOn(focus.transform());
+    if (ShovelBot* bot = LevelRobot()) bot->SetCanMove(false);
+    TimedSequence::CreateSequence(this, 3.0f, [this] {
+        BackToNormalCamera();
+        BeginTutorial();
+    });
+}
+
+void GameManager::SetPrompt(const char* text) {
+    if (game::TutorialManager* t = TutorialManager.get())
+        if (eng::Text* label = t->tutorialTextUI.get()) label->text = text;
+}
+
+void GameManager::BeginTutorial() {
+    game::TutorialManager* t = TutorialManager.get();
+    if (t) t->Show();
+    SetPrompt("Aim!");
+    if (t && t->image) t->image->set_enabled(true);
+    ShovelBot::OnBeginAim.add<&GameManager::BeginAim>(this);
+    aimListened_ = true;
+}
+
+void GameManager::BeginAim() {
+    ShovelBot::OnBeginAim.remove<&GameManager::BeginAim>(this);
+    aimListened_ = false;
+    SetPrompt("Choose direction and power");
+    if (game::TutorialManager* t = TutorialManager.get())
+        if (t->image) t->image->set_enabled(false);
+    TimedSequence::CreateSequence(this, 1.5f, [this] { ReleaseBot(); });
+    waitingReleaseInput = true;
+}
+
+void GameManager::ReleaseBot() {
+    SetPrompt("Release!");
+    if (LevelController* c = LevelController::Instance()) c->ShowArrow();
 }
 
 void GameManager::FollowCar() {
     if (!IsFirstLevel()) return;
-    // The first level's camera follow belongs to the camera rig, which arrives with the interface.
+    SetPrompt("Great!");
+    if (game::TutorialManager* t = TutorialManager.get()) t->Show();
+    TimedSequence::CreateSequence(this, 3.0f, [this] {
+        if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
+    });
+    LevelController* c = LevelController::Instance();
+    Vehicle* car = c && !c->Vehicles.empty() ? c->Vehicles.front().get() : nullptr;
+    if (!car) return;
+    carTransform = eng::Ref<eng::Transform>(&car->transform());
+    if (!carPoint) carPoint = eng::Ref<eng::Transform>(&scene().create("carFocus").transform());
+    carPoint->set_position(car->transform().position());
+    CloseUpOn(*carPoint);
+}
+
+void GameManager::LevelWin() {
+    BaseGameManager::LevelWin();
+    if (IsFirstLevel()) BackToNormalCamera();
+}
+
+void GameManager::BackToNormalCamera() {
+    // The overview camera (priority 13, following the park's centre) comes with the camera rig.
+}
+
+void GameManager::CloseUpOn(eng::Transform&) {
+    // The close-up camera (priority 13 over the overview) comes with the camera rig.
+}
+
+void GameManager::on_frame() {
+    if (waitingReleaseInput && IsFirstLevel() && UtilReferences::PointerUp(world())) {
+        if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
+        waitingReleaseInput = false;
+    }
+    if (eng::Transform* look = lookPoint.get())
+        if (ShovelBot* bot = LevelRobot()) look->set_position(bot->transform().position());
+    if (IsFirstLevel())
+        if (eng::Transform* p = carPoint.get())
+            if (eng::Transform* car = carTransform.get()) p->set_position(car->position());
 }
 
 }  // namespace game

@@ -1,32 +1,65 @@
 #pragma once
-// The game's concrete manager: one per run, in the main scene, outliving levels. The opening
-// sequence of the first level, its cameras and prompts come with the interface; here FollowCar has
-// nothing to do on the levels it does not apply to, and LevelWin is the base one.
+// The game's concrete manager: one per run, in the main scene, outliving levels. On top of the
+// base it runs the guided first level (the level number 1): at start-up a close-up on the robot,
+// then the prompts "Aim!", "Choose direction and power" and "Release!" for the first throw; on
+// completion "Great!" and a close-up that follows the first car; the overview again at the win.
+//
+// The opening runs once in the manager's life, so a replayed first level shows only the car
+// follow and the overview. Steps that reach into the level skip themselves while no live level
+// controller (or robot, or car) is there: a level change in the middle of the opening is safe.
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "game/flow/base_game_manager.h"
 
+namespace eng {
+class Transform;
+}
+
 namespace game {
 
+class TutorialManager;
+
 class GameManager : public BaseGameManager {
-public:
+  public:
     // The single instance; null while none lives (a destroyed one counts as absent).
     static GameManager* Instance() { return _instance.get(); }
 
+    // Editor-set.
+    eng::Ref<game::TutorialManager> TutorialManager;
     // The level number; the first level holds 1.
     eng::Variable<int>* currentLevel = nullptr;
+
+    // Run-time.
+    bool waitingReleaseInput = false;
+    eng::Ref<eng::Transform> carTransform;
+    eng::Ref<eng::Transform> carPoint;   // "carFocus", made once and reused
+    eng::Ref<eng::Transform> lookPoint;  // "camFocus"
 
     // Bound to the level loader's level-loaded channel.
     void OnLevelLoaded() { StartGameplay(); }
     void LevelWin() override;
-    // Called by the level controller at completion; the camera follows a car on the first level only.
+    // Called by the level controller at completion; the camera follows a car on the first level
+    // only.
     void FollowCar();
+    void BeginTutorial();
+    void BeginAim();
+    void ReleaseBot();
+    void BackToNormalCamera();
 
-protected:
+    void on_start() override;
+    void on_frame() override;
+
+  protected:
     void Awake() override;
+    void on_destroy() override;
 
-private:
+  private:
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
+    void OpeningCloseUp();
+    void SetPrompt(const char* text);
+    // The close-up camera on `target`; the camera rig wires the two virtual cameras here.
+    void CloseUpOn(eng::Transform& target);
+    bool aimListened_ = false;
     static eng::Ref<GameManager> _instance;
 };
 

@@ -1,5 +1,7 @@
 #include "packages/level_manager/level_manager_debugger.h"
 
+#include <climits>
+
 #include "engine/scene/game_object.h"
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/level_manager/level_save_manager.h"
@@ -20,7 +22,10 @@ void LevelManagerDebugger::on_start() {
 }
 
 void LevelManagerDebugger::NextLevelRaise() {
-    currentLevel.set(currentLevel.get() + 1);
+    // The counter is an index of the set (the store keeps it there); past INT_MAX it would be
+    // undefined, so it wraps to the first level instead.
+    const int c = currentLevel.get();
+    currentLevel.set(c < INT_MAX ? c + 1 : 0);
     if (unlockedNewLevel) unlockedNewLevel->raise();
     if (requestLevel) requestLevel->raise(currentLevel.get());
 }

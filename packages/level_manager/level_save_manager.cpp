@@ -1,5 +1,7 @@
 #include "packages/level_manager/level_save_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/time/world.h"
 
@@ -15,22 +17,26 @@ eng::Prefs* LevelSaveManager::Store() const {
 }
 
 void LevelSaveManager::Persist() const {
-    if (eng::Prefs* p = Store()) {
-        eng::Result<void> r = p->save();
-        if (!r) eng::log::error("progress store: could not save progress: " + r.error().message());
-    }
+    // The store reports a failed save itself, once per distinct cause; the values stay in memory.
+    if (eng::Prefs* p = Store()) (void)p->save();
 }
 
 void LevelSaveManager::LoadProgress() {
     eng::Prefs* p = Store();
-    const int stored = p ? p->get_int(saveKey, 0) : 0;
+    const int n = SetSize();
+    const int raw = p ? p->get_int(saveKey, 0) : 0;
+    int stored = raw;
+    // The file is outside input: the counter is brought into the set (a non-negative modulo, as
+    // at every request) and the played count into [1, kMaxLevelsPlayed], so no later arithmetic
+    // on either can overflow and no negative or absurd number reaches the level label.
+    if (n > 0) stored = ((stored % n) + n) % n;
     if (currentLevel) currentLevel->set(stored);
     const int played = p ? p->get_int(saveKey + "Played", 0) : 0;
     if (levelsPlayed) {
         if (played != 0)
-            levelsPlayed->set(played);
+            levelsPlayed->set(std::clamp(played, 1, kMaxLevelsPlayed));
         else
-            levelsPlayed->set(stored < 1 ? 1 : stored);
+            levelsPlayed->set(raw < 1 || stored < 1 ? 1 : std::min(stored, kMaxLevelsPlayed));
     }
     initialized = true;
 }
@@ -76,7 +82,8 @@ int LevelSaveManager::ApplySkipLevels(int level) {
 
 void LevelSaveManager::UpdatePlayerTotalLevel() {
     if (!levelsPlayed) return;
-    levelsPlayed->set(levelsPlayed->get() + 1);
+    // Saturates: the count is shown, and past the cap it stops rather than wrapping.
+    levelsPlayed->set(std::min(levelsPlayed->get(), kMaxLevelsPlayed - 1) + 1);
     // Saved with the index by the request that follows: the two keys go to disk together.
     if (eng::Prefs* p = Store()) p->set_int(saveKey + "Played", levelsPlayed->get());
 }

@@ -20,6 +20,9 @@ namespace game {
 class LevelSaveManager : public eng::Behaviour {
   public:
     static constexpr const char* IsEveryLevelPlayedSaveKey = "IsEveryLevelPlayed";
+    // The played count is kept within [1, this]: a stored value outside is clamped at load, and
+    // counting stops here.
+    static constexpr int kMaxLevelsPlayed = 999999;
 
     LevelSet* levelSet = nullptr;
     eng::Channel<int>* dataLoaded = nullptr;

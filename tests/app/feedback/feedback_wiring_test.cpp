@@ -166,8 +166,8 @@ TEST_F(Feedback, BouncesAreHeardAboveAnImpactSpeedAndNotTwiceInOneMoment) {
     EXPECT_EQ(f.recorder.requests[0].preset, HapticPreset::LightImpact);
     EXPECT_EQ(f.recorder.requests[1].preset, HapticPreset::RigidImpact);
 
-    // The interface's buttons: one call, heard and felt.
-    scene->PressButtonFeedback();
+    // A button click, as the event system reports it: heard and felt.
+    scene->assets().find<eng::Channel<>>("OnButtonClick")->raise();
     EXPECT_EQ(f.audio.mixer().started(), 3u);
     EXPECT_EQ(f.recorder.requests.back().preset, HapticPreset::Selection);
 }

@@ -68,6 +68,10 @@ TEST(LevelFormat, EachBrokenFieldIsNamedWithItsPointer) {
         {"/ground/min/0", "x", "/ground/min"},
         {"/robot/position", json::array({99, 0}), "/robot/position"},
         {"/robot/maxForce", 0, "/robot/maxForce"},
+        {"/robot/maxForce", 5.9, "/robot/maxForce"},    // the weakest launch would not count
+        {"/robot/maxForce", 1e300, "/robot/maxForce"},  // beyond a float
+        {"/cars/speed", 0.5, "/cars/speed"},
+        {"/cars/acceleration", 0.99, "/cars/acceleration"},
         {"/slots", json::array(), "/slots"},
         {"/slots/1/position", json::array({1}), "/slots/1/position"},
         {"/slots/0/colour", "red", "/slots/0/colour"},
@@ -95,6 +99,10 @@ TEST(LevelFormat, EachBrokenFieldIsNamedWithItsPointer) {
     auto r = ParseLevel("{\"charges\": 3,", "cut.json");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "cut.json: not valid JSON (at byte 15)");
+    auto huge = ParseLevel("{\"charges\": 1e400}", "huge.json");
+    ASSERT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error().message(),
+              "huge.json: not valid JSON (a number beyond the range of a double)");
 }
 
 TEST(LevelFormat, GroundOutsideTheNavigationBoxIsRejectedAtTheBuildCheck) {
@@ -108,7 +116,8 @@ TEST(LevelFormat, GroundOutsideTheNavigationBoxIsRejectedAtTheBuildCheck) {
 }
 
 struct LevelDirTest : ::testing::Test {
-    fs::path root = fs::temp_directory_path() / ("plow_level_dir_test_" + std::to_string(::getpid()));
+    fs::path root =
+        fs::temp_directory_path() / ("plow_level_dir_test_" + std::to_string(::getpid()));
     void SetUp() override {
         fs::remove_all(root);
         fs::create_directories(root / "levels" / "sub");

@@ -9,6 +9,7 @@
 #include "app/autoplay/autoplay.h"
 #include "app/templates/level_data.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
@@ -17,6 +18,7 @@
 #include "game/robot/shovel_bot.h"
 #include "game/snow/dirt.h"
 #include "game/snow/toll_booth_clipper.h"
+#include "packages/ui/end_panel.h"
 
 namespace plow {
 namespace {
@@ -98,8 +100,8 @@ TEST(MainSceneLevel, AHeadlessFailRetriesTheSameLevelAtOnce) {
     scene.set_input_feed(nullptr);
 }
 
-// With a window the outcome stays on screen for a moment; the progress is saved at once anyway.
-TEST(MainSceneLevel, AWindowedWinIsSavedAtOnceAndTheNextLevelLoadsAfterThePause) {
+// With a player the progress is saved at once; the next level waits for Next, a retry for Retry.
+TEST(MainSceneLevel, APlayersWinIsSavedAtOnceAndTheNextLevelWaitsForNext) {
     MainSceneOptions o;
     o.forceLevel = 0;
     o.headless = false;
@@ -108,16 +110,19 @@ TEST(MainSceneLevel, AWindowedWinIsSavedAtOnceAndTheNextLevelLoadsAfterThePause)
     scene.OnLevelLoaded().add_listener(&loads, &loads, [&] { ++loads; });
     ASSERT_TRUE(scene.world().run_until([&] { return loads == 1; }, MainScene::kFrameTime, 60));
     scene.gameManager().LevelWin();
-    EXPECT_EQ(scene.prefs().get_int("LevelIndex"), 1);  // on disk before the pause
-    scene.world().run_frames(100, MainScene::kFrameTime);  // 1.67 s of the 2 s pause
+    EXPECT_EQ(scene.prefs().get_int("LevelIndex"), 1);  // on disk before anything is shown
+    scene.world().run_frames(300, MainScene::kFrameTime);
     EXPECT_EQ(loads, 1);
+    ASSERT_TRUE(scene.ui().winPanel->Shown());
+    scene.ui().nextButton->Click();
     ASSERT_TRUE(scene.world().run_until([&] { return loads == 2; }, MainScene::kFrameTime, 60));
     EXPECT_EQ(scene.CurrentLevel().get(), 1);
 
-    // A fail waits too, then retries the same level.
     scene.gameManager().LevelFail();
-    scene.world().run_frames(100, MainScene::kFrameTime);
+    scene.world().run_frames(300, MainScene::kFrameTime);
     EXPECT_EQ(loads, 2);
+    ASSERT_TRUE(scene.ui().losePanel->Shown());
+    scene.ui().retryButton->Click();
     ASSERT_TRUE(scene.world().run_until([&] { return loads == 3; }, MainScene::kFrameTime, 60));
     EXPECT_EQ(scene.CurrentLevel().get(), 1);
 }

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
+#include "engine/tween/tween_system.h"
 
 namespace {
 using eng::Vec3;
@@ -109,5 +110,62 @@ TEST(DestroyHelper, DestroysItsOwnObjectAfterTheDelay) {
     EXPECT_TRUE(kept);
     world.run_frames(15, 1.0f / 60);
     EXPECT_FALSE(kept);
+}
+}  // namespace
+
+namespace {
+TEST(CameraShake, ShakesAroundTheRestPointAndComesBack) {
+    eng::World world;
+    eng::TweenSystem tweens;
+    world.services().set(&tweens);
+    world.set_tweens(&tweens);
+    eng::GameObject& cam = world.scene().create("Camera");
+    cam.transform().set_local_position({0, 50, -30});
+    auto& shake = cam.add_component<game::CameraShake>();
+    shake.shakeDuration = 0.5f;
+    shake.shakeStrenght = {1, 1, 1};
+    shake.Shake();
+    float furthest = 0;
+    for (int i = 0; i < 20; ++i) {
+        world.frame(1.0f / 60);
+        furthest =
+            std::max(furthest, glm::length(cam.transform().local_position() - Vec3(0, 50, -30)));
+    }
+    EXPECT_GT(furthest, 0.2f);
+    EXPECT_LE(furthest, std::sqrt(3.0f) + 1e-4f);
+    // A second shake mid-way completes the first at once: back at rest, then shaking again.
+    shake.Shake();
+    world.run_frames(40, 1.0f / 60);
+    EXPECT_EQ(cam.transform().local_position(), Vec3(0, 50, -30));
+}
+
+TEST(CameraShake, DegenerateSettingsAreClampedOrShakeNothing) {
+    eng::TweenSystem tweens;
+    eng::World world;
+    eng::GameObject& o = world.scene().create("o");
+    struct Case {
+        float duration;
+        int vibrato;
+        float randomness;
+        Vec3 strength;
+        bool starts;
+    } cases[] = {{0.0f, 10, 90, {1, 1, 1}, false},
+                 {NAN, 10, 90, {1, 1, 1}, false},
+                 {0.5f, 0, 90, {1, 1, 1}, true},  // vibrato below 1 counts as 1
+                 {0.5f, -5, NAN, {NAN, 1, 1}, true},
+                 {1e30f, 1 << 30, 1e9f, {1, 1, 1}, true}};
+    for (const Case& c : cases) {
+        eng::TweenSystem::Shake s;
+        s.duration = c.duration;
+        s.vibrato = c.vibrato;
+        s.randomness = c.randomness;
+        s.strength = c.strength;
+        EXPECT_EQ(static_cast<bool>(tweens.shake_position(o.transform(), s)), c.starts);
+        tweens.update(0.1f, 0.1f);
+        Vec3 p = o.transform().local_position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        tweens.complete_all(o.transform(), false);
+        EXPECT_EQ(o.transform().local_position(), Vec3(0.0f));
+    }
 }
 }  // namespace

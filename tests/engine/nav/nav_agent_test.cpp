@@ -1,11 +1,12 @@
 // The agent's motion along its path: it reaches its destination, reports the remaining
 // distance as the scene expects (+inf without a path, to the path's end with one), honours its
 // speed and stopping distance, and stands still when there is nothing to walk on.
+#include "engine/nav/nav_agent.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_system.h"
 #include "tests/engine/nav/nav_test_geometry.h"
 
@@ -30,8 +31,8 @@ struct NavAgentFixture : ::testing::Test {
         agent.warp({0, 0, -12});
     }
     void build() {
-        const std::vector<eng::NavBuildSource> sources{{navtest::ground(-15, -20, 15, 20), eng::Mat4(1.0f), 0},
-                                                       {walls, eng::Mat4(1.0f), 0}};
+        const std::vector<eng::NavBuildSource> sources{
+            {navtest::ground(-15, -20, 15, 20), eng::Mat4(1.0f), 0}, {walls, eng::Mat4(1.0f), 0}};
         nav.update_now(data, nav.build_settings(0), sources, {{0, 0, 0}, {80, 20, 80}});
     }
     // Steps until the agent is within 0.1 of its path's end (as a car's arrival check asks).
@@ -55,7 +56,8 @@ TEST_F(NavAgentFixture, DrivesAroundAWallToItsDestination) {
     EXPECT_EQ(agent.path_status(), NavPathStatus::Complete);
     const float start = agent.remaining_distance();
     EXPECT_NEAR(start, agent.path().length(), 0.05f);
-    EXPECT_GT(start, glm::length(target - agent.position()) + 1.0f);  // detour, not through the wall
+    EXPECT_GT(start,
+              glm::length(target - agent.position()) + 1.0f);  // detour, not through the wall
 
     agent.step(kDt);
     EXPECT_LT(agent.remaining_distance(), start);

@@ -2,10 +2,9 @@
 // paths through and around snow walls, incremental tile rebuilds, and bad input.
 #include <gtest/gtest.h>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
 #include "engine/nav/nav_system.h"
@@ -24,10 +23,13 @@ struct NavBuildFixture : ::testing::Test {
     eng::NavMeshDataPtr data = std::make_shared<eng::NavMeshData>();
     eng::MeshPtr ground = navtest::ground(-15, -20, 15, 20);
     eng::MeshPtr walls = std::make_shared<eng::Mesh>();
-    std::vector<eng::NavBuildSource> sources{{ground, eng::Mat4(1.0f), 0}, {walls, eng::Mat4(1.0f), 0}};
+    std::vector<eng::NavBuildSource> sources{{ground, eng::Mat4(1.0f), 0},
+                                             {walls, eng::Mat4(1.0f), 0}};
 
     void SetUp() override { nav.add_data(data); }
-    eng::NavBuildOperation rebuild() { return nav.update_now(data, nav.build_settings(0), sources, kBox); }
+    eng::NavBuildOperation rebuild() {
+        return nav.update_now(data, nav.build_settings(0), sources, kBox);
+    }
     NavPathStatus path_status(Vec3 from, Vec3 to) {
         eng::NavPath path;
         nav.calculate_path(from, to, 1, path);
@@ -46,9 +48,9 @@ TEST_F(NavBuildFixture, SamplingHonoursDistanceAndAreaMask) {
     const Case cases[] = {
         {{0, 0, 0}, 0.1f, 1, true},
         {{3.3f, 0, -7.1f}, 0.1f, 1, true},
-        {{0, 0.5f, 0}, 0.1f, 1, false},   // above the ground by more than the distance
+        {{0, 0.5f, 0}, 0.1f, 1, false},  // above the ground by more than the distance
         {{0, 0.5f, 0}, 0.6f, 1, true},
-        {{0, 0, 0}, 0.1f, 2, false},      // the ground is area 0: bit 0 only
+        {{0, 0, 0}, 0.1f, 2, false},  // the ground is area 0: bit 0 only
         {{0, 0, 0}, 0.1f, eng::kNavAllAreas, true},
         {{14.5f, 0, 0}, 0.1f, 1, false},  // inside the clearance kept from the ground's edge
         {{1000, 0, 1000}, 0.1f, 1, false},
@@ -57,7 +59,8 @@ TEST_F(NavBuildFixture, SamplingHonoursDistanceAndAreaMask) {
     for (const Case& c : cases) {
         eng::NavHit hit;
         EXPECT_EQ(nav.sample_position(c.p, c.max_distance, c.mask, hit), c.found)
-            << c.p.x << "," << c.p.y << "," << c.p.z << " d=" << c.max_distance << " mask=" << c.mask;
+            << c.p.x << "," << c.p.y << "," << c.p.z << " d=" << c.max_distance
+            << " mask=" << c.mask;
         if (c.found) {
             EXPECT_LE(hit.distance, c.max_distance);
             EXPECT_EQ(hit.area, eng::kNavWalkableArea);
@@ -112,7 +115,8 @@ TEST_F(NavBuildFixture, IncrementalRebuildRedoesOnlyTouchedTilesAndMatchesAFullB
     eng::Mesh same;
     for (int x = 0; x < 15; ++x)
         for (int z = 0; z < 10; ++z) {
-            std::vector<eng::Vec2> outline = navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f);
+            std::vector<eng::Vec2> outline =
+                navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f);
             std::rotate(outline.begin(), outline.begin() + 1, outline.end());
             navtest::add_band(same, outline, 1.0f);
         }
@@ -126,7 +130,9 @@ TEST_F(NavBuildFixture, IncrementalRebuildRedoesOnlyTouchedTilesAndMatchesAFullB
     for (int x = 0; x < 15; ++x)
         for (int z = 0; z < 10; ++z) {
             if ((x == 7 && z == 0) || (x == 7 && z == 1)) continue;
-            navtest::add_band(cut, navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f), 1.0f);
+            navtest::add_band(
+                cut, navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f),
+                1.0f);
         }
     walls->vertices = cut.vertices;
     walls->triangles = cut.triangles;
@@ -139,18 +145,69 @@ TEST_F(NavBuildFixture, IncrementalRebuildRedoesOnlyTouchedTilesAndMatchesAFullB
     eng::NavSystem fresh_nav;
     auto fresh = std::make_shared<eng::NavMeshData>();
     fresh_nav.add_data(fresh);
-    const eng::NavBuildStats full = fresh_nav.update_now(fresh, fresh_nav.build_settings(0), sources, kBox).stats();
+    const eng::NavBuildStats full =
+        fresh_nav.update_now(fresh, fresh_nav.build_settings(0), sources, kBox).stats();
     EXPECT_EQ(full.tiles_built, full.tiles_total);
     EXPECT_EQ(full.polygons, incremental.polygons);
-    for (Vec3 p : {Vec3(-1, 0, -9), Vec3(-1, 0, -7), Vec3(5, 0, -9), Vec3(0, 0, 15), Vec3(0, 0, -14)}) {
+    for (Vec3 p :
+         {Vec3(-1, 0, -9), Vec3(-1, 0, -7), Vec3(5, 0, -9), Vec3(0, 0, 15), Vec3(0, 0, -14)}) {
         eng::NavHit a, b;
-        const bool in_a = nav.sample_position(p, 0.1f, 1, a), in_b = fresh_nav.sample_position(p, 0.1f, 1, b);
+        const bool in_a = nav.sample_position(p, 0.1f, 1, a),
+                   in_b = fresh_nav.sample_position(p, 0.1f, 1, b);
         EXPECT_EQ(in_a, in_b) << p.x << "," << p.z;
         eng::NavPath pa, pb;
         nav.calculate_path({0, 0, -15}, p, 1, pa);
         fresh_nav.calculate_path({0, 0, -15}, p, 1, pb);
         EXPECT_EQ(pa.status, pb.status) << p.x << "," << p.z;
         EXPECT_NEAR(pa.length(), pb.length(), 1e-3f);
+    }
+}
+
+// After each of a sequence of cuts (blocks cleared, a lane carved, the box moved with the robot)
+// the incrementally rebuilt mesh has exactly the polygons of a build from nothing.
+TEST_F(NavBuildFixture, IncrementalRebuildsKeepExactlyTheFullBuildsPolygonsThroughASequenceOfCuts) {
+    std::vector<std::pair<int, int>> cleared;
+    auto set_walls = [&] {
+        walls->vertices.clear();
+        walls->triangles.clear();
+        for (int x = 0; x < 15; ++x)
+            for (int z = 0; z < 10; ++z) {
+                if (std::find(cleared.begin(), cleared.end(), std::pair{x, z}) != cleared.end())
+                    continue;
+                navtest::add_band(
+                    *walls,
+                    navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f),
+                    1.0f);
+            }
+        walls->mark_changed();
+    };
+    set_walls();
+    rebuild();
+    struct Cut {
+        std::vector<std::pair<int, int>> blocks;
+        Bounds box;
+    };
+    const Cut cuts[] = {
+        {{{7, 0}}, kBox},
+        {{{7, 1}, {7, 2}}, kBox},
+        {{{14, 9}}, kBox},         // the last blocks: the tail of the mesh
+        {{{0, 0}, {1, 0}}, kBox},  // the first ones: everything after them moves
+        {{{3, 5}}, Bounds{{8, 0, 8}, {80, 20, 80}}},
+    };
+    for (std::size_t i = 0; i < std::size(cuts); ++i) {
+        cleared.insert(cleared.end(), cuts[i].blocks.begin(), cuts[i].blocks.end());
+        set_walls();
+        const eng::NavBuildStats inc =
+            nav.update_now(data, nav.build_settings(0), sources, cuts[i].box).stats();
+        EXPECT_LT(inc.tiles_built, inc.tiles_total) << "cut " << i;
+
+        eng::NavSystem fresh_nav;
+        auto fresh = std::make_shared<eng::NavMeshData>();
+        fresh_nav.update_now(fresh, fresh_nav.build_settings(0), sources, cuts[i].box);
+        const auto a = data->mesh().polygon_outlines(), b = fresh->mesh().polygon_outlines();
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << "cut " << i << ": " << a.size() << " against " << b.size()
+                            << " polygons";
     }
 }
 
@@ -172,7 +229,8 @@ TEST_F(NavBuildFixture, BadInputGivesAnEmptyOrPartialMeshAndNeverCrashes) {
     broken->triangles = {0, 1, 2, 0, 1, 7, 0, 3, 1, 0, 1};
     sources.push_back({broken, eng::Mat4(1.0f), 0});
     sources.push_back({nullptr, eng::Mat4(1.0f), 0});
-    sources.push_back({navtest::ground(20, 0, 30, 10), eng::Mat4(1.0f), 99});  // area out of range: clamped
+    sources.push_back(
+        {navtest::ground(20, 0, 30, 10), eng::Mat4(1.0f), 99});  // area out of range: clamped
     rebuild();
     eng::NavHit hit;
     EXPECT_TRUE(nav.sample_position({0, 0, 0}, 0.1f, 1, hit));  // the good ground still builds

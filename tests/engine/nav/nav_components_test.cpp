@@ -80,7 +80,8 @@ TEST_F(NavSceneFixture, AgentDrivesItsObjectToTheDestination) {
     car.transform().set_position({0, 0, -10});  // placed after creation: the agent follows
     ASSERT_TRUE(agent.set_destination({0, 0, 10}));
     EXPECT_NEAR(agent.remaining_distance(), 20.0f, 0.05f);
-    const bool arrived = world.run_until([&] { return agent.remaining_distance() < 0.1f; }, 1.0f / 60.0f, 600);
+    const bool arrived =
+        world.run_until([&] { return agent.remaining_distance() < 0.1f; }, 1.0f / 60.0f, 600);
     ASSERT_TRUE(arrived);
     EXPECT_NEAR(car.transform().position().z, 10.0f, 0.1f);
     EXPECT_NEAR(car.transform().position().x, 0.0f, 0.05f);

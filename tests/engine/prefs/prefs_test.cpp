@@ -1,7 +1,10 @@
 #include "engine/prefs/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -14,9 +17,10 @@ namespace {
 struct TempDir : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("plowpark-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            fs::temp_directory_path() /
+            ("plowpark-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -51,10 +55,11 @@ TEST_F(PrefsTest, CorruptFileIsKeptAsideAndDefaultsUsed) {
         const char* text;
         const char* reported;
     };
-    for (Case c : {Case{"{\"LevelIndex\": 3,", "not valid JSON"}, Case{"[1, 2]", "expected a JSON object"},
-                   Case{"{\"LevelIndex\": \"3\"}", "/LevelIndex: expected an integer"},
-                   Case{"{\"LevelIndex\": 1.5}", "/LevelIndex: expected an integer"},
-                   Case{"{\"LevelIndex\": 99999999999}", "/LevelIndex: integer out of range"}}) {
+    for (Case c :
+         {Case{"{\"LevelIndex\": 3,", "not valid JSON"}, Case{"[1, 2]", "expected a JSON object"},
+          Case{"{\"LevelIndex\": \"3\"}", "/LevelIndex: expected an integer"},
+          Case{"{\"LevelIndex\": 1.5}", "/LevelIndex: expected an integer"},
+          Case{"{\"LevelIndex\": 99999999999}", "/LevelIndex: integer out of range"}}) {
         fs::remove_all(dir);
         write(c.text);
         log::Capture cap;
@@ -80,4 +85,70 @@ TEST_F(PrefsTest, InMemoryWithoutADirectory) {
     p.set_int("a", 1);
     EXPECT_TRUE(p.save());
     EXPECT_EQ(p.get_int("a"), 1);
+}
+
+TEST_F(PrefsTest, AFailedSaveIsReportedOncePerCauseAndLeavesNoTemporaryFile) {
+    Prefs p(dir);
+    p.load();
+    p.set_int("LevelIndex", 2);
+    ASSERT_TRUE(p.save());
+    log::Capture cap;
+    {
+        // A full disk, as the process sees it: every write to a file fails.
+        struct FileSizeLimit {
+            rlimit old{};
+            void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+            FileSizeLimit() {
+                getrlimit(RLIMIT_FSIZE, &old);
+                rlimit none = old;
+                none.rlim_cur = 0;
+                setrlimit(RLIMIT_FSIZE, &none);
+            }
+            ~FileSizeLimit() {
+                setrlimit(RLIMIT_FSIZE, &old);
+                signal(SIGXFSZ, oldHandler);
+            }
+        } full;
+        p.set_int("LevelIndex", 3);
+        for (int i = 0; i < 3; ++i) {
+            Result<void> r = p.save();
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error().file, (dir / "prefs.json").string());
+            EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+        }
+    }
+    ASSERT_EQ(cap.errors().size(), 1u);
+    EXPECT_NE(cap.errors()[0].find("prefs.json: write failed (File too large)"), std::string::npos)
+        << cap.errors()[0];
+    // The old file is untouched; once the disk has room the next save goes through.
+    Prefs before(dir);
+    before.load();
+    EXPECT_EQ(before.get_int("LevelIndex"), 2);
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(cap.errors().size(), 1u);
+
+    // A temporary file left by a kill is removed at the next start, the file read as it is.
+    std::ofstream(dir / "prefs.json.tmp") << "{\"LevelIndex\": 9";
+    Prefs after(dir);
+    after.load();
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_EQ(after.get_int("LevelIndex"), 3);
+}
+
+TEST_F(PrefsTest, AFileThatIsNotARegularFileIsLeftAloneAndNotSavedOver) {
+    fs::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir / "prefs.json").c_str(), 0644), 0);
+    log::Capture cap;
+    Prefs p(dir);
+    p.load();  // must not block on the FIFO
+    ASSERT_EQ(cap.errors().size(), 1u);
+    EXPECT_NE(cap.errors()[0].find("prefs.json: is not a regular file; left it in place"),
+              std::string::npos)
+        << cap.errors()[0];
+    EXPECT_TRUE(p.saves_held());
+    p.set_int("LevelIndex", 1);
+    EXPECT_FALSE(p.save().ok());
+    EXPECT_FALSE(p.save().ok());
+    EXPECT_EQ(cap.errors().size(), 2u) << "one line for the held saves, not one per save";
+    EXPECT_TRUE(fs::is_fifo(dir / "prefs.json"));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,6 +142,9 @@ TEST_F(LevelManagerTest, StoredProgressAndForcedStarts) {
         {"forced start wins over the stored index", 5, 6, 2, 10, 2, 6},
         {"negative stored index wraps into the set", -3, -1, -1, 10, 7, 1},
         {"huge stored index wraps", 1000003, 2, -1, 10, 3, 2},
+        // Hand-edited files: nothing negative or absurd reaches the label.
+        {"index and count at INT_MAX", INT_MAX, INT_MAX, -1, 10, 7, 999999},
+        {"negative played count", 4, -7, -1, 10, 4, 1},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir);
@@ -153,6 +158,10 @@ TEST_F(LevelManagerTest, StoredProgressAndForcedStarts) {
         m.world.run_frames(3, 0.02f);
         EXPECT_EQ(m.loads, std::vector<int>{c.loaded}) << c.what;
         EXPECT_EQ(m.levelsPlayed.get(), c.played) << c.what;
+        // The next win counts on without overflowing (the count stops at its cap).
+        m.issuer->NextLevelRaise();
+        EXPECT_EQ(m.loads.back(), (c.loaded + 1) % c.levels) << c.what;
+        EXPECT_EQ(m.levelsPlayed.get(), std::min(c.played + 1, 999999)) << c.what;
     }
 }
 

@@ -1,4 +1,4 @@
-// The window's input translation and the GL device, in an offscreen window.
+// The window's input translation, in an offscreen window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/sdl_window.h"
 
 namespace eng {
@@ -19,22 +18,11 @@ protected:
         auto w = SdlWindow::create({"test", 200, 100, false, false, false});
         ASSERT_TRUE(w) << w.error().message();
         window = std::move(*w);
-        auto d = GlDevice::create();
-        ASSERT_TRUE(d) << d.error().message();
-        device = std::move(*d);
     }
     void TearDown() override {
-        device.reset();
         window.reset();
     }
-    std::array<std::uint8_t, 4> draw_and_read(const MeshPtr& mesh, const DrawParams& p, int x, int y) {
-        device->begin_frame(window->drawable_size(), Color::black());
-        device->draw_mesh(mesh, p);
-        return device->read_back().at(x, y);
-    }
-
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<GlDevice> device;
 };
 
 SDL_Event mouse_button(Uint32 type, int x, int y) {
@@ -86,83 +74,12 @@ TEST_F(WindowTest, EscapeAndCloseAskToQuit) {
 
     auto w2 = std::move(window);
     w2.reset();
-    device.reset();
     auto again = SdlWindow::create({"test", 200, 100, false, false, false});
     ASSERT_TRUE(again);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     (*again)->handle_event(quit, input);
     EXPECT_TRUE((*again)->quit_requested());
-}
-
-MeshPtr full_screen_quad() {
-    auto m = std::make_shared<Mesh>();
-    m->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-    m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    m->triangles = {0, 1, 2, 0, 2, 3};
-    return m;
-}
-
-TEST_F(WindowTest, DrawsMeshesAndFollowsMeshAndTextureChanges) {
-    MeshPtr quad = full_screen_quad();
-    DrawParams p;
-    p.tint = {1.0f, 0.0f, 0.0f, 1.0f};
-    EXPECT_EQ((draw_and_read(quad, p, 100, 50)), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
-
-    // A changed mesh is uploaded again: the quad shrinks to the left half.
-    for (Vec3& v : quad->vertices) v.x = v.x > 0.0f ? 0.0f : v.x;
-    quad->mark_changed();
-    EXPECT_EQ((draw_and_read(quad, p, 150, 50))[0], 0);
-    EXPECT_EQ((draw_and_read(quad, p, 50, 50))[0], 255);
-
-    // Textures: the whole image on first use, then only the region marked as changed.
-    quad = full_screen_quad();
-    auto tex = std::make_shared<Texture>(2, 1, TextureFormat::Rgba8, Color(0, 0, 1, 1));
-    DrawParams t;
-    t.mode = TextureMode::Modulate;
-    t.texture = tex;
-    EXPECT_EQ((draw_and_read(quad, t, 180, 50))[2], 255);
-    tex->set_pixel(1, 0, Color(0, 1, 0, 1));
-    tex->set_pixel(0, 0, Color(1, 1, 1, 1));  // changed but not marked: stays as uploaded
-    tex->apply({1, 0, 1, 1});
-    const auto right = draw_and_read(quad, t, 190, 50);
-    const auto left = draw_and_read(quad, t, 10, 50);
-    EXPECT_EQ(right[1], 255);
-    EXPECT_EQ(right[2], 0);
-    EXPECT_EQ(left[0], 0);
-    EXPECT_EQ(left[2], 255);
-
-    // A float mask's green scales the colour's alpha (the slot masks).
-    auto mask = std::make_shared<Texture>(1, 1, TextureFormat::RgbaFloat, Color(0, 0.0f, 0, 1));
-    DrawParams g;
-    g.tint = Color::white();
-    g.mode = TextureMode::GreenAlpha;
-    g.texture = mask;
-    EXPECT_EQ((draw_and_read(quad, g, 100, 50))[0], 0);
-}
-
-TEST_F(WindowTest, ReleasesCacheEntriesOfMeshesAndTexturesThatAreGone) {
-    DrawParams t;
-    t.mode = TextureMode::Modulate;
-    {
-        MeshPtr quad = full_screen_quad();
-        t.texture = std::make_shared<Texture>(1, 1);
-        draw_and_read(quad, t, 0, 0);
-        device->end_frame();
-        EXPECT_EQ(device->cached_meshes(), 1u);
-        EXPECT_EQ(device->cached_textures(), 1u);
-        t.texture.reset();
-    }
-    device->end_frame();
-    EXPECT_EQ(device->cached_meshes(), 0u);
-    EXPECT_EQ(device->cached_textures(), 0u);
-}
-
-TEST_F(WindowTest, TrianglesWithIndicesPastTheVerticesDrawNothing) {
-    auto bad = full_screen_quad();
-    bad->triangles = {0, 1, 9};
-    DrawParams p;
-    EXPECT_EQ((draw_and_read(bad, p, 100, 50))[0], 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // LocalNavMeshBuilder in a running world: the quantised build box, the synchronous build at
 // enable, single and endless rebuild runs, and the snow walls shaping reachability.
+#include "game/parking/local_nav_mesh_builder.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/nav/nav_mesh_source.h"
@@ -8,7 +10,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
-#include "game/parking/local_nav_mesh_builder.h"
 #include "tests/engine/nav/nav_test_geometry.h"
 
 namespace {
@@ -31,7 +32,8 @@ TEST(LocalNavMeshBuilderBox, CentreSnapsTowardZeroToATenthOfTheSize) {
     };
     for (const Case& c : cases) {
         const eng::Bounds box = LocalNavMeshBuilder::BuildBox(c.tracked, c.size);
-        for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(box.center[a], c.centre[a]) << c.tracked.x << " axis " << a;
+        for (int a = 0; a < 3; ++a)
+            EXPECT_FLOAT_EQ(box.center[a], c.centre[a]) << c.tracked.x << " axis " << a;
         EXPECT_EQ(box.size, c.size);
     }
 }
@@ -68,7 +70,9 @@ struct BuilderFixture : ::testing::Test {
         nav.calculate_path({0, 0, -12}, {0, 0, 12}, 1, path);
         return path.status;
     }
-    void cutGap() { navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f, -1.2f, 1.2f); }  // the robot's 2.4 cut
+    void cutGap() {
+        navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f, -1.2f, 1.2f);
+    }  // the robot's 2.4 cut
 };
 
 TEST_F(BuilderFixture, EnableBuildsAtOnceAroundTheBuilderWhenNothingIsTracked) {
@@ -78,7 +82,7 @@ TEST_F(BuilderFixture, EnableBuildsAtOnceAroundTheBuilderWhenNothingIsTracked) {
     EXPECT_EQ(nav.data_count(), 1u);
     eng::NavHit hit;
     EXPECT_TRUE(nav.sample_position({100, 0, 100}, 0.1f, 1, hit));  // built synchronously at enable
-    EXPECT_FALSE(nav.sample_position({0, 0, 0}, 0.1f, 1, hit));     // outside the box at (96, 0, 96)
+    EXPECT_FALSE(nav.sample_position({0, 0, 0}, 0.1f, 1, hit));  // outside the box at (96, 0, 96)
     EXPECT_EQ(b.m_Sources.size(), 3u);
 
     builderObject->transform().set_position({-3, 0, 11});
@@ -114,7 +118,8 @@ TEST_F(BuilderFixture, RequestDuringARebuildStartsASecondRunAndTheCutOpensThePat
     EXPECT_EQ(across(), NavPathStatus::Complete);
     ASSERT_TRUE(world.run_until([&] { return !world.scheduler().is_running(second); }, kDt, 120));
     EXPECT_FALSE(world.scheduler().is_running(first));
-    EXPECT_EQ(b.m_NavMesh->applied_sequence(), 3u);  // enable, then one build per run
+    // Enable, then the cut: the second run asked for nothing new and shared the first's build.
+    EXPECT_EQ(b.m_NavMesh->applied_sequence(), 2u);
 }
 
 TEST_F(BuilderFixture, EndlessRunRebuildsBackToBackAndFurtherRequestsStartNone) {
@@ -130,8 +135,14 @@ TEST_F(BuilderFixture, EndlessRunRebuildsBackToBackAndFurtherRequestsStartNone) 
     // The run follows the snow without further requests.
     cutGap();
     ASSERT_TRUE(world.run_until([&] { return across() == NavPathStatus::Complete; }, kDt, 120));
+    // Unchanged snow costs no builds while the run goes on; closing the gap is followed again.
     const std::uint64_t built = b.m_NavMesh->applied_sequence();
-    ASSERT_TRUE(world.run_until([&] { return b.m_NavMesh->applied_sequence() >= built + 3; }, kDt, 240));
+    world.run_frames(30, kDt);
+    EXPECT_EQ(b.m_NavMesh->applied_sequence(), built);
+    EXPECT_TRUE(world.scheduler().is_running(run));
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f);
+    ASSERT_TRUE(world.run_until([&] { return across() == NavPathStatus::Partial; }, kDt, 120));
+    EXPECT_EQ(b.m_NavMesh->applied_sequence(), built + 1);
 
     // Stopped through the editor binding: requests start runs again.
     b.SetRuntimeNavMeshBuilder(false);
@@ -156,13 +167,16 @@ TEST_F(BuilderFixture, RuntimeSwitchStartsOnlyWithoutAStoredRunAndStopsOneWhatev
         bool enabled;
         bool runningAfter;
     };
-    const Case cases[] = {{false, false, false}, {false, true, true}, {true, false, false}, {true, true, false}};
+    const Case cases[] = {
+        {false, false, false}, {false, true, true}, {true, false, false}, {true, true, false}};
     for (const Case& c : cases) {
         LocalNavMeshBuilder& b = makeBuilder(true);
         if (c.stored) b.SetRuntimeNavMeshBuilder(true);
         const eng::RoutineHandle before = b.runtimeUpdate;
         b.SetRuntimeNavMeshBuilder(c.enabled);
-        EXPECT_EQ(static_cast<bool>(b.runtimeUpdate) && world.scheduler().is_running(b.runtimeUpdate), c.runningAfter)
+        EXPECT_EQ(
+            static_cast<bool>(b.runtimeUpdate) && world.scheduler().is_running(b.runtimeUpdate),
+            c.runningAfter)
             << "stored " << c.stored << " enabled " << c.enabled;
         if (c.stored) {
             EXPECT_EQ(b.runtimeUpdate, before);  // the handle is kept after a stop
@@ -174,7 +188,8 @@ TEST_F(BuilderFixture, RuntimeSwitchStartsOnlyWithoutAStoredRunAndStopsOneWhatev
 
 TEST_F(BuilderFixture, EmptySourceListBuildsNothingAndNeverCrashes) {
     std::vector<eng::NavMeshSource*> markers;
-    for (const auto& o : world.scene().objects()) markers.push_back(o->get_component<eng::NavMeshSource>());
+    for (const auto& o : world.scene().objects())
+        markers.push_back(o->get_component<eng::NavMeshSource>());
     for (eng::NavMeshSource* m : markers)
         if (m) m->set_enabled(false);
     LocalNavMeshBuilder& b = makeBuilder();

@@ -1,0 +1,41 @@
+#pragma once
+// How a level looks: the shared materials of everything on screen and the meshes the level
+// template gives its objects. Materials are made once by the main scene and shared by every
+// level; renderers that change a material (the aim, the bays, the dots) draw with their own copy.
+#include <memory>
+
+#include "app/templates/level_data.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/object_template.h"
+
+namespace plow {
+
+struct LevelLook {
+    eng::MaterialPtr ground, surroundings, wall, car, robot, booth, obstacle, battery, glow;
+    eng::MaterialPtr snowFace, snowWall, slot, slotHint, aim, dot, line, spray, smoke, sparkle;
+    // One dot of the slide preview (a MeshRenderer with the dot material).
+    std::shared_ptr<eng::ObjectTemplate> dotTemplate;
+};
+
+LevelLook MakeLevelLook();
+
+// Meshes in their object's own space (y up, +z forward).
+eng::MeshPtr GroundVisualMesh(const LevelData& level);
+eng::MeshPtr SurroundingsMesh(const LevelData& level);
+eng::MeshPtr WallsMesh(const LevelData& level, float thickness);
+eng::MeshPtr CarMesh(int colorIndex);
+eng::MeshPtr ShovelbotMesh();
+eng::MeshPtr SnowplowMesh();
+eng::MeshPtr BoothMesh();
+eng::MeshPtr BarrierArmMesh(float length);
+eng::MeshPtr BlockMesh(eng::Vec3 size);
+eng::MeshPtr ConeMesh(float radius, float height);
+eng::MeshPtr BatteryMesh();
+eng::MeshPtr GlowRingMesh(float radius);
+eng::MeshPtr FlatQuad(float width, float length, float y = 0.0f);
+eng::MeshPtr AimRingMesh();
+eng::MeshPtr AimHeadMesh();
+eng::MeshPtr DotMesh();
+
+}  // namespace plow

@@ -1,0 +1,62 @@
+#pragma once
+// Small scene bindings between the game's state and what shows of it: each copies a value from a
+// behaviour into a transform, a mesh or a material, as an editor binding would.
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/component.h"
+#include "engine/scene/transform.h"
+
+namespace game {
+class Dirt;
+class ParkingSlot;
+class ShovelBot;
+class Trajectory;
+}  // namespace game
+
+namespace plow {
+
+// A bay's state on its material: "_isFullCleaned" from the slot, and on the outline shown over the
+// snow (hint) the mask and state of the bay's own material, "_isReachable" included when set.
+class SlotLook : public eng::Behaviour {
+  public:
+    eng::Ref<game::ParkingSlot> slot;
+    eng::Ref<game::Dirt> dirt;
+    eng::Ref<eng::MeshRenderer> hint;
+    void on_late_frame() override;
+};
+
+// The aim arrow's body runs from `start` to the stretch joint and the head sits at its end (the
+// joint's local z of -0.5 .. 1.5 gives a body 1 .. 5 units long).
+class ArrowSkin : public eng::Behaviour {
+  public:
+    eng::Ref<eng::Transform> joint;
+    eng::Ref<eng::Transform> head;
+    eng::MeshPtr body;
+    float start = 1.5f;   // units from the pivot
+    float width = 0.55f;  // units
+    void on_late_frame() override;
+};
+
+// The slide preview's launch speed follows the robot's current power.
+class TrajectoryPower : public eng::Behaviour {
+  public:
+    eng::Ref<game::Trajectory> trajectory;
+    eng::Ref<game::ShovelBot> bot;
+    void on_frame() override;
+};
+
+// Bobs and turns its object about its start pose (a pick-up that catches the eye). Scaled time.
+class Hover : public eng::Behaviour {
+  public:
+    float amplitude = 0.15f;  // units
+    float speed = 3.0f;       // radians per second
+    float spin = 60.0f;       // degrees per second
+    void on_start() override;
+    void on_frame() override;
+
+  private:
+    eng::Vec3 base_{0.0f};
+};
+
+}  // namespace plow

@@ -1,0 +1,89 @@
+// Level 1 drawn offscreen by the GL device: the picture is the same on every run, and a scripted
+// throw shows its corridor in the snow and the wiped mask in the bay.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/desktop/frame_capture.h"
+#include "app/main_scene/main_scene.h"
+#include "app/templates/level_set_file.h"
+#include "engine/input/scripted_input.h"
+#include "engine/render/camera.h"
+
+namespace plow {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool snow() const { return r > 215 && g > 220 && b > 225; }
+};
+
+class LevelOnePixels : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto set = LoadLevelSetFile("assets/levels/set.json");
+        ASSERT_TRUE(set);
+        for (LoadedLevel& l : LoadLevels(set.value()))
+            if (l.data) levels.push_back(std::move(*l.data));
+        ASSERT_FALSE(levels.empty());
+    }
+    std::vector<eng::RgbaImage> capture(std::vector<int> frames, eng::ScriptedInput* input = nullptr) {
+        MainSceneOptions o;
+        o.forceLevel = 0;
+        o.faceTextureSize = 512;
+        scene.reset();  // one main scene at a time: its game manager is the only instance
+        scene = std::make_unique<MainScene>(levels, o);
+        if (input) scene->set_input_feed(input);
+        auto shots = CaptureFrames(scene->world(), scene->renderer(), {540, 960, std::move(frames)});
+        EXPECT_TRUE(shots) << shots.error().message();
+        return shots ? std::move(shots.value()) : std::vector<eng::RgbaImage>{};
+    }
+    Rgb at(const eng::RgbaImage& img, eng::Vec3 world) const {
+        const eng::Camera* cam = scene->renderer().camera();
+        const eng::Vec3 s = cam->world_to_screen_point(world);
+        const auto p = img.at(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y));
+        return {p[0], p[1], p[2]};
+    }
+    void save(const eng::RgbaImage& img, const char* name) const {
+        EXPECT_TRUE(eng::write_png((std::filesystem::temp_directory_path() / name).string(), img));
+    }
+
+    std::vector<LevelData> levels;
+    std::unique_ptr<MainScene> scene;
+};
+
+TEST_F(LevelOnePixels, TwoRunsOfTheSameFramesArePixelIdentical) {
+    const auto a = capture({240});
+    const auto b = capture({240});
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0].width, 540);
+    EXPECT_TRUE(a[0].pixels == b[0].pixels);
+}
+
+TEST_F(LevelOnePixels, AThrowCutsACorridorAndWipesTheBay) {
+    // The stored solution's throw: a drag straight up the screen.
+    eng::ScriptedInput script;
+    script.down(1.5f, {270, 300}).move(1.6f, {270, 350}).move(1.7f, {270, 405}).up(1.9f, {270, 405});
+    const auto shots = capture({60, 110, 400}, &script);
+    ASSERT_EQ(shots.size(), 3u);
+    save(shots[0], "plow_level1_start.png");
+    save(shots[1], "plow_level1_aim.png");
+    save(shots[2], "plow_level1_after.png");
+    const eng::Vec3 corridor{0.0f, 1.0f, -4.0f}, beside{-6.0f, 1.0f, -4.0f}, bay{0.0f, 0.0f, 5.0f};
+    // Before: snow over the field and the bay.
+    EXPECT_TRUE(at(shots[0], corridor).snow());
+    EXPECT_TRUE(at(shots[0], bay).snow());
+    // After: the corridor shows the ground, the snow beside it stays, the bay's snow is gone.
+    const Rgb cut = at(shots[2], {0.0f, 0.0f, -4.0f});
+    EXPECT_FALSE(cut.snow()) << cut.r << " " << cut.g << " " << cut.b;
+    EXPECT_LT(cut.r, 150);
+    EXPECT_TRUE(at(shots[2], beside).snow());
+    const Rgb wiped = at(shots[2], bay);
+    EXPECT_FALSE(wiped.snow()) << wiped.r << " " << wiped.g << " " << wiped.b;
+}
+
+}  // namespace
+}  // namespace plow

@@ -1,0 +1,325 @@
+// The interface engine: rectangles and canvases, hit test and clicks, image and text quads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/input/input_feed.h"
+#include "engine/input/scripted_input.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/horizontal_layout.h"
+#include "engine/ui/sprite_factory.h"
+#include "engine/ui/stroke_font.h"
+#include "tests/support/allocation_counter.h"
+
+namespace eng {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct UiFixture : ::testing::Test {
+    World world;
+    Input input;
+    ScriptedInput script;
+    FrameInput frame_input{input, &script};
+    EventSystem events{input};
+    Canvas* canvas = nullptr;
+
+    void SetUp() override {
+        world.services().set<Input>(&input);
+        world.services().set<EventSystem>(&events);
+        world.set_input(&frame_input);
+        GameObject& root = world.scene().create("Canvas");
+        canvas = &root.add_component<Canvas>();
+        root.add_component<PointerInputModule>();
+    }
+    GameObject& node(const char* name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size,
+                     Transform* parent = nullptr) {
+        GameObject& o = world.scene().create(name, parent ? parent : &canvas->transform());
+        auto& r = o.add_component<UiRect>();
+        r.set_anchors(amin, amax);
+        r.anchored_position = pos;
+        r.size_delta = size;
+        return o;
+    }
+    Button& button(const char* name, Vec2 center, Vec2 size, Transform* parent = nullptr) {
+        GameObject& o = node(name, {0, 0}, {0, 0}, center, size, parent);
+        o.add_component<Image>();
+        return o.add_component<Button>();
+    }
+    void run_to(float t) {
+        while (world.time().unscaled_time < t) world.frame(kDt);
+    }
+};
+
+TEST(UiRectPlacement, AnchorsPivotPositionAndSize) {
+    const UiBox parent{{0, 0}, {540, 960}};
+    struct Case {
+        Vec2 amin, amax, pivot, pos, size;
+        UiBox expect;
+    } cases[] = {
+        // Centred, fixed size.
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {{220, 455}, {320, 505}}},
+        // Top-left corner, pivot at its own top-left, pushed in by 10.
+        {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {80, 40}, {{10, 910}, {90, 950}}},
+        // Stretched across the top with a height of 112.
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 112}, {{0, 848}, {540, 960}}},
+        // Stretched over everything, inset 20 on each side.
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {{20, 20}, {520, 940}}},
+    };
+    for (const Case& c : cases) {
+        UiRect r;
+        r.set_anchors(c.amin, c.amax);
+        r.pivot = c.pivot;
+        r.anchored_position = c.pos;
+        r.size_delta = c.size;
+        const UiBox b = place_rect(r, parent);
+        EXPECT_EQ(b.min, c.expect.min);
+        EXPECT_EQ(b.max, c.expect.max);
+    }
+}
+
+TEST_F(UiFixture, ScaleFactorAndSafeArea) {
+    struct Case {
+        Vec2 screen;
+        float match, scale;
+    } cases[] = {
+        {{540, 960}, 0.5f, 1.0f},    // the reference
+        {{1080, 1920}, 0.5f, 2.0f},  // the same shape, twice the pixels
+        {{1080, 960}, 0.0f, 2.0f},   // width decides
+        {{1080, 960}, 1.0f, 1.0f},   // height decides
+        {{1080, 960}, 0.5f, 1.41421356f},
+    };
+    for (const Case& c : cases) {
+        canvas->match = c.match;
+        canvas->set_screen(c.screen);
+        EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(canvas->size().x * canvas->scale_factor(), c.screen.x, 1e-3f);
+    }
+    // A notch of 80 pixels at the top of a 1080 x 1920 screen: 40 canvas units.
+    canvas->match = 0.5f;
+    canvas->set_screen({1080, 1920}, {{0, 0}, {1080, 1840}});
+    GameObject& safe = node("Safe", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    safe.get_component<UiRect>()->fit_safe_area = true;
+    GameObject& bar = node("Bar", {0, 1}, {1, 1}, {0, -25}, {0, 50}, &safe.transform());
+    EXPECT_EQ(bar.get_component<UiRect>()->box().max.y, 920.0f);
+}
+
+TEST_F(UiFixture, HorizontalRowCentresActiveChildren) {
+    GameObject& row = node("Row", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    row.add_component<HorizontalLayout>().spacing = 10.0f;
+    GameObject* cells[3];
+    for (auto*& c : cells) c = &node("Cell", {0, 0}, {0, 0}, {0, 0}, {40, 60}, &row.transform());
+    EXPECT_EQ(cells[0]->get_component<UiRect>()->box().min, Vec2(270 - 70, 450));
+    EXPECT_EQ(cells[2]->get_component<UiRect>()->box().max, Vec2(270 + 70, 510));
+    cells[1]->set_active(false);  // takes no room
+    EXPECT_EQ(cells[2]->get_component<UiRect>()->box().min.x, 270 + 5.0f);
+}
+
+TEST_F(UiFixture, APressAndAReleaseOverTheTopmostButtonClickIt) {
+    Button& below = button("Below", {270, 480}, {200, 200});
+    Button& above = button("Above", {270, 480}, {100, 100});
+    int clicks_below = 0, clicks_above = 0, downs = 0, ups = 0;
+    below.onClick.add(this, "b", [&] { ++clicks_below; });
+    above.onClick.add(this, "a", [&] { ++clicks_above; });
+    above.onDown.add(this, "d", [&] { ++downs; });
+    above.onUp.add(this, "u", [&] { ++ups; });
+    Channel<> any;
+    int any_clicks = 0;
+    any.add_listener(this, "any", [&] { ++any_clicks; });
+    events.button_clicked = &any;
+
+    struct Step {
+        const char* what;
+        std::function<void(float)> touch;
+        int above, below, downs, ups;
+    } steps[] = {
+        {"tap on the top button",
+         [&](float t) {
+             script.tap(t, {270, 480});
+         },
+         1, 0, 1, 1},
+        {"tap on the lower one only",
+         [&](float t) {
+             script.tap(t, {170, 390});
+         },
+         1, 1, 1, 1},
+        {"press on top, release off it",
+         [&](float t) {
+             script.down(t, {270, 480}).move(t + 0.05f, {10, 10}).up(t + 0.1f, {10, 10});
+         },
+         1, 1, 2, 2},
+        {"a cancelled touch",
+         [&](float t) {
+             script.down(t, {270, 480}).cancel(t + 0.05f, {270, 480});
+         },
+         1, 1, 3, 3},
+        {"a tap beside both",
+         [&](float t) {
+             script.tap(t, {500, 900});
+         },
+         1, 1, 3, 3},
+    };
+    float t = 0.1f;
+    for (const Step& s : steps) {
+        s.touch(t);
+        run_to(t + 0.3f);
+        t += 0.4f;
+        EXPECT_EQ(clicks_above, s.above) << s.what;
+        EXPECT_EQ(clicks_below, s.below) << s.what;
+        EXPECT_EQ(downs, s.downs) << s.what;
+        EXPECT_EQ(ups, s.ups) << s.what;
+    }
+    EXPECT_EQ(any_clicks, 2);
+
+    // Not interactable: presses and releases still reach the listeners, clicks do not.
+    above.interactable = false;
+    script.tap(t, {270, 480});
+    run_to(t + 0.3f);
+    EXPECT_EQ(clicks_above, 1);
+    EXPECT_EQ(downs, 4);
+    EXPECT_EQ(ups, 4);
+    EXPECT_EQ(clicks_below, 1) << "a disabled button still covers the one under it";
+
+    // A button hidden while held is neither released nor clicked.
+    above.interactable = true;
+    script.down(t + 0.4f, {270, 480});
+    run_to(t + 0.5f);
+    EXPECT_TRUE(above.pressed());
+    above.game_object().set_active(false);
+    script.up(t + 0.6f, {270, 480});
+    run_to(t + 0.8f);
+    EXPECT_EQ(clicks_above, 1);
+    EXPECT_EQ(events.pressed(), nullptr);
+}
+
+TEST_F(UiFixture, PressedLookSwapsTheSpriteOrDarkensTheTint) {
+    Button& b = button("B", {100, 100}, {80, 80});
+    Image& image = *b.image;
+    image.sprite = sprites::Circle(16);
+    b.Press();
+    EXPECT_EQ(b.tint(), b.pressed_tint) << "no pressed sprite: a darker tint";
+    b.Release();
+    b.sprite_swap = true;
+    b.pressed_sprite = sprites::Ring(16, 2);
+    b.Press();
+    EXPECT_EQ(image.shown_sprite(), b.pressed_sprite);
+    EXPECT_EQ(b.tint(), Color::white());
+    b.Release();
+    EXPECT_EQ(image.shown_sprite(), image.sprite);
+}
+
+TEST_F(UiFixture, ImagesMakeQuadsForTheirType) {
+    GameObject& o = node("Image", {0, 0}, {0, 0}, {100, 100}, {100, 40});
+    Image& image = o.add_component<Image>();
+    image.sprite = sprites::RoundedPanel(32, 32, 10);
+    struct Case {
+        ImageType type;
+        float fill;
+        std::size_t quads;
+        float right;
+    } cases[] = {
+        {ImageType::Simple, 1.0f, 1, 150}, {ImageType::Filled, 0.5f, 1, 100},
+        {ImageType::Filled, 0.0f, 0, 0},   {ImageType::Filled, 3.0f, 1, 150},
+        {ImageType::Sliced, 1.0f, 9, 150},
+    };
+    for (const Case& c : cases) {
+        image.type = c.type;
+        image.fill_amount = c.fill;
+        const UiMesh& m = canvas->Build();
+        ASSERT_EQ(m.quad_count(), c.quads);
+        if (c.quads == 0) continue;
+        float right = 0;
+        for (const UiVertex& v : m.vertices()) right = std::max(right, v.position.x);
+        EXPECT_FLOAT_EQ(right, c.right);
+    }
+    // The sliced corners keep their 12 units on a box wider than the sprite; on a box narrower
+    // than both borders they shrink together.
+    image.type = ImageType::Sliced;
+    const UiMesh& m = canvas->Build();
+    EXPECT_FLOAT_EQ(m.vertices()[1].position.x - m.vertices()[0].position.x, 12.0f);
+    o.get_component<UiRect>()->size_delta = {12, 40};
+    canvas->Build();
+    for (const UiVertex& v : canvas->mesh().vertices()) EXPECT_LE(v.position.x, 106.0f + 1e-4f);
+    // Hidden objects and disabled graphics draw nothing.
+    image.set_enabled(false);
+    EXPECT_TRUE(canvas->Build().empty());
+}
+
+TEST_F(UiFixture, LabelsDrawWithTheFontOrTheStrokeFallback) {
+    GameObject& o = node("Label", {0, 0}, {0, 0}, {270, 480}, {300, 60});
+    Text& text = o.add_component<Text>();
+    text.text = "Level 12";
+    text.font_size = 40;
+    const std::size_t strokes = canvas->Build().quad_count();
+    EXPECT_GT(strokes, 8u);
+    auto font = Font::Load(kDefaultFontPath);
+    ASSERT_TRUE(font) << font.error().message();
+    text.font = *font;
+    const UiMesh& m = canvas->Build();
+    EXPECT_EQ(m.quad_count(), 7u) << "one quad a visible glyph";
+    ASSERT_EQ(m.batches().size(), 1u);
+    EXPECT_EQ(m.batches()[0].texture, (*font)->atlas());
+    float lo = 1e9f, hi = -1e9f;
+    for (const UiVertex& v : m.vertices())
+        lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
+    EXPECT_NEAR((lo + hi) * 0.5f, 270.0f, 3.0f) << "centred";
+    EXPECT_NEAR(hi - lo, text.preferred_width(), 8.0f) << "advances include the side bearings";
+}
+
+TEST(FontLoad, AMissingOrBrokenFileNamesTheFile) {
+    auto missing = Font::Load("/nonexistent/Nope.ttf");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message().find("/nonexistent/Nope.ttf"), std::string::npos);
+    const auto junk = std::filesystem::temp_directory_path() /
+                      ("plow_junk_font_" + std::to_string(::getpid()) + ".ttf");
+    std::ofstream(junk) << "this is not a font at all, just some words in a file";
+    auto broken = Font::Load(junk);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().message().find(junk.string()), std::string::npos);
+    EXPECT_NE(broken.error().message().find("not a TrueType font"), std::string::npos);
+    std::filesystem::remove(junk);
+}
+
+TEST_F(UiFixture, ASteadyFrameAllocatesNothing) {
+    GameObject& row = node("Row", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    row.add_component<HorizontalLayout>().spacing = 4.0f;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& c = node("Cell", {0, 0}, {0, 0}, {0, 0}, {30, 50}, &row.transform());
+        c.add_component<Image>().type = ImageType::Filled;
+    }
+    auto font = Font::Load(kDefaultFontPath);
+    ASSERT_TRUE(font);
+    GameObject& label = node("Label", {0.5f, 1}, {0.5f, 1}, {0, -40}, {300, 60});
+    Text& text = label.add_component<Text>();
+    text.font = *font;
+    text.text = "Level 3";
+    button("Pause", {50, 900}, {70, 70});
+    script.tap(0.5f, {50, 900});
+    run_to(0.2f);
+    plowtest::allocations = 0;
+    plowtest::counting = true;
+    run_to(0.8f);  // frames with a tap, layout, hit tests and quads
+    plowtest::counting = false;
+    EXPECT_EQ(plowtest::allocations, 0);
+    EXPECT_GT(canvas->mesh().quad_count(), 10u);
+}
+
+TEST(StrokeFont, KnowsDigitsLettersAndSkipsTheRest) {
+    for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcz!")) {
+        UiMesh m;
+        stroke_text(m, std::string(1, c), {0, 0}, 12.0f, Color::white());
+        EXPECT_FALSE(m.empty()) << c;
+    }
+    UiMesh m;
+    stroke_text(m, " ~", {0, 0}, 12.0f, Color::white());
+    EXPECT_TRUE(m.empty());
+    EXPECT_FLOAT_EQ(stroke_text_width("AB", 6.0f), 10.0f);
+}
+
+}  // namespace
+}  // namespace eng

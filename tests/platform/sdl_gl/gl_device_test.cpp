@@ -1,0 +1,180 @@
+// The GL device drawing draw lists in an offscreen window: materials' properties, uploads that
+// follow changes, the opaque and overlay paths, and the shaders' ES 3.0 subset.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/render/scene_renderer.h"
+#include "platform/sdl_gl/gl_device.h"
+#include "platform/sdl_gl/gl_shaders.h"
+#include "platform/sdl_gl/sdl_window.h"
+
+namespace eng {
+namespace {
+
+MeshPtr full_screen_quad() {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+MaterialPtr unlit(Color tint, int queue = Material::kOpaqueQueue) {
+    auto m = std::make_shared<Material>();
+    m->shading = Shading::Unlit;
+    m->render_queue = queue;
+    m->set_color(material_property::kTint, tint);
+    return m;
+}
+
+class GlDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto w = SdlWindow::create({"test", 200, 100, false, false, false});
+        ASSERT_TRUE(w) << w.error().message();
+        window = std::move(*w);
+        auto d = GlDevice::create();
+        ASSERT_TRUE(d) << d.error().message();
+        device = std::move(*d);
+        list.viewport = window->drawable_size();
+        list.has_camera = true;  // identity matrices: mesh coordinates are clip coordinates
+    }
+    void TearDown() override {
+        device.reset();
+        window.reset();
+    }
+    DrawItem& add(const MeshPtr& mesh, const MaterialPtr& m) {
+        DrawItem& i = list.items.emplace_back();
+        i.mesh = mesh;
+        i.material = m;
+        i.queue = m->transparent() ? DrawQueue::Transparent : DrawQueue::Opaque;
+        return i;
+    }
+    std::array<std::uint8_t, 4> draw_and_read(int x, int y) {
+        device->draw(list);
+        list.items.clear();
+        return device->read_back().at(x, y);
+    }
+
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlDevice> device;
+    DrawList list;
+};
+
+TEST_F(GlDeviceTest, DrawsMaterialsAndFollowsMeshAndTextureChanges) {
+    MeshPtr quad = full_screen_quad();
+    MaterialPtr red = unlit({1, 0, 0, 1});
+    add(quad, red);
+    EXPECT_EQ(draw_and_read(100, 50), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+
+    // A changed mesh is uploaded again: the quad shrinks to the left half.
+    for (Vec3& v : quad->vertices) v.x = v.x > 0.0f ? 0.0f : v.x;
+    quad->mark_changed();
+    add(quad, red);
+    EXPECT_EQ(draw_and_read(150, 50)[0], 0);
+    add(quad, red);
+    EXPECT_EQ(draw_and_read(50, 50)[0], 255);
+
+    // "_MainTex": the whole image on first use, then only the region marked as changed.
+    quad = full_screen_quad();
+    auto tex = std::make_shared<Texture>(2, 1, TextureFormat::Rgba8, Color(0, 0, 1, 1));
+    MaterialPtr textured = unlit(Color::white());
+    textured->set_texture(material_property::kMainTex, tex);
+    add(quad, textured);
+    EXPECT_EQ(draw_and_read(180, 50)[2], 255);
+    tex->set_pixel(1, 0, Color(0, 1, 0, 1));
+    tex->set_pixel(0, 0, Color(1, 1, 1, 1));  // changed but not marked: stays as uploaded
+    tex->apply({1, 0, 1, 1});
+    add(quad, textured);
+    const auto right = draw_and_read(190, 50);
+    add(quad, textured);
+    const auto left = draw_and_read(10, 50);
+    EXPECT_EQ(right[1], 255);
+    EXPECT_EQ(right[2], 0);
+    EXPECT_EQ(left[0], 0);
+    EXPECT_EQ(left[2], 255);
+    EXPECT_EQ(device->stats().draw_calls, 1u);
+}
+
+TEST_F(GlDeviceTest, OpaqueIgnoresAlphaTransparentBlendsAndTheOverlayIgnoresDepth) {
+    MeshPtr quad = full_screen_quad();
+    // Opaque: no blending, whatever the alpha.
+    add(quad, unlit({0, 1, 0, 0}));
+    EXPECT_EQ(draw_and_read(100, 50)[1], 255);
+    // Transparent: half of the red over the green below it.
+    add(quad, unlit({0, 1, 0, 1}));
+    add(quad, unlit({1, 0, 0, 0.5f}, Material::kTransparentQueue));
+    const auto mixed = draw_and_read(100, 50);
+    EXPECT_NEAR(mixed[0], 128, 2);
+    EXPECT_NEAR(mixed[1], 127, 2);
+    // A depth switch of Always draws behind-the-scene geometry over it; the overlay is in pixels.
+    auto behind = full_screen_quad();
+    for (Vec3& v : behind->vertices) v.z = 0.5f;
+    add(quad, unlit({0, 0, 1, 1}));
+    MaterialPtr always = unlit({1, 1, 0, 1});
+    always->set_int(material_property::kZTest, static_cast<int>(CompareFunction::Always));
+    add(behind, always);
+    DrawItem& o = list.items.emplace_back();
+    o.queue = DrawQueue::Overlay;
+    o.material = unlit({1, 0, 1, 1});
+    o.first = 0;
+    o.count = 3;
+    list.vertices = {{{0, 0, 0}}, {{20, 0, 0}}, {{0, 20, 0}}};
+    device->draw(list);
+    const RgbaImage img = device->read_back();
+    EXPECT_EQ(img.at(100, 50), (std::array<std::uint8_t, 4>{255, 255, 0, 255}));
+    EXPECT_EQ(img.at(2, 97), (std::array<std::uint8_t, 4>{255, 0, 255, 255}));  // bottom-left corner
+}
+
+TEST_F(GlDeviceTest, ReleasesCacheEntriesOfMeshesAndTexturesThatAreGone) {
+    {
+        MaterialPtr m = unlit(Color::white());
+        m->set_texture(material_property::kMainTex, std::make_shared<Texture>(1, 1));
+        add(full_screen_quad(), m);
+        device->draw(list);
+        EXPECT_EQ(device->cached_meshes(), 1u);
+        EXPECT_EQ(device->cached_textures(), 1u);
+        list.items.clear();
+    }
+    device->draw(list);
+    EXPECT_EQ(device->cached_meshes(), 0u);
+    EXPECT_EQ(device->cached_textures(), 0u);
+}
+
+TEST_F(GlDeviceTest, TrianglesWithIndicesPastTheVerticesDrawNothing) {
+    auto bad = full_screen_quad();
+    bad->triangles = {0, 1, 9};
+    add(bad, unlit({1, 0, 0, 1}));
+    EXPECT_EQ(draw_and_read(100, 50)[0], 0);
+}
+
+// Every program is also valid GLSL ES 3.00 with only the version line changed.
+TEST(GlShaders, AreValidGlslEs300) {
+    if (std::system("command -v glslangValidator >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "glslangValidator is not installed";
+    const auto dir = std::filesystem::temp_directory_path() / ("plow_glsl_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    for (int s = 0; s <= static_cast<int>(Shading::Fade); ++s) {
+        const auto shading = static_cast<Shading>(s);
+        const std::string es = fragment_shader_source(GlslDialect::Es300, shading);
+        const std::string desktop = fragment_shader_source(GlslDialect::Desktop330, shading);
+        EXPECT_EQ(es.substr(es.find('\n')), desktop.substr(desktop.find('\n')));
+        for (auto [ext, text] : {std::pair{".vert", vertex_shader_source(GlslDialect::Es300, shading)},
+                                 std::pair{".frag", es}}) {
+            const auto path = dir / ("s" + std::to_string(s) + ext);
+            std::ofstream(path) << text;
+            EXPECT_EQ(std::system(("glslangValidator " + path.string() + " >/dev/null").c_str()), 0)
+                << path << " is not valid GLSL ES 3.00";
+        }
+        EXPECT_EQ(es.find("discard"), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace eng
