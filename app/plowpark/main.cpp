@@ -15,7 +15,9 @@
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/prefs/prefs.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/sdl_gl/sdl_audio_device.h"
+#endif
 
 namespace {
 
@@ -37,9 +39,12 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     // A screenshot shows the same frame on every machine.
     if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
-    // No sound card: the game plays on in silence (the device logs why).
+#ifndef __EMSCRIPTEN__
+    // No sound card: the game plays on in silence (the device logs why). The page has no sound
+    // device yet.
     eng::SdlAudioDevice sound;
     scene.feedback().audio.use_device(&sound);
+#endif
     const int code = plow::RunDesktop(scene.world(), scene.renderer(), d);
     scene.feedback().audio.use_device(nullptr);
     return code;
