@@ -37,6 +37,8 @@ struct UiFixture : ::testing::Test {
         canvas = &root.add_component<Canvas>();
         root.add_component<PointerInputModule>();
     }
+    // The canvases leave the event system before it goes (members die in reverse order).
+    void TearDown() override { world.scene().destroy_all(); }
     GameObject& node(const char* name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size,
                      Transform* parent = nullptr) {
         GameObject& o = world.scene().create(name, parent ? parent : &canvas->transform());
