@@ -10,6 +10,11 @@
 #include <limits>
 #include <thread>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
 #include "tests/support/allocation_counter.h"
 
 namespace eng {
@@ -232,6 +237,30 @@ TEST(AudioMixer, SteadyMixingAllocatesNothing) {
     plowtest::counting = false;
     EXPECT_EQ(plowtest::allocations, 0);
     EXPECT_GT(m.live_voices(), 8);
+}
+
+TEST(AudioMixer, SteadyFramesOfTheSilentSystemAllocateNothing) {
+    World world;
+    AudioSystem audio;
+    audio.attach_to(world);
+    auto& loop = world.scene().create("loop").add_component<AudioSource>();
+    loop.clip = Constant(0.1f, 4800);
+    loop.loop = true;
+    loop.Play();
+    ClipPtr blip = Constant(0.2f, 300);
+    world.run_frames(3, 1.0f / 60);
+
+    plowtest::allocations = 0;
+    plowtest::counting = true;
+    for (int i = 0; i < 120; ++i) {
+        loop.set_volume(0.3f + 0.005f * static_cast<float>(i % 50));
+        if (i % 10 == 0) loop.PlayOneShot(blip, 0.5f);
+        world.frame(1.0f / 60);
+    }
+    plowtest::counting = false;
+    EXPECT_EQ(plowtest::allocations, 0);
+    EXPECT_TRUE(loop.isPlaying());
+    world.scene().destroy_all();
 }
 
 }  // namespace
