@@ -198,7 +198,11 @@ void HeadlessRunner::Replay(TouchScript& script) {
         simulated_ += MainScene::kFrameTime;
         PollLevel();
     }
-    if (outcome_ == Outcome::None) Summary(Outcome::Fail);
+    if (outcome_ == Outcome::None && playing_ >= 0) {
+        Trace("timeout",
+              "\"level\":" + std::to_string(setIndex_.at(static_cast<std::size_t>(playing_))));
+        Summary(Outcome::Fail);
+    }
 }
 
 }  // namespace plow

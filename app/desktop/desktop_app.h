@@ -1,7 +1,7 @@
 #pragma once
 // The desktop front end: opens the window, hands the GL device to the scene renderer and runs the
-// frame loop until the player quits (Escape or closing the window), optionally taking a
-// screenshot after a number of frames and quitting.
+// frame loop until the player closes the window, optionally taking a screenshot after a number of
+// frames and quitting.
 #include <functional>
 #include <string>
 
@@ -29,7 +29,7 @@ struct DesktopOptions {
     float fixedFrameTime = 0.0f;
     // Called with the window's input feed at start and with null at the end; the app hands it to
     // the eng::FrameInput the world polls (MainScene::set_input_feed). Unset: the loop drains
-    // the window's events itself, so closing and Escape still work.
+    // the window's events itself, so closing still works.
     std::function<void(eng::InputFeed*)> attachInput;
 };
 

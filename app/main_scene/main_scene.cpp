@@ -1,18 +1,24 @@
 #include "app/main_scene/main_scene.h"
 
 #include "app/main_scene/feedback_services.h"
+#include "app/main_scene/player_commands.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/keyboard_gamepad_aim.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
 #include "game/robot/input_retriever.h"
+#include "game/robot/selection_manager.h"
 #include "game/snow/destructible_trunk_face_renderer.h"
 #include "game/snow/face_brush.h"
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/level_manager/level_manager_debugger.h"
 #include "packages/level_manager/level_save_manager.h"
+#include "packages/ui/pause_manger_behaviour.h"
+#include "packages/ui/small_behaviours.h"
 
 namespace plow {
 
@@ -23,16 +29,9 @@ using eng::Variable;
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
     : prefs_(options.dataDir), levels_(std::move(levels)) {
     prefs_.load();
-    if (options.navBuildsByNextFrame) {
-        navBarrier_.nav = &nav_;
-        world_.add_frame_start_hook(&navBarrier_);
-    }
     nav_.attach_to(world_);
     nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
-    // Cars keep this clearance from snow walls: a lane carved by one robot pass stays drivable.
-    eng::NavBuildSettings car = nav_.build_settings(0);
-    car.agent_radius = 0.7f;
-    nav_.set_build_settings(car);
+    ApplyCarClearance();
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
@@ -54,7 +53,6 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
 MainScene::~MainScene() {
     world_.scene().destroy_all();
     nav_.detach_from(world_);
-    world_.remove_frame_start_hook(&navBarrier_);
     world_.set_tweens(nullptr);
     world_.set_input(nullptr);
     world_.set_renderer(nullptr);
@@ -63,6 +61,14 @@ MainScene::~MainScene() {
 void MainScene::set_render_device(eng::RenderDevice* device) {
     renderer_.set_device(device);
     world_.set_renderer(device ? &renderer_ : nullptr);
+}
+
+// The cars' clearance from snow walls is the level format's one setting; the bays' masks are
+// sized from the same number, so a bay that reads clean is reachable at its entry point.
+void MainScene::ApplyCarClearance() {
+    eng::NavBuildSettings car = nav_.build_settings(0);
+    car.agent_radius = kCarClearance;
+    nav_.set_build_settings(car);
 }
 
 game::LevelController* MainScene::controller() const {
@@ -116,6 +122,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     face.faceMaterial = levelAssets_.faceMaterial;
     levelAssets_.faceRenderer = &face;
 
+    LoadInterfaceFont(options);  // the slot labels in the level templates use it too
     for (const LevelData& l : levels_) levelSet_->Add(LevelTemplate(l, levelAssets_));
 
     GameObject& joystickObject = scene.create("Joystick");
@@ -124,7 +131,11 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     auto& reader = joystickObject.add_component<game::InputRetriever>();
     reader.joystickTarget = &joystick;
     reader.direction = levelAssets_.AimDirection;
+    joystickObject.add_component<eng::KeyboardGamepadAim>().joystick = &joystick;
+    commands_ = &scene.create("PlayerCommands").add_component<PlayerCommands>();
+    commands_->gameState = state_;
 
+    PlaceSelection();
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
 
     // Built as templates so every field is in place before the creation hooks run.
@@ -175,6 +186,14 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
             loader_ = &loader;
         }};
     scene.instantiate(levelManager);
+}
+
+// Pressing the robot selects it (its charge look plays); the ray sees only the robot's layer.
+void MainScene::PlaceSelection() {
+    auto& selection =
+        world_.scene().create("SelectionManager").add_component<game::SelectionManager>();
+    selection.currentGameState = state_;
+    selection.selectionLayer = 1u << kRobotLayer;
 }
 
 namespace {
@@ -242,10 +261,23 @@ void MainScene::Wire(const MainSceneOptions& options) {
     levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
+    // R is the reload button (the pause panel closes and time runs again before the level manager
+    // reloads); Escape and Start are the pause button while it is shown.
+    game::UIPauseMenuReload* reload = ui_.reload;
+    commands_->retry = [reload] { reload->Reload(); };
+    eng::Button* pauseButton = ui_.pauseButton;
+    game::PauseMangerBehaviour* pause = ui_.pause;
+    commands_->pause = [pauseButton, pause] {
+        if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
+    };
     if (options.headless) {
         // Nobody to press retry: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
+}
+
+void MainScene::set_pause_handler(std::function<void()> pause) {
+    commands_->pause = std::move(pause);
 }
 
 }  // namespace plow

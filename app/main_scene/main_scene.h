@@ -1,7 +1,8 @@
 #pragma once
 // The main scene without visuals: the engine services a run needs, the long-lived objects (game
 // manager, level manager with its loader, progress store and request issuer, navigation builder,
-// the snow face renderer, the joystick and its reader), the shared assets, and the wiring of
+// the snow face renderer, the joystick with its reader and its keyboard and controller aim, the
+// player's command keys), the shared assets, and the wiring of
 // channels to operations, all in Wire() so the connections read in one place.
 //
 // The interface (CreateInterface) is built headless too. Win saves the progress at once and
@@ -38,6 +39,9 @@ class LevelSaveManager;
 class LevelManagerDebugger;
 class LocalNavMeshBuilder;
 }  // namespace game
+namespace plow {
+class PlayerCommands;
+}
 
 namespace plow {
 
@@ -67,6 +71,9 @@ class MainScene {
     eng::Prefs& prefs() { return prefs_; }
     eng::Input& input() { return input_; }
     void set_input_feed(eng::InputFeed* feed) { frameInput_.set_feed(feed); }
+    // What Escape and a controller's Start do. By default they press the pause button while it
+    // is shown (opening or closing the pause menu); this replaces that.
+    void set_pause_handler(std::function<void()> pause);
     // Drawing: the scene renderer builds each frame's list from the main camera; with a device
     // set (null for none) the world's render step draws it.
     eng::SceneRenderer& renderer() { return renderer_; }
@@ -97,9 +104,12 @@ class MainScene {
     void frame() { world_.frame(kFrameTime); }
 
   private:
+    void ApplyCarClearance();
+    void PlaceSelection();
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
+    void LoadInterfaceFont(const MainSceneOptions& options);
     void CreateInterface(const MainSceneOptions& options);
     void WireInterface(const MainSceneOptions& options);
     // The camera rig and the main camera under it, framing each level as it loads.
@@ -109,19 +119,15 @@ class MainScene {
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
-    // Waits for the frame's navigation builds; registered before the navigation system's own
-    // frame-start hook, which then installs them.
-    struct NavBarrier : eng::FrameStartHook {
-        eng::NavSystem* nav = nullptr;
-        void on_frame_start() override { nav->wait_for_builds(); }
-    };
+    // Its frame-start hook installs the builds requested in the previous frame, waiting for them
+    // when the worker is not done, so headless runs play the same on every machine.
     eng::NavSystem nav_;
-    NavBarrier navBarrier_;
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::SceneRenderer renderer_{world_};
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
+    PlayerCommands* commands_ = nullptr;
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;

@@ -1,5 +1,6 @@
 // plowpark: the game's executable: the desktop window, or headless play (stored solutions or
 // scripted touches) for tests and replays.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/autoplay/autoplay.h"
+#include "app/cli/asset_paths.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
 #include "app/desktop/desktop_app.h"
@@ -50,8 +52,8 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, in
     return code;
 }
 
-int Run(const plow::CliOptions& o) {
-    const std::filesystem::path setPath = std::filesystem::path(o.assets) / "levels" / "set.json";
+int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
+    const std::filesystem::path setPath = assets / "levels" / "set.json";
     auto set = plow::LoadLevelSetFile(setPath);
     if (!set) {
         std::cerr << "error: " << set.error().message() << "\n";
@@ -164,5 +166,24 @@ int main(int argc, char** argv) {
         std::cout << plow::Usage();
         return 0;
     }
-    return Run(o);
+    if (o.version) {
+        std::cout << "plowpark " << PLOWPARK_VERSION << "\n";
+        return 0;
+    }
+    std::filesystem::path assets = o.assets;
+#if defined(__EMSCRIPTEN__)
+    // The web build packs the assets into its own file system at a fixed place.
+    if (assets.empty()) assets = "/assets";
+#endif
+    if (assets.empty()) {
+        auto found = plow::FindAssets(
+            plow::AssetSearchPath(plow::ExecutableDir(argv[0]), std::getenv("XDG_DATA_HOME"),
+                                  std::getenv("HOME"), std::getenv("XDG_DATA_DIRS")));
+        if (!found) {
+            std::cerr << "plowpark: " << found.error().message() << "\n";
+            return 2;
+        }
+        assets = found.value();
+    }
+    return Run(o, assets);
 }

@@ -143,7 +143,7 @@ void ReadSlots(Reader& r, const json& j, LevelData& l) {
         if (!r.object(j[i], p, {"position", "yaw", "size"})) return;
         r.pair(j[i], p, "position", s.position, -kCoord, kCoord, true);
         r.number(j[i], p, "yaw", s.yaw, -360.0f, 360.0f);
-        r.pair(j[i], p, "size", s.size, 1.0f, 20.0f, false);
+        r.pair(j[i], p, "size", s.size, 1.0f, 8.0f, false);
         if (!r.failed() && !Inside(s.position, l.groundMin, l.groundMax))
             r.fail(p + "/position", "expected a point on the ground rectangle");
         l.slots.push_back(s);
@@ -243,7 +243,7 @@ eng::Result<LevelData> ReadLevel(const json& j, const std::string& file) {
     l.file = file;
     if (!r.object(j, "",
                   {"name", "charges", "ground", "snow", "robot", "slots", "cars", "obstacles",
-                   "batteries", "tollBooth", "cleanThreshold", "solution"}))
+                   "batteries", "tollBooth", "tutorialArrow", "cleanThreshold", "solution"}))
         return r.error();
     r.string(j, "", "name", l.name, false);
     r.integer(j, "", "charges", l.charges, 1, kMaxCharges, true);
@@ -273,6 +273,15 @@ eng::Result<LevelData> ReadLevel(const json& j, const std::string& file) {
         ReadBatteries(r, *b, l);
     if (const json* t = r.member(j, "", "tollBooth", false); t && !r.failed())
         ReadTollBooth(r, *t, l);
+    if (const json* a = r.member(j, "", "tutorialArrow", false);
+        a && !r.failed() && r.object(*a, "/tutorialArrow", {"position", "angle"})) {
+        TutorialArrowData arrow;
+        r.pair(*a, "/tutorialArrow", "position", arrow.position, -kCoord, kCoord, true);
+        r.number(*a, "/tutorialArrow", "angle", arrow.angle, -360.0f, 360.0f, false, false);
+        if (!r.failed() && !Inside(arrow.position, l.groundMin, l.groundMax))
+            r.fail("/tutorialArrow/position", "expected a point on the ground rectangle");
+        l.tutorialArrow = arrow;
+    }
     r.number(j, "", "cleanThreshold", l.cleanThreshold, 0.0f, 100.0f, false, true);
     if (const json* s = r.member(j, "", "solution", false); s && !r.failed())
         ReadSolution(r, *s, l);

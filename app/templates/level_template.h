@@ -26,6 +26,7 @@
 #include "engine/scene/object_template.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "engine/ui/font.h"
 
 namespace game {
 class DestructibleTrunkFaceRenderer;
@@ -37,12 +38,27 @@ namespace plow {
 inline constexpr int kRobotLayer = 8;
 inline constexpr int kSlotMaskLayer = 9;  // the bays' ground meshes, hit by the masks' rays
 
-// The slot mask and the robot's brush: a stamp of 16 x 2 mask pixels covers the whole 32-pixel
-// mask, so one pass down a bay's middle wipes it and a pass off to one side leaves part of it.
-inline constexpr int kSlotMaskSize = 32;
-inline constexpr int kBrushSize = 16;
+inline constexpr float kRobotCutDiameter = 3.0f;
+
+// The cars' clearance from snow walls and obstacles: the agent radius the navigation mesh is built
+// with (the main scene reads it from here). Recast keeps it in whole cells of 0.2 plus the wall's
+// own cell, so the mesh ends about 0.8 from the remaining snow.
+inline constexpr float kCarClearance = 0.7f;
+
+// A bay's mask measures its entry zone: the disc around the bay's entry point that must be free
+// of snow for the mesh to reach that point (the slot samples the mesh within 0.1 of it). Measured
+// with the cut-bay table in tests/app/levels, the mesh reaches the entry point once the nearest
+// snow is 0.65 to 0.75 away (by the cut's direction against the cells); the zone reaches 0.85, so
+// a bay that reads clean is reachable there.
+inline constexpr float kEntryZoneRadius = kCarClearance + 0.15f;
+
+// The mask covers the bay at 40 pixels a unit, which keeps the 14-pixel gap between stamps at
+// 0.35 units. The brush is the cut's disc: a brush pixel wipes only where the cut surely clears,
+// so the mask never reads cleaner than the snow.
+inline constexpr int kMaskPixelsPerUnit = 40;
 inline constexpr int kSlotMaskMult = 2;
-inline constexpr float kRobotCutDiameter = 2.4f;
+inline constexpr int kBrushSize =
+    static_cast<int>(kRobotCutDiameter * kMaskPixelsPerUnit / kSlotMaskMult + 0.5f);
 
 // The main scene's assets a level shares. All required.
 struct LevelAssets {
@@ -63,6 +79,8 @@ struct LevelAssets {
     eng::Variable<float>* deltaTransparencyTrajectory = nullptr;
     eng::Variable<float>* maxTransparencyTrajectory = nullptr;
     eng::Variable<float>* dotRadiusTrajectory = nullptr;
+    // The slot labels' font; null draws them with the built-in stroke font.
+    std::shared_ptr<const eng::Font> labelFont;
 };
 
 // The behaviours' own checks of the values a level gives them (sizes that allocate, shapes that
@@ -72,7 +90,10 @@ eng::Result<void> CheckLevelSettings(const LevelData& level);
 // The template; `level` is copied into it.
 eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& assets);
 
-// The brush the robot stamps into the masks (green 0 wipes).
+// The brush the robot stamps into the masks (green 0 wipes, 1 keeps).
 eng::TexturePtr MakeSnowBrush();
+// A bay's starting mask for a bay of `baySize` (width, length): full snow (green 1) over its
+// entry zone, none elsewhere.
+eng::TexturePtr EntryZoneMask(eng::Vec2 baySize);
 
 }  // namespace plow

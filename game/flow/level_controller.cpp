@@ -5,6 +5,7 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "engine/tween/tween_animation.h"
 #include "game/flow/game_manager.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
@@ -65,7 +66,8 @@ void LevelController::CheckCharges(int left, bool isCharging) {
 
 void LevelController::HasCompleteLevel() {
     const int launchesAtStop = launchReports_;
-    TimedSequence::CreateSequence(this, 0.5f, [this, launchesAtStop] { RunCompletionCheck(launchesAtStop); });
+    TimedSequence::CreateSequence(this, 0.5f,
+                                  [this, launchesAtStop] { RunCompletionCheck(launchesAtStop); });
 }
 
 void LevelController::RunCompletionCheck(int launchesAtStop) {
@@ -129,7 +131,7 @@ void LevelController::CheckIfAllVehiclesArrived() {
 void LevelController::ShowArrow() {
     if (!arrowAnimation) return;
     arrowAnimation->set_active(true);
-    // Playing the arrow's tween forward is the tween animation's own enable step.
+    if (auto* tween = arrowAnimation->get_component<eng::TweenAnimation>()) tween->PlayForward();
 }
 
 void LevelController::HideArrow() {

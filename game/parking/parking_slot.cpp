@@ -44,19 +44,27 @@ void ParkingSlot::CanBeReached() {
         parkingTransform ? parkingTransform->position() : transform().position();
     eng::NavHit hit;
     if (!nav || !nav->sample_position(target, kSampleRadius, kWalkableAreaMask, hit)) {
-        isReachable = false;
+        SetReachable(false);
         return;
     }
     // A slot without a car (a level whose car and slot counts differ) cannot be reached by it.
     eng::NavMeshAgent* agent = vehicle ? vehicle->Agent() : nullptr;
     if (!agent) {
-        isReachable = false;
+        SetReachable(false);
         return;
     }
     eng::NavPath path;
     const bool computed = agent->calculate_path(target, path);
     const bool complete = computed && path.status == eng::NavPathStatus::Complete;
-    TimedSequence::CreateSequence(this, 0.1f, [this, complete] { isReachable = complete; });
+    TimedSequence::CreateSequence(this, 0.1f, [this, complete] { SetReachable(complete); });
+}
+
+void ParkingSlot::SetReachable(bool reachable) {
+    isReachable = reachable;
+    reachabilityKnown_ = true;
+    // Queries run after the mask's start, by which time its material is the slot's own copy.
+    if (dirt && dirt->material)
+        dirt->material->set_float(kReachableProperty, reachable ? 1.0f : 0.0f);
 }
 
 void ParkingSlot::SetCleaned() {

@@ -42,13 +42,23 @@ class ParkingSlot : public eng::Behaviour {
     void SetCleaned();
     void SetVehicleArrived();
 
+    // Clean, and the latest reachability query (the one run at the robot's last stop) found no
+    // path for the car: the player sees the bay as cleared while the car still cannot come.
+    // The same state is on the slot's own material, next to "_isFullCleaned": "_isReachable" is
+    // absent until the first query lands, then 1 or 0 as the latest one found (read it with a
+    // fallback of 1).
+    bool CleanButUnreachable() const { return isCleaned && reachabilityKnown_ && !isReachable; }
+    static constexpr const char* kReachableProperty = "_isReachable";
+
     void on_create() override;
     void on_start() override;
     void on_frame() override;
     void on_destroy() override;
 
   private:
+    void SetReachable(bool reachable);
     bool registered_ = false;
+    bool reachabilityKnown_ = false;
 };
 
 }  // namespace game

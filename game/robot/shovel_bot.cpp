@@ -251,7 +251,11 @@ void ShovelBot::on_trigger_exit(eng::Collider& other) {
 void ShovelBot::Recharge() {
     BotVisual& visual = *currentBotVisual;
     eng::ParticleSystem& fx = *visual.pickBatteryFX;
-    if (fx.transform().parent()) fx.transform().set_parent(nullptr, true);
+    if (fx.transform().parent()) {
+        fx.transform().set_parent(nullptr, true);
+        // Left behind where the battery was, out of the robot's tree: it goes with the robot.
+        _pickBatteryFXObject = &fx.game_object();
+    }
     fx.transform().set_position(transform().position());
     fx.play();
     --currentThrowAttempt;
@@ -269,6 +273,7 @@ void ShovelBot::on_disable() {
 
 void ShovelBot::on_destroy() {
     if (eng::GameObject* pivot = _aimPivotObject.get()) scene().destroy(*pivot);
+    if (eng::GameObject* fx = _pickBatteryFXObject.get()) scene().destroy(*fx);
 }
 
 }  // namespace game

@@ -104,6 +104,7 @@ class ShovelBot : public SelectableBase {
     eng::Routine StartUp();
     eng::Routine CoUpdateNavmesh();
     eng::Ref<eng::GameObject> _aimPivotObject;
+    eng::Ref<eng::GameObject> _pickBatteryFXObject;  // detached at the first pick-up
     void SetAllowCut(bool v) {
         if (AllowCut) AllowCut->set(v);
     }

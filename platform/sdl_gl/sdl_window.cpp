@@ -2,31 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/sdl_gl/sdl_input.h"
+
 namespace eng {
 
 namespace {
-
-bool map_key(SDL_Keycode code, Key& out) {
-    switch (code) {
-        case SDLK_ESCAPE: out = Key::Escape; return true;
-        case SDLK_SPACE: out = Key::Space; return true;
-        case SDLK_RETURN: out = Key::Enter; return true;
-        case SDLK_BACKSPACE: out = Key::Backspace; return true;
-        case SDLK_LEFT: out = Key::Left; return true;
-        case SDLK_RIGHT: out = Key::Right; return true;
-        case SDLK_UP: out = Key::Up; return true;
-        case SDLK_DOWN: out = Key::Down; return true;
-        case SDLK_r: out = Key::R; return true;
-        case SDLK_n: out = Key::N; return true;
-        case SDLK_p: out = Key::P; return true;
-        case SDLK_s: out = Key::S; return true;
-        case SDLK_m: out = Key::M; return true;
-        case SDLK_F1: out = Key::F1; return true;
-        case SDLK_F2: out = Key::F2; return true;
-        case SDLK_F3: out = Key::F3; return true;
-        default: return false;
-    }
-}
 
 int mouse_button_index(Uint8 sdl_button) {
     switch (sdl_button) {
@@ -84,11 +64,13 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
         return Error{{}, {}, std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError()};
     SDL_GL_MakeCurrent(w->window_.get(), w->context_.get());
     w->vsync_ = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    w->gamepad_ = std::make_unique<SdlGamepad>();
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
     return w;
 }
 
 SdlWindow::~SdlWindow() {
+    gamepad_.reset();
     context_.reset();
     window_.reset();
 }
@@ -110,6 +92,10 @@ void SdlWindow::set_fullscreen(bool on) {
 }
 
 void SdlWindow::feed(Input& input, float /*now*/) {
+    if (!gamepad_started_) {
+        gamepad_->start(input);
+        gamepad_started_ = true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e, input);
     input.set_screen_size(size());
@@ -128,9 +114,8 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             Key k;
-            if (!map_key(e.key.keysym.sym, k)) break;
+            if (!map_sdl_key(e.key.keysym.sym, k)) break;
             input.queue_key(k, e.type == SDL_KEYDOWN);
-            if (k == Key::Escape && e.type == SDL_KEYDOWN) quit_ = true;
             break;
         }
         case SDL_MOUSEMOTION:
@@ -159,6 +144,7 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
             break;
         }
         default:
+            gamepad_->handle_event(e, input);
             break;
     }
 }

@@ -3,7 +3,8 @@
 // engine's input. Each feed() drains SDL's event queue into eng::Input: the left mouse button is
 // finger 0 (through Input's mouse-as-touch), SDL finger events keep their own ids, and window y
 // is flipped so that y grows upward from the bottom-left corner like every screen point in the
-// engine. Escape and closing the window ask the loop to quit.
+// engine. Keys and the game controller in use go to the Input too (sdl_input.h); closing the
+// window asks the loop to quit (Escape is the app's to interpret).
 //
 // With SDL_VIDEODRIVER=offscreen SDL makes an EGL context without a display, which is how the
 // tests run. SDL's video subsystem and the GL library are started with the first window and
@@ -19,6 +20,8 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace eng {
+
+class SdlGamepad;
 
 struct WindowSettings {
     std::string title = "Plowpark";
@@ -63,6 +66,8 @@ private:
     };
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<void, ContextDeleter> context_;
+    std::unique_ptr<SdlGamepad> gamepad_;  // reported to the input from the first feed on
+    bool gamepad_started_ = false;
     bool vsync_ = false;
     bool quit_ = false;
 };

@@ -216,6 +216,32 @@ TEST_F(CliTest, ScriptedTouchesReplayAThrow) {
     EXPECT_NE(bad.err.find("bad.json: /touches/0/phase: expected"), std::string::npos) << bad.err;
 }
 
+// A replay that runs out of seconds undecided says so before its fail line.
+TEST_F(CliTest, AReplayWithoutAnOutcomeEndsWithATimeout) {
+    std::ofstream(tmp / "idle.json") << R"({"seconds": 3, "touches": []})";
+    RunResult r = Play(Shipped() + " " + Data() + " --headless --level 0 --trace - --inputs " +
+                       (tmp / "idle.json").string());
+    EXPECT_EQ(r.code, 1);
+    const std::size_t timeout = r.out.find("\"event\":\"timeout\",\"level\":0");
+    ASSERT_NE(timeout, std::string::npos) << r.out;
+    EXPECT_LT(timeout, r.out.find("level 0: fail")) << r.out;
+}
+
+// A hand-played replay of the two-row level in which bay 0 once turned clean at 9.8 s without its
+// car ever getting a path: it must now win, or fail with bay 0 never shown clean.
+TEST_F(CliTest, TheTwoRowReplayNeverShowsAnUnreachableBayClean) {
+    const fs::path replays = fs::path(PLOW_SOURCE_DIR) / "tests" / "app" / "cli" / "replays";
+    const std::string assets =
+        Assets({{"two_rows.json", Slurp(replays / "two_rows.json")}}, {"two_rows.json"});
+    RunResult r = Play(assets + " " + Data() + " --headless --level 0 --trace - --inputs " +
+                       (replays / "two_rows_slot0_unreachable.json").string());
+    const bool won = r.out.find("level 0: win") != std::string::npos;
+    if (!won) {
+        EXPECT_NE(r.out.find("level 0: fail"), std::string::npos) << r.out;
+        EXPECT_EQ(Count(r.out, "\"event\":\"slot_clean\",\"slot\":0"), 0) << r.out;
+    }
+}
+
 TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
     for (const char* args :
          {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",

@@ -8,6 +8,8 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/templates/level_data.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "game/flow/game_manager.h"
@@ -15,6 +17,7 @@
 #include "game/parking/parking_slot.h"
 #include "game/parking/toolbooth.h"
 #include "game/parking/vehicle.h"
+#include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
 #include "game/snow/dirt.h"
 #include "game/snow/toll_booth_clipper.h"
@@ -60,7 +63,7 @@ TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
     game::ParkingSlot& slot = *c->ParkingSlots[0];
     EXPECT_EQ(slot.game_object().tag(), "Snow");
     ASSERT_TRUE(slot.dirt);
-    EXPECT_EQ(slot.dirt->minAmountToFullClean, 85);
+    EXPECT_EQ(slot.dirt->minAmountToFullClean, 100);
     EXPECT_NEAR(slot.parkingTransform->position().x, -3.0f, 1e-5f);
     slot.dirt->OnCleanDirt.raise();  // the mask's clean report reaches the slot
     EXPECT_TRUE(slot.isCleaned);
@@ -97,6 +100,30 @@ TEST(MainSceneLevel, AHeadlessFailRetriesTheSameLevelAtOnce) {
     EXPECT_EQ(scene.CurrentLevel().get(), 0);
     EXPECT_EQ(scene.prefs().get_int("LevelIndex"), 0);
     EXPECT_EQ(scene.GameState().Value(), game::GameState::Playing);
+    scene.set_input_feed(nullptr);
+}
+
+TEST(MainSceneLevel, PressingTheRobotSelectsItAndPlaysItsChargeLook) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({Level()}, o);
+    scene.world().run_frames(80, MainScene::kFrameTime);  // past the robot's start-up freeze
+    game::ShovelBot& bot = *scene.controller()->ShovelBot;
+    const eng::Camera* camera = eng::Camera::find_main(scene.world().scene());
+    ASSERT_NE(camera, nullptr);
+    const eng::Vec3 at =
+        camera->world_to_screen_point(bot.transform().position() + eng::Vec3(0, 0.5f, 0));
+    const float now = scene.world().time().unscaled_time;
+    eng::ScriptedInput script;
+    script.down(now + 0.01f, {at.x, at.y}).up(now + 0.2f, {at.x, at.y});
+    scene.set_input_feed(&script);
+    scene.world().run_frames(3, MainScene::kFrameTime);
+    EXPECT_TRUE(bot.isSelected);
+    ASSERT_TRUE(bot.currentBotVisual && bot.currentBotVisual->anim);
+    EXPECT_TRUE(bot.currentBotVisual->anim->is_in_state("Charge"));
+    scene.world().run_frames(15, MainScene::kFrameTime);
+    EXPECT_FALSE(bot.isSelected) << "the touch's end deselects";
+    EXPECT_EQ(bot.currentThrowAttempt, 0) << "a tap launches nothing";
     scene.set_input_feed(nullptr);
 }
 

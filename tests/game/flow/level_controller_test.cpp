@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/shared/asset_database.h"
 #include "engine/time/world.h"
+#include "engine/tween/tween_animation.h"
 #include "game/flow/game_manager.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
@@ -125,6 +126,23 @@ TEST_F(LevelTest, StartGameplayPlacesTheRobotAndPairsSlotsWithCars) {
     EXPECT_EQ(slots[0]->vehicle.get(), cars[0]);
     EXPECT_EQ(slots[1]->vehicle.get(), cars[1]);
     EXPECT_EQ(lc->chargesLeft, 99);  // until the robot reports
+}
+
+TEST_F(LevelTest, ShowArrowShowsTheArrowAndPlaysItsTweenForward) {
+    Load(1, 1);
+    auto& arrow = w.scene().create("arrow");
+    auto& tween = arrow.add_component<eng::TweenAnimation>();
+    tween.kind = eng::TweenAnimation::Kind::Scale;
+    tween.from = eng::Vec3(0.0f);
+    tween.to = eng::Vec3(1.0f);
+    tween.duration = 0.4f;
+    arrow.set_active(false);
+    lc->arrowAnimation = &arrow;
+    lc->ShowArrow();
+    EXPECT_TRUE(arrow.active_self());
+    // Without a tween system the play jumps to its end: the arrow stands at full size.
+    EXPECT_EQ(tween.Progress(), 1.0f);
+    EXPECT_EQ(arrow.transform().local_scale(), eng::Vec3(1.0f));
 }
 
 TEST_F(LevelTest, RobotIsFrozenDuringTheReset) {

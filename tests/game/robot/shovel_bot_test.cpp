@@ -225,6 +225,11 @@ TEST(ShovelBotCharges, BatteryGivesOneChargeBackOnlyWhenOneWasSpent) {
         auto& fx = *w.visual().pickBatteryFX;
         EXPECT_GT(fx.emitted_total(), 0u);
         EXPECT_EQ(fx.transform().parent(), nullptr);  // left behind where the battery was
+        // ... but not for ever: it goes with the robot (a level's end), or it piles up.
+        eng::Ref<eng::GameObject> left = &fx.game_object();
+        w.world.scene().destroy(bot.game_object());
+        w.run_for(0.05f);
+        EXPECT_FALSE(left);
     }
 }
 
