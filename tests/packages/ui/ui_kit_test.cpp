@@ -47,7 +47,11 @@ struct Kit : ::testing::Test {
         world.services().set(&events);
         canvas = &world.scene().create("Canvas").add_component<eng::Canvas>();
     }
-    void TearDown() override { world.set_tweens(nullptr); }
+    // The canvas leaves the event system as it goes: the scene must go while the system lives.
+    void TearDown() override {
+        world.scene().destroy_all();
+        world.set_tweens(nullptr);
+    }
     eng::GameObject& Ui(const char* name, eng::Transform* parent = nullptr) {
         eng::GameObject& o = world.scene().create(name, parent ? parent : &canvas->transform());
         o.add_component<eng::UiRect>().stretch();
