@@ -1,8 +1,8 @@
 #pragma once
 // The services behind the game's sound, haptics and publisher hooks, owned by the main scene and
-// registered in its world. Headless scenes record every haptic request (tests and --trace read
-// them); with a window the haptics go to the desktop's backend, which vibrates nothing. The
-// audio is silent until a device is handed to `audio` (the window does that).
+// registered in its world. Desktops vibrate nothing: the haptics go to a recorder, which keeps the
+// requests of headless scenes (tests read them) and passes every request on to --trace. The audio
+// is silent until a device is handed to `audio` (the window does that).
 #include <memory>
 
 #include "engine/audio/audio_system.h"
@@ -16,7 +16,6 @@ namespace plow {
 struct FeedbackServices {
     eng::AudioSystem audio;
     eng::RecordingHaptics recorder;
-    eng::NullHaptics desktop;
     eng::Haptics haptics;
     std::unique_ptr<eng::ProgressionAnalytics> analytics;
     std::unique_ptr<eng::InstallAttribution> attribution;

@@ -40,9 +40,9 @@ const char* CueName(Cue cue) {
 }
 
 void GameFeedback::on_create() {
-    game::ShovelBot::OnChargeChanged.add<&GameFeedback::OnCharge>(this);
-    game::ShovelBot::OnShovelBotStop.add<&GameFeedback::OnStop>(this);
-    game::LevelController::OnCompleteLevel.add<&GameFeedback::OnComplete>(this);
+    game::ShovelBot::OnChargeChanged().add<&GameFeedback::OnCharge>(this);
+    game::ShovelBot::OnShovelBotStop().add<&GameFeedback::OnStop>(this);
+    game::LevelController::OnCompleteLevel().add<&GameFeedback::OnComplete>(this);
     if (OnLevelWin) OnLevelWin->add_listener<&GameFeedback::OnWin>(this);
     if (OnLevelFail) OnLevelFail->add_listener<&GameFeedback::OnFail>(this);
     if (OnButtonClick) OnButtonClick->add_listener<&GameFeedback::OnButton>(this);
@@ -52,9 +52,9 @@ void GameFeedback::on_create() {
 void GameFeedback::on_destroy() {
     if (!registered_) return;
     registered_ = false;
-    game::ShovelBot::OnChargeChanged.remove<&GameFeedback::OnCharge>(this);
-    game::ShovelBot::OnShovelBotStop.remove<&GameFeedback::OnStop>(this);
-    game::LevelController::OnCompleteLevel.remove<&GameFeedback::OnComplete>(this);
+    game::ShovelBot::OnChargeChanged().remove<&GameFeedback::OnCharge>(this);
+    game::ShovelBot::OnShovelBotStop().remove<&GameFeedback::OnStop>(this);
+    game::LevelController::OnCompleteLevel().remove<&GameFeedback::OnComplete>(this);
     if (OnLevelWin) OnLevelWin->remove_listener<&GameFeedback::OnWin>(this);
     if (OnLevelFail) OnLevelFail->remove_listener<&GameFeedback::OnFail>(this);
     if (OnButtonClick) OnButtonClick->remove_listener<&GameFeedback::OnButton>(this);

@@ -45,8 +45,10 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
     feedback_ = std::make_unique<FeedbackServices>();
     FeedbackServices& f = *feedback_;
     f.audio.attach_to(world_);
-    f.haptics.set_backend(options.headless ? static_cast<eng::HapticsBackend*>(&f.recorder)
-                                           : &f.desktop);
+    // Nothing vibrates here; requests are kept for tests in headless scenes, and passed on to a
+    // trace in every scene.
+    f.recorder.keep = options.headless;
+    f.haptics.set_backend(&f.recorder);
     world_.services().set(&f.haptics);
 
     // The player's switches: the pause menu loads them from the stored "audioON" and

@@ -1,11 +1,9 @@
 // plow_solve: finds throws that win a level by playing it headless, and stores them in the level
 // file. A beam search over throws (direction x power), one throw per charge, each throw's
-// candidates played out in parallel child processes; a found solution must win from every
-// physics-step phase before it is kept.
+// candidates played out on threads in this process (J at once, one per core by default); a found
+// solution must win from every physics-step phase before it is kept.
 //
 //   plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +16,7 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
+#include "app/solver/candidates.h"
 #include "app/solver/level_sim.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
@@ -28,57 +27,11 @@ using plow::SimResult;
 using plow::ThrowData;
 using Throws = std::vector<ThrowData>;
 
-struct Job {
-    Throws throws;
-    float until;
-    bool toWin;
-    float firstFrame;
-};
+using Job = plow::Candidate;
 
-// Runs each job in a child process (the scene's statics and the navigation worker thread stay
-// out of the parent), at most `jobs` at once.
 std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Job>& work,
                               int jobs) {
-    std::vector<SimResult> out(work.size());
-    struct Running {
-        pid_t pid;
-        int fd;
-        std::size_t index;
-    };
-    std::vector<Running> running;
-    std::size_t next = 0;
-    auto reap = [&](Running& r) {
-        SimResult res;
-        std::size_t got = 0;
-        while (got < sizeof res) {
-            ssize_t n = read(r.fd, reinterpret_cast<char*>(&res) + got, sizeof res - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        close(r.fd);
-        waitpid(r.pid, nullptr, 0);
-        if (got == sizeof res) out[r.index] = res;
-    };
-    while (next < work.size() || !running.empty()) {
-        while (next < work.size() && static_cast<int>(running.size()) < jobs) {
-            int fds[2];
-            if (pipe(fds) != 0) return out;
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(fds[0]);
-                const Job& j = work[next];
-                SimResult r = plow::Simulate(level, j.throws, j.until, j.toWin, j.firstFrame);
-                ssize_t w = write(fds[1], &r, sizeof r);
-                (void)w;
-                _exit(0);
-            }
-            close(fds[1]);
-            running.push_back({pid, fds[0], next++});
-        }
-        reap(running.front());
-        running.erase(running.begin());
-    }
-    return out;
+    return plow::PlayCandidates(level, work, jobs);
 }
 
 double Score(const SimResult& r) {
@@ -108,7 +61,7 @@ int main(int argc, char** argv) {
     }
     std::string file = argv[1];
     bool write = false;
-    int beamWidth = 3, jobs = 14;
+    int beamWidth = 3, jobs = plow::DefaultThreads();
     float spacing = 6.0f;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];

@@ -6,8 +6,8 @@
 // sharpness, seconds) is made finite and clamped here, before any conversion: NaN counts as 0,
 // intensity and sharpness lie in 0..1, a continuous vibration lasts 0..30 s.
 //
-// Desktops vibrate nothing (NullHaptics; there is no gamepad rumble). Tests and headless runs use
-// RecordingHaptics, which keeps each request and can pass it on (the headless trace).
+// Desktops vibrate nothing (there is no gamepad rumble): they, tests and headless runs use
+// RecordingHaptics, which keeps each request (or not) and can pass it on (the trace).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,11 +45,6 @@ class HapticsBackend {
   public:
     virtual ~HapticsBackend() = default;
     virtual void submit(const HapticRequest& request) = 0;
-};
-
-class NullHaptics : public HapticsBackend {
-  public:
-    void submit(const HapticRequest&) override {}
 };
 
 class RecordingHaptics : public HapticsBackend {

@@ -74,8 +74,8 @@ eng::Routine ShovelBot::StartUp() {
     if (OnBeginCut) OnBeginCut->raise();
     SetAllowCut(true);
     co_await eng::wait_seconds(kAnnounceDelay);
-    OnInitMaxAttempts.raise(maxThrowAttempts);
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    OnInitMaxAttempts().raise(maxThrowAttempts);
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     UpdateNavmesh();
 }
 
@@ -88,7 +88,7 @@ eng::Routine ShovelBot::CoUpdateNavmesh() {
     // a fresh run every time keeps the refresh from allocating.
     for (;;) {
         co_await eng::wait_seconds(kNavmeshInterval);
-        LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+        LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     }
 }
 
@@ -106,7 +106,7 @@ void ShovelBot::ResetBot() {
     SetCanMove(false);
     SetVisualEnabled(true);
     currentThrowAttempt = 0;
-    OnResetCharges.raise();
+    OnResetCharges().raise();
     transform().set_local_euler_angles(eng::Vec3(0.0f));
     TimedSequence::CreateSequence(this, kUnfreezeDelay, [this] {
         SetCanMove(true);
@@ -146,7 +146,7 @@ void ShovelBot::on_frame() {
     if (aiming && beginAim) {
         beginPlay = true;
         AimStep();
-        OnBeginAim.raise();
+        OnBeginAim().raise();
     }
     if (UtilReferences::PointerUp(w) && beginAim) {
         beginAim = false;
@@ -176,7 +176,7 @@ void ShovelBot::Launch() {
                          ? eng::normalized(_direction) * currentAccumulatedForce
                          : eng::Vec3(0.0f));
     ++currentThrowAttempt;
-    OnChargeChanged.raise(maxThrowAttempts - currentThrowAttempt, false);
+    OnChargeChanged().raise(maxThrowAttempts - currentThrowAttempt, false);
     BotVisual& visual = *currentBotVisual;
     if (currentThrowAttempt != maxThrowAttempts) {
         visual.SetMoveAnimationEnabled(true);
@@ -198,7 +198,7 @@ void ShovelBot::on_physics_step() {
 
 void ShovelBot::StopDetection(float s) {
     if (s < minSpeed && !requestedUpdate) {
-        OnShovelBotStop.raise();
+        OnShovelBotStop().raise();
         requestedUpdate = true;
         if (currentThrowAttempt < maxThrowAttempts) currentBotVisual->SetIdle();
     } else if (s > minSpeed && requestedUpdate) {
@@ -259,7 +259,7 @@ void ShovelBot::Recharge() {
     fx.transform().set_position(transform().position());
     fx.play();
     --currentThrowAttempt;
-    OnChargeChanged.raise(maxThrowAttempts - currentThrowAttempt, true);
+    OnChargeChanged().raise(maxThrowAttempts - currentThrowAttempt, true);
     if (visual.smokeFX->is_playing()) {
         visual.smokeFX->stop();
         visual.SetDeathAnimationEnable(false);

@@ -12,7 +12,8 @@ namespace game {
 
 class OrvaneAttribution : public eng::Behaviour {
   public:
-    static OrvaneAttribution* instance() { return _instance.get(); }
+    // The live instance of the current world, or null.
+    static OrvaneAttribution* instance() { return _instance().get(); }
 
     bool consentGiven = false;
     bool initialized = false;
@@ -26,7 +27,7 @@ class OrvaneAttribution : public eng::Behaviour {
     void on_pause(bool paused) override;
 
   private:
-    static eng::Ref<OrvaneAttribution> _instance;
+    static eng::Ref<OrvaneAttribution>& _instance();
     eng::InstallAttribution* sdk() const;
 };
 

@@ -30,8 +30,8 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-// The nothrow forms too (std::stable_sort's buffer uses them): left to the library, they would
-// allocate with one allocator and free with the other.
+// The library's nothrow allocations (std::stable_sort's buffer) must come from here too, or their
+// release through the replaced delete frees what the default new allocated.
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     if (plowtest::counting) ++plowtest::allocations;
     return std::malloc(n ? n : 1);

@@ -115,8 +115,8 @@ TEST_F(Feedback, TheScrapeLoopsWhileTheRobotSlidesAndStopsWithIt) {
     ASSERT_NE(scrape, nullptr);
     int launches = 0, stops = 0;
     int dummy = 0;
-    game::ShovelBot::OnChargeChanged.add(&dummy, &launches, [&](int, bool r) { launches += !r; });
-    game::ShovelBot::OnShovelBotStop.add(&dummy, &stops, [&] { ++stops; });
+    game::ShovelBot::OnChargeChanged().add(&dummy, &launches, [&](int, bool r) { launches += !r; });
+    game::ShovelBot::OnShovelBotStop().add(&dummy, &stops, [&] { ++stops; });
     HeadlessRunner runner(*scene, {0, 1}, out, nullptr);
     runner.Autoplay({});  // the stored solution plays as the level loads; the frames are ours
     bool heardWhileSliding = false, hushedWhilePaused = false;
@@ -134,8 +134,8 @@ TEST_F(Feedback, TheScrapeLoopsWhileTheRobotSlidesAndStopsWithIt) {
     }
     scene->frame();
     const bool stoppedAfter = !scrape->isPlaying();
-    game::ShovelBot::OnChargeChanged.remove(&dummy, &launches);
-    game::ShovelBot::OnShovelBotStop.remove(&dummy, &stops);
+    game::ShovelBot::OnChargeChanged().remove(&dummy, &launches);
+    game::ShovelBot::OnShovelBotStop().remove(&dummy, &stops);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(heardWhileSliding);
     EXPECT_TRUE(hushedWhilePaused);

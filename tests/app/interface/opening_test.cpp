@@ -106,7 +106,7 @@ TEST(FirstLevelOpening, RunsThePromptsStepByStep) {
     scene.set_input_feed(&script);
     Timeline tl;
     int aims = 0;
-    game::ShovelBot::OnBeginAim.add(&aims, &aims, [&] {
+    game::ShovelBot::OnBeginAim().add(&aims, &aims, [&] {
         if (aims++ == 0) tl.aimFrame = scene.world().time().frame_count;
     });
     scene.OnLevelWin().add_listener(&tl, "win",
@@ -115,7 +115,7 @@ TEST(FirstLevelOpening, RunsThePromptsStepByStep) {
         scene.frame();
         tl.Record(scene);
     }
-    game::ShovelBot::OnBeginAim.remove(&aims, &aims);
+    game::ShovelBot::OnBeginAim().remove(&aims, &aims);
     scene.set_input_feed(nullptr);
     const std::string dump = tl.Dump();
     std::printf("%s", dump.c_str());

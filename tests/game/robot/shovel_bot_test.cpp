@@ -300,7 +300,7 @@ TEST(ShovelBotSlide, PublishesItsCutPointEveryStepAndPloughsAwayFromTheGround) {
 TEST(ShovelBotLifecycle, StartUpAnnouncesChargesAndRequestsNavigationRebuilds) {
     RobotWorld w;
     int rebuilds = 0, cuts = 0;
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.add(&w, nullptr, [&] { ++rebuilds; });
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().add(&w, nullptr, [&] { ++rebuilds; });
     w.assets.OnBeginCut->add_listener(&w, nullptr, [&] { ++cuts; });
     w.settings.maxThrowAttempts = 4;
     w.Spawn();
@@ -316,7 +316,7 @@ TEST(ShovelBotLifecycle, StartUpAnnouncesChargesAndRequestsNavigationRebuilds) {
     EXPECT_EQ(rebuilds, 1);
     w.run_to(2.35f);
     EXPECT_NEAR(rebuilds, 11, 1);  // every 0.2 s
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.remove_all(&w);
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().remove_all(&w);
 }
 
 TEST(ShovelBotLifecycle, HidingTheVisualOrDestroyingTheRobotTakesTheIndicatorAlong) {

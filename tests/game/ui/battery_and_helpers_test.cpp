@@ -60,7 +60,7 @@ struct Row : ::testing::Test {
 };
 
 TEST_F(Row, ThrowsEmptyFromTheLastAndPickUpsRefillTheFirstEmpty) {
-    ShovelBot::OnInitMaxAttempts.raise(3);
+    ShovelBot::OnInitMaxAttempts().raise(3);
     EXPECT_EQ(Cells(), "F F F @2");
     struct Step {
         int left;
@@ -77,40 +77,40 @@ TEST_F(Row, ThrowsEmptyFromTheLastAndPickUpsRefillTheFirstEmpty) {
         {4, true, "F F F @2"},
     };
     for (const Step& s : steps) {
-        ShovelBot::OnChargeChanged.raise(s.left, s.recharge);
+        ShovelBot::OnChargeChanged().raise(s.left, s.recharge);
         Run(0.4f);
         EXPECT_EQ(Cells(), s.cells) << s.left << (s.recharge ? " recharge" : " throw");
     }
     // The same count again reuses the cells and refills them; another count rebuilds the row.
     eng::Ref<BatteryChargeElement> first = row->chargeElements[0];
-    ShovelBot::OnChargeChanged.raise(2, false);
-    ShovelBot::OnInitMaxAttempts.raise(3);
+    ShovelBot::OnChargeChanged().raise(2, false);
+    ShovelBot::OnInitMaxAttempts().raise(3);
     Run(0.4f);
     EXPECT_EQ(row->chargeElements[0], first);
     EXPECT_EQ(Cells(), "F F F @2");
-    ShovelBot::OnInitMaxAttempts.raise(1);
+    ShovelBot::OnInitMaxAttempts().raise(1);
     Run(kDt);
     EXPECT_FALSE(first) << "a new count destroys the old cells";
     ASSERT_EQ(row->chargeElements.size(), 1u);
-    ShovelBot::OnChargeChanged.raise(0, false);
+    ShovelBot::OnChargeChanged().raise(0, false);
     Run(0.4f);
     EXPECT_EQ(Cells(), "E* @0");
-    ShovelBot::OnChargeChanged.raise(1, true);
+    ShovelBot::OnChargeChanged().raise(1, true);
     Run(0.4f);
     EXPECT_EQ(Cells(), "F @0");
 }
 
 TEST_F(Row, AChangeOutsideTheRowIsIgnored) {
-    ShovelBot::OnChargeChanged.raise(2, false);  // a launch before the row exists
+    ShovelBot::OnChargeChanged().raise(2, false);  // a launch before the row exists
     EXPECT_EQ(Cells(), "@-1");
-    ShovelBot::OnInitMaxAttempts.raise(0);
-    ShovelBot::OnChargeChanged.raise(-1, false);
-    ShovelBot::OnChargeChanged.raise(1, true);
+    ShovelBot::OnInitMaxAttempts().raise(0);
+    ShovelBot::OnChargeChanged().raise(-1, false);
+    ShovelBot::OnChargeChanged().raise(1, true);
     EXPECT_EQ(Cells(), "@-1");
 }
 
 TEST_F(Row, AskingACellForTheStateItIsInStopsItsTween) {
-    ShovelBot::OnInitMaxAttempts.raise(1);
+    ShovelBot::OnInitMaxAttempts().raise(1);
     BatteryChargeElement& cell = *row->chargeElements[0];
     cell.SetChargeState(false);
     Run(0.4f);
