@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/main_scene/feedback_services.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
@@ -51,6 +52,19 @@ void HeadlessRunner::Hook() {
     });
     game::ShovelBot::OnShovelBotStop().add(this, kKey, [this] { Trace("robot_stop"); });
     game::LevelController::OnCompleteLevel().add(this, kKey, [this] { Trace("level_complete"); });
+    scene_.feedback().recorder.onRequest = [this](const eng::HapticRequest& r) {
+        using Kind = eng::HapticRequest::Kind;
+        if (r.kind == Kind::Preset)
+            Trace("haptic", std::string("\"preset\":\"") + eng::to_string(r.preset) + "\"");
+        else if (r.kind == Kind::Continuous)
+            Trace("haptic_loop", "\"intensity\":" + std::to_string(r.intensity) +
+                                     ",\"ms\":" + std::to_string(r.durationMs));
+        else
+            Trace("haptic_stop");
+    };
+    scene_.feedback().soundPlayed.add(this, kKey, [this](const char* cue) {
+        Trace("sound", std::string("\"cue\":\"") + cue + "\"");
+    });
 }
 
 void HeadlessRunner::Unhook() {
@@ -61,6 +75,8 @@ void HeadlessRunner::Unhook() {
     game::ShovelBot::OnChargeChanged().remove(this, kKey);
     game::ShovelBot::OnShovelBotStop().remove(this, kKey);
     game::LevelController::OnCompleteLevel().remove(this, kKey);
+    scene_.feedback().recorder.onRequest = nullptr;
+    scene_.feedback().soundPlayed.remove(this, kKey);
 }
 
 void HeadlessRunner::Trace(const char* event, const std::string& fields) {

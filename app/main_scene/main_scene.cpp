@@ -1,5 +1,6 @@
 #include "app/main_scene/main_scene.h"
 
+#include "app/main_scene/feedback_services.h"
 #include "app/main_scene/player_commands.h"
 #include "common/motion/motion_helpers.h"
 #include "engine/prefs/motion_settings.h"
@@ -47,6 +48,8 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     CreateCamera();  // before the game manager, which is handed its cameras
     CreateObjects(options);
     CreateInterface(options);
+    CreateFeedback(options);
+    CreateReporting(options);
     Wire(options);
 }
 

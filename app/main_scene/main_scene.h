@@ -47,6 +47,8 @@ class PlayerCommands;
 
 namespace plow {
 
+struct FeedbackServices;
+
 struct MainSceneOptions {
     std::filesystem::path dataDir;  // where progress is kept; empty keeps it in memory
     bool headless = true;           // nobody presses the panels' buttons: outcomes move on at once
@@ -98,6 +100,9 @@ class MainScene {
     // The running level's controller, or null.
     game::LevelController* controller() const;
 
+    // Sound, haptics and the publisher hooks (see main_scene_feedback.cpp).
+    FeedbackServices& feedback() { return *feedback_; }
+
     static constexpr float kFrameTime = 1.0f / 60.0f;
     void frame() { world_.frame(kFrameTime); }
 
@@ -112,6 +117,8 @@ class MainScene {
     void WireInterface(const MainSceneOptions& options);
     // The camera rig and the main camera under it, framing each level as it loads.
     void CreateCamera();
+    void CreateFeedback(const MainSceneOptions& options);
+    void CreateReporting(const MainSceneOptions& options);
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
@@ -150,6 +157,9 @@ class MainScene {
     // pendingLoad_ until Next is pressed (-1: none waiting).
     bool holdNextLoad_ = false;
     int pendingLoad_ = -1;
+
+    // Last: its services outlive the objects that use them.
+    std::unique_ptr<FeedbackServices> feedback_;
 };
 
 }  // namespace plow

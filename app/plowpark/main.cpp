@@ -13,12 +13,16 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
 #include "app/desktop/desktop_app.h"
+#include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/core/build_info.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/sdl_gl/sdl_audio_device.h"
+#endif
 
 namespace {
 
@@ -97,7 +101,15 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
     if (files.script) d.scriptedInput = &files.script->script;
     if (tracer) d.afterFrame = [&tracer](int) { tracer->Observe(); };
-    return plow::RunDesktop(scene.world(), scene.renderer(), d);
+#ifndef __EMSCRIPTEN__
+    // No sound card: the game plays on in silence (the device logs why). The page has no sound
+    // device yet.
+    eng::SdlAudioDevice sound;
+    scene.feedback().audio.use_device(&sound);
+#endif
+    const int code = plow::RunDesktop(scene.world(), scene.renderer(), d);
+    scene.feedback().audio.use_device(nullptr);
+    return code;
 }
 
 int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {

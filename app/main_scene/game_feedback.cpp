@@ -1,0 +1,168 @@
+#include "app/main_scene/game_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/world.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/parking_slot.h"
+#include "game/parking/vehicle.h"
+#include "game/robot/shovel_bot.h"
+
+namespace plow {
+
+namespace {
+using eng::HapticPreset;
+
+// What each cue is felt as; None: not felt.
+constexpr std::array<HapticPreset, kCueCount> kFelt = {
+    HapticPreset::MediumImpact,  // Launch
+    HapticPreset::None,          // Scrape
+    HapticPreset::LightImpact,   // Bounce
+    HapticPreset::SoftImpact,    // Battery
+    HapticPreset::Success,       // SlotClean
+    HapticPreset::HeavyImpact,   // Barrier
+    HapticPreset::LightImpact,   // Car
+    HapticPreset::Success,       // Win
+    HapticPreset::Failure,       // Lose
+    HapticPreset::Selection,     // Button
+};
+constexpr const char* kCueNames[kCueCount] = {"launch",     "scrape",  "bounce", "battery",
+                                              "slot_clean", "barrier", "car",    "win",
+                                              "lose",       "button"};
+}  // namespace
+
+const char* CueName(Cue cue) {
+    return kCueNames[static_cast<std::size_t>(cue)];
+}
+
+void GameFeedback::on_create() {
+    game::ShovelBot::OnChargeChanged().add<&GameFeedback::OnCharge>(this);
+    game::ShovelBot::OnShovelBotStop().add<&GameFeedback::OnStop>(this);
+    game::LevelController::OnCompleteLevel().add<&GameFeedback::OnComplete>(this);
+    if (OnLevelWin) OnLevelWin->add_listener<&GameFeedback::OnWin>(this);
+    if (OnLevelFail) OnLevelFail->add_listener<&GameFeedback::OnFail>(this);
+    if (OnButtonClick) OnButtonClick->add_listener<&GameFeedback::OnButton>(this);
+    registered_ = true;
+}
+
+void GameFeedback::on_destroy() {
+    if (!registered_) return;
+    registered_ = false;
+    game::ShovelBot::OnChargeChanged().remove<&GameFeedback::OnCharge>(this);
+    game::ShovelBot::OnShovelBotStop().remove<&GameFeedback::OnStop>(this);
+    game::LevelController::OnCompleteLevel().remove<&GameFeedback::OnComplete>(this);
+    if (OnLevelWin) OnLevelWin->remove_listener<&GameFeedback::OnWin>(this);
+    if (OnLevelFail) OnLevelFail->remove_listener<&GameFeedback::OnFail>(this);
+    if (OnButtonClick) OnButtonClick->remove_listener<&GameFeedback::OnButton>(this);
+}
+
+void GameFeedback::PlaySound(game::AudioBehaviour* player, Cue cue) {
+    if (!player) return;
+    eng::AudioSystem* audio = world().services().get<eng::AudioSystem>();
+    const std::uint64_t before = audio ? audio->mixer().started() : 0;
+    player->PlaySound(sounds[static_cast<std::size_t>(cue)]);
+    if (soundPlayed && audio && audio->mixer().started() > before) soundPlayed->raise(CueName(cue));
+}
+
+void GameFeedback::Play(Cue cue) {
+    const auto i = static_cast<std::size_t>(cue);
+    PlaySound(cue == Cue::Scrape ? scrape.get() : effects.get(), cue);
+    if (game::VibrationBehaviour* v = vibration.get(); v && kFelt[i] != HapticPreset::None)
+        v->StartVibration(kFelt[i]);
+}
+
+void GameFeedback::OnCharge(int, bool recharge) {
+    if (recharge) {
+        Play(Cue::Battery);
+        return;
+    }
+    Play(Cue::Launch);
+    Play(Cue::Scrape);
+}
+
+void GameFeedback::OnStop() {
+    StopScrape();
+}
+
+void GameFeedback::OnWin() {
+    StopScrape();
+    Play(Cue::Win);
+}
+
+void GameFeedback::OnFail() {
+    StopScrape();
+    Play(Cue::Lose);
+}
+
+void GameFeedback::StopScrape() {
+    if (game::AudioBehaviour* s = scrape.get())
+        if (eng::AudioSource* source = s->audioSource.get()) source->Stop();
+}
+
+void GameFeedback::Bounce(const eng::Collision& c) {
+    const float impact = std::fabs(glm::dot(c.relative_velocity, c.normal));
+    const float now = world().time().unscaled_time;
+    if (impact < kBounceSpeed || (lastBounce_ >= 0 && now - lastBounce_ < kBounceGap)) return;
+    lastBounce_ = now;
+    PlaySound(effects.get(), Cue::Bounce);
+    if (game::VibrationBehaviour* v = vibration.get())
+        v->StartVibration(impact >= kHardBounceSpeed ? HapticPreset::RigidImpact
+                                                     : HapticPreset::LightImpact);
+}
+
+void GameFeedback::on_frame() {
+    game::LevelController* level = game::LevelController::Instance();
+    if (level != level_.get()) {
+        // A new level: what is already clean or driving there is no news.
+        level_ = level;
+        StopScrape();
+        cleaned_.clear();
+        driving_.clear();
+        if (level) {
+            for (auto& s : level->ParkingSlots) cleaned_.push_back(s && s->isCleaned);
+            for (auto& v : level->Vehicles) driving_.push_back(v && v->beginMove);
+        }
+    }
+    if (level) Follow(*level);
+}
+
+void GameFeedback::Follow(game::LevelController& level) {
+    for (std::size_t i = 0; i < level.ParkingSlots.size() && i < cleaned_.size(); ++i) {
+        const game::ParkingSlot* s = level.ParkingSlots[i].get();
+        const bool clean = s && s->isCleaned;
+        if (clean && !cleaned_[i]) Play(Cue::SlotClean);
+        cleaned_[i] = clean;
+    }
+    for (std::size_t i = 0; i < level.Vehicles.size() && i < driving_.size(); ++i) {
+        const game::Vehicle* v = level.Vehicles[i].get();
+        // Heard once per car: it stops between its two legs.
+        if (v && v->beginMove && !driving_[i]) {
+            Play(Cue::Car);
+            driving_[i] = true;
+        }
+    }
+
+    game::ShovelBot* bot = level.ShovelBot.get();
+    if (bot && !bot->game_object().get_component<BounceRelay>())
+        bot->game_object().add_component<BounceRelay>().feedback = this;
+
+    // The scrape follows the slide: louder when fast, hushed while the game is paused, and stopped
+    // as soon as sound is switched off.
+    game::AudioBehaviour* s = scrape.get();
+    eng::AudioSource* source = s ? s->audioSource.get() : nullptr;
+    if (!source || !source->isPlaying()) return;
+    const game::SoundSet* set = sounds[static_cast<std::size_t>(Cue::Scrape)];
+    if (!s->audioStatus || !s->audioStatus->get() || !set) {
+        source->Stop();
+        return;
+    }
+    const eng::Rigidbody* rb = bot ? bot->rb.get() : nullptr;
+    const float speed = rb && world().time().time_scale > 0.0f ? glm::length(rb->velocity()) : 0.0f;
+    source->set_volume(set->volume * std::clamp(speed / kScrapeFullSpeed, 0.0f, 1.0f));
+}
+
+}  // namespace plow

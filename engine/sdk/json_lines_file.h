@@ -1,0 +1,33 @@
+#pragma once
+// An append-only file of JSON lines with a size cap: the local record the stand-in SDKs keep.
+// When a line would take the file past the cap, the file is moved to "<name>.1" (replacing an
+// older one) and a new file begins, so the newest records are always kept and at most twice the
+// cap lies on disk. The first failed write is logged; later failures are silent, so a read-only
+// data directory costs one log line, not one a frame.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class JsonLinesFile {
+  public:
+    static constexpr std::uintmax_t kDefaultCap = 1u << 20;  // 1 MiB
+
+    // An empty path keeps nothing (no data directory).
+    explicit JsonLinesFile(std::filesystem::path path, std::uintmax_t cap = kDefaultCap);
+
+    // Appends one line (a newline is added). False when it could not be written.
+    bool append(std::string_view jsonLine);
+
+    const std::filesystem::path& path() const { return path_; }
+    bool failed() const { return failed_; }
+
+  private:
+    std::filesystem::path path_;
+    std::uintmax_t cap_;
+    bool failed_ = false;  // the failure has been logged
+};
+
+}  // namespace eng
