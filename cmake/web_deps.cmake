@@ -7,13 +7,18 @@ foreach(_h glm nlohmann stb)
   file(CREATE_LINK "/usr/include/${_h}" "${_web_inc}/${_h}" SYMBOLIC)
 endforeach()
 
-include_directories(SYSTEM BEFORE "${CMAKE_SOURCE_DIR}/cmake/web_compat" "${_web_inc}")
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/cmake/web_compat" "${_web_inc}")
 add_compile_options(-Wno-deprecated-experimental-coroutine -fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
 add_library(glm::glm INTERFACE IMPORTED)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-add_library(PkgConfig::STB INTERFACE IMPORTED)
+# Debian's libstb carries the implementations; here the one the interface uses is compiled.
+file(WRITE "${CMAKE_BINARY_DIR}/web_stb_truetype.c"
+     "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n")
+add_library(web_stb STATIC "${CMAKE_BINARY_DIR}/web_stb_truetype.c")
+target_compile_options(web_stb PRIVATE -w)
+add_library(PkgConfig::STB ALIAS web_stb)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 set(_tp "${CMAKE_SOURCE_DIR}/third_party")
@@ -51,6 +56,8 @@ if(PLOW_WEB_TARGET STREQUAL "node")
   list(APPEND _web_link -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=node)
 else()
   list(APPEND _web_link -sENVIRONMENT=web -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
-       "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
+       -sEXPORTED_RUNTIME_METHODS=FS
+       "--preload-file=${CMAKE_SOURCE_DIR}/assets/levels@/assets/levels"
+       "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 endif()
 set(PLOW_WEB_LINK_OPTIONS ${_web_link})

@@ -8,7 +8,7 @@ namespace plow {
 
 const char* Usage() {
     return "usage: plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen]\n"
-           "                [--screenshot FILE [--frames N]]\n"
+           "                [--screenshot FILE [--frames N]] [--inputs FILE] [--trace FILE|-]\n"
            "       plowpark [--assets DIR] --headless --autoplay [--level N | --level all]\n"
            "                [--repeat N] [--trace FILE|-] [--data-dir DIR]\n"
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
@@ -28,7 +28,8 @@ const char* Usage() {
            "  --fullscreen      the window fills the screen\n"
            "  --screenshot FILE write the window as a PNG after --frames frames (default 120), "
            "then "
-           "quit\n"
+           "quit;\n"
+           "                    the frames are 1/60 s of game time each, as headless\n"
            "  --version         print the game's version\n";
 }
 
@@ -107,8 +108,7 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
         if (twice) return Bad(a + " is given more than once");
     }
     if (o.autoplay && !o.inputs.empty()) return Bad("--autoplay and --inputs cannot be combined");
-    if ((o.autoplay || !o.inputs.empty()) && !o.headless)
-        return Bad("--autoplay and --inputs need --headless");
+    if (o.autoplay && !o.headless) return Bad("--autoplay needs --headless");
     if (o.headless && !o.autoplay && o.inputs.empty() && !o.help)
         return Bad("--headless needs --autoplay or --inputs FILE");
     if (o.allLevels && !o.autoplay) return Bad("--level all goes with --autoplay");

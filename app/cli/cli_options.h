@@ -2,7 +2,7 @@
 // The command line of the plowpark executable; Usage() spells it out.
 //
 //   plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen]
-//            [--screenshot FILE [--frames N]]
+//            [--screenshot FILE [--frames N]] [--inputs FILE] [--trace FILE|-]
 //   plowpark [--assets DIR] --headless (--autoplay [--level N|all] [--repeat N] |
 //                                       --inputs FILE [--level N])
 //            [--trace FILE|-] [--data-dir DIR]

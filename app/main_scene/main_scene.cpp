@@ -35,14 +35,15 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
     world_.services().set(&renderer_);
+    world_.services().set(&cameraRegistry_);
     world_.services().set(&input_);
     world_.services().set(&events_);
     world_.services().set(&prefs_);
     world_.set_input(&frameInput_);
     input_.set_screen_size({kScreenWidth, kScreenHeight});
     CreateAssets();
+    CreateCamera();  // before the game manager, which is handed its cameras
     CreateObjects(options);
-    CreateCamera();
     CreateInterface(options);
     Wire(options);
 }
@@ -103,7 +104,7 @@ void MainScene::CreateAssets() {
         db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
     a.maxTransparencyTrajectory =
         db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
-    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.4f);
+    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.65f);
 
     levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");
 }
@@ -151,6 +152,9 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
                                     gm.shouldShowLosePanel = true;
                                     // The level number shown to the player: 1 on the first level.
                                     gm.currentLevel = levelsPlayed_;
+                                    gm.vcam = cameras_.overview;
+                                    gm.shovelBotVcam = cameras_.closeUp;
+                                    gm.centerPoint = cameras_.centre;
                                     gameManager_ = &gm;
                                 }};
     scene.instantiate(manager);
@@ -193,19 +197,7 @@ void MainScene::PlaceSelection() {
     selection.selectionLayer = 1u << kRobotLayer;
 }
 
-namespace {
-
-// Where the overview looks from, relative to the park's centre.
-constexpr eng::Vec3 kOverviewOffset{0.0f, 54.1f, -36.5f};
-constexpr float kOverviewHorizontalFov = 36.0f;  // degrees, on a portrait phone screen
-
-void PlaceOverview(eng::Transform& rig, eng::Vec3 centre) {
-    rig.set_position(centre + kOverviewOffset);
-    rig.set_rotation(eng::look_rotation(-kOverviewOffset));
-}
-
-}  // namespace
-
+// The rig that carries the rendering camera; its brain poses it from the virtual cameras.
 void MainScene::CreateCamera() {
     eng::Scene& scene = world_.scene();
     GameObject& rig = scene.create("CameraRig");
@@ -215,14 +207,7 @@ void MainScene::CreateCamera() {
     camera.pixel_size = {kScreenWidth, kScreenHeight};
     camera.near_clip = 1.0f;
     camera.far_clip = 400.0f;
-    camera.set_horizontal_field_of_view(kOverviewHorizontalFov);
-    PlaceOverview(rig.transform(), eng::Vec3(0.0f));
-    // A fixed overview of each level as it loads.
-    eng::Ref<GameObject> rigRef(&rig);
-    levelLoaded_->add_listener(this, "FrameLevel", [rigRef] {
-        game::LevelController* level = game::LevelController::Instance();
-        if (rigRef && level) PlaceOverview(rigRef->transform(), level->playArea.center);
-    });
+    cameras_ = CreateSceneCameras(scene, rig);
 }
 
 // Every connection between a channel and an operation that no code makes on its own.
@@ -252,6 +237,10 @@ void MainScene::Wire(const MainSceneOptions& options) {
     WireInterface(options);
     unlocked->add_listener(this, "UpdatePlayerTotalLevel",
                            [store] { store->UpdatePlayerTotalLevel(); });
+    // The overview frames the new park before gameplay starts on it.
+    levelLoaded_->add_listener(this, "FrameLevel", [this] {
+        if (game::LevelController* c = controller()) FrameLevel(cameras_, *c);
+    });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
     // The progress is on disk before anyone else hears of the win.
     levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });

@@ -2,8 +2,8 @@
 // The main scene without visuals: the engine services a run needs, the long-lived objects (game
 // manager, level manager with its loader, progress store and request issuer, navigation builder,
 // the snow face renderer, the joystick with its reader and its keyboard and controller aim, the
-// player's command keys), the shared assets, and the wiring of
-// channels to operations, all in Wire() so the connections read in one place.
+// player's command keys, the cameras), the shared assets, and the wiring of channels to
+// operations, all in Wire() so the connections read in one place.
 //
 // The interface (CreateInterface) is built headless too. Win saves the progress at once and
 // shows the win panel; fail shows the lose panel. With a player (not headless) the next level
@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/main_scene/interface_parts.h"
+#include "app/main_scene/scene_cameras.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
+#include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
 #include "engine/nav/nav_system.h"
@@ -89,6 +91,7 @@ class MainScene {
     game::LevelManagerDebugger& issuer() { return *issuer_; }
     game::LevelLoaderAsync& loader() { return *loader_; }
     game::GameManager& gameManager() { return *gameManager_; }
+    const SceneCameras& cameras() const { return cameras_; }
     // The interface's parts, for tests and drawing.
     const InterfaceParts& ui() const { return ui_; }
     eng::EventSystem& events() { return events_; }
@@ -118,6 +121,8 @@ class MainScene {
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::SceneRenderer renderer_{world_};
+    eng::VirtualCameraRegistry cameraRegistry_;
+    SceneCameras cameras_;
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
     PlayerCommands* commands_ = nullptr;

@@ -52,11 +52,6 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-constexpr float kWallHeight = 2.0f;
-constexpr float kWallThickness = 1.0f;
-constexpr float kCarLength = 4.3f;
-constexpr float kCarWidth = 2.0f;
-
 Vec3 Ground(Vec2 p, float y = 0.0f) {
     return {p.x, y, p.y};
 }

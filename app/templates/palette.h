@@ -46,7 +46,7 @@ inline constexpr eng::Color kBoothGlass{0.55f, 0.75f, 0.90f};
 inline constexpr eng::Color kWarning{0.98f, 0.80f, 0.10f};
 inline constexpr eng::Color kBolt{1.0f, 0.90f, 0.15f};
 inline constexpr eng::Color kBatteryGlow{0.45f, 1.0f, 0.55f};
-inline constexpr eng::Color kDot{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr eng::Color kDot{0.22f, 0.52f, 0.98f, 1.0f};  // the slide preview, blue on the snow
 
 // Car bodies, one after another by car index.
 inline constexpr eng::Color kCars[] = {

@@ -1,6 +1,9 @@
 #include "game/flow/game_manager.h"
 
+#include <string>
+
 #include "common/timing/timed_sequence.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -37,6 +40,17 @@ void GameManager::Awake() {
     BaseGameManager::Awake();
 }
 
+bool GameManager::CheckWiring() const {
+    bool ok = BaseGameManager::CheckWiring();
+    std::string missing;
+    if (!vcam) missing += " vcam";
+    if (!shovelBotVcam) missing += " shovelBotVcam";
+    if (!centerPoint) missing += " centerPoint";
+    if (missing.empty()) return ok;
+    eng::log::error("game manager: missing camera references:" + missing);
+    return false;
+}
+
 void GameManager::on_destroy() {
     if (aimListened_) ShovelBot::OnBeginAim().remove<&GameManager::BeginAim>(this);
     aimListened_ = false;
@@ -50,6 +64,8 @@ void GameManager::on_start() {
 void GameManager::OpeningCloseUp() {
     if (!IsFirstLevel()) return;
     eng::GameObject& focus = scene().create("camFocus");
+    // Where the robot stands, so the close-up never looks at the origin for a frame.
+    if (ShovelBot* bot = LevelRobot()) focus.transform().set_position(bot->transform().position());
     lookPoint = eng::Ref<eng::Transform>(&focus.transform());
     CloseUpOn(focus.transform());
     if (ShovelBot* bot = LevelRobot()) bot->SetCanMove(false);
@@ -110,11 +126,23 @@ void GameManager::LevelWin() {
 }
 
 void GameManager::BackToNormalCamera() {
-    // The overview camera (priority 13, following the park's centre) comes with the camera rig.
+    if (eng::VirtualCamera* close = shovelBotVcam.get()) close->set_priority(kHidden);
+    eng::VirtualCamera* overview = vcam.get();
+    if (!overview) return;
+    overview->set_priority(kShown);
+    overview->follow = centerPoint;
+    overview->look_at = centerPoint;
+    overview->follow_offset = kOverviewOffset;
+    overview->target_offset = eng::Vec3(0.0f);
 }
 
-void GameManager::CloseUpOn(eng::Transform&) {
-    // The close-up camera (priority 13 over the overview) comes with the camera rig.
+void GameManager::CloseUpOn(eng::Transform& target) {
+    if (eng::VirtualCamera* close = shovelBotVcam.get()) {
+        close->follow = &target;
+        close->look_at = &target;
+        close->set_priority(kShown);
+    }
+    if (eng::VirtualCamera* overview = vcam.get()) overview->set_priority(kHidden);
 }
 
 void GameManager::on_frame() {

@@ -7,6 +7,7 @@
 
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
+#include "engine/input/scripted_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
@@ -150,6 +151,23 @@ TEST(LevelDrawList, ADestroyedOrHiddenObjectLeavesTheNextFramesList) {
     c->ShovelBot->game_object().set_active(false);
     scene.frame();
     EXPECT_EQ(ByMaterial(scene.renderer().list()).count("Robot"), 0u);
+}
+
+TEST(LevelDrawList, AimingShowsTheIndicatorAndTheSlidePreview) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene(ShippedLevels(), o);
+    eng::NullDevice device;
+    scene.set_render_device(&device);
+    eng::ScriptedInput script;
+    script.down(1.5f, {270, 300}).move(1.7f, {270, 420});
+    scene.set_input_feed(&script);
+    for (int i = 0; i < 130; ++i) scene.frame();
+    const auto n = ByMaterial(scene.renderer().list());
+    EXPECT_EQ(n.count("Aim") ? n.at("Aim") : 0, 3);  // ring, body, head
+    EXPECT_EQ(n.count("TrajectoryLine") ? n.at("TrajectoryLine") : 0, 1);
+    EXPECT_EQ(n.count("TrajectoryDot") ? n.at("TrajectoryDot") : 0, 9);  // one a point of the arc
+    scene.set_input_feed(nullptr);
 }
 
 // The aim indicator's pivot leaves the robot's tree at start (it follows the robot's position
