@@ -47,7 +47,11 @@ struct Kit : ::testing::Test {
         world.services().set(&events);
         canvas = &world.scene().create("Canvas").add_component<eng::Canvas>();
     }
-    void TearDown() override { world.set_tweens(nullptr); }
+    void TearDown() override {
+        // The objects go while the services their components leave still exist.
+        world.scene().destroy_all();
+        world.set_tweens(nullptr);
+    }
     eng::GameObject& Ui(const char* name, eng::Transform* parent = nullptr) {
         eng::GameObject& o = world.scene().create(name, parent ? parent : &canvas->transform());
         o.add_component<eng::UiRect>().stretch();
