@@ -75,6 +75,7 @@ class Collider : public Component {
     // hold, the world's description of the collider cannot have changed.
     std::uint64_t synced_stamp_ = 0;
     int synced_layer_ = -1;
+    bool is_mesh_ = false;  // a MeshCollider (known at attach)
     bool dirty_ = true;
 };
 

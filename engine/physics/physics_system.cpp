@@ -133,7 +133,9 @@ void PhysicsSystem::attach(Collider& c) {
     c.slot_ = take_slot(colliders_, free_collider_slots_, &c);
     c.system_ = this;
     c.dirty_ = true;
-    if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
+    auto* mc = dynamic_cast<MeshCollider*>(&c);
+    c.is_mesh_ = mc != nullptr;
+    if (mc) {
         MeshColliderDef d;
         d.is_trigger = c.is_trigger_;
         d.layer = std::uint32_t(c.game_object().layer());
@@ -196,7 +198,7 @@ BodyId PhysicsSystem::place(Collider& c, Rigidbody* rb, BodyId& retired) {
 
 void PhysicsSystem::rebind_colliders() {
     for (Collider* c : colliders_) {
-        if (!c || !c->id_ || dynamic_cast<MeshCollider*>(c)) continue;
+        if (!c || !c->id_ || c->is_mesh_) continue;
         Rigidbody* rb = rigidbody_for(*c);
         if (rb == c->rigidbody_ && (rb || c->own_body_)) continue;
         BodyId retired;
@@ -262,7 +264,7 @@ void PhysicsSystem::sync_in() {
 }
 
 void PhysicsSystem::sync_collider(Collider& c) {
-    if (dynamic_cast<MeshCollider*>(&c)) {
+    if (c.is_mesh_) {
         sync_mesh(c);
         return;
     }
