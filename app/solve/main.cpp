@@ -4,9 +4,7 @@
 // physics-step phase before it is kept.
 //
 //   plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]
-#include <sys/wait.h>
-#include <unistd.h>
-
+//   plow_solve --report [SET.json | LEVEL.json ...] [--jobs J]   (app/solver/level_report.h)
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -18,7 +16,9 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
+#include "app/solver/level_report.h"
 #include "app/solver/level_sim.h"
+#include "app/solver/play_pool.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 
@@ -28,73 +28,12 @@ using plow::SimResult;
 using plow::ThrowData;
 using Throws = std::vector<ThrowData>;
 
-struct Job {
-    Throws throws;
-    float until;
-    bool toWin;
-    float firstFrame;
-};
-
-// Runs each job in a child process (the scene's statics and the navigation worker thread stay
-// out of the parent), at most `jobs` at once.
-std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Job>& work,
-                              int jobs) {
-    std::vector<SimResult> out(work.size());
-    struct Running {
-        pid_t pid;
-        int fd;
-        std::size_t index;
-    };
-    std::vector<Running> running;
-    std::size_t next = 0;
-    auto reap = [&](Running& r) {
-        SimResult res;
-        std::size_t got = 0;
-        while (got < sizeof res) {
-            ssize_t n = read(r.fd, reinterpret_cast<char*>(&res) + got, sizeof res - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        close(r.fd);
-        waitpid(r.pid, nullptr, 0);
-        if (got == sizeof res) out[r.index] = res;
-    };
-    while (next < work.size() || !running.empty()) {
-        while (next < work.size() && static_cast<int>(running.size()) < jobs) {
-            int fds[2];
-            if (pipe(fds) != 0) return out;
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(fds[0]);
-                const Job& j = work[next];
-                SimResult r = plow::Simulate(level, j.throws, j.until, j.toWin, j.firstFrame);
-                ssize_t w = write(fds[1], &r, sizeof r);
-                (void)w;
-                _exit(0);
-            }
-            close(fds[1]);
-            running.push_back({pid, fds[0], next++});
-        }
-        reap(running.front());
-        running.erase(running.begin());
-    }
-    return out;
-}
-
-double Score(const SimResult& r) {
-    if (r.won) return 2e6 + r.chargesLeft;
-    if (r.complete) return 1e6 + r.chargesLeft;
-    if (r.lost) return -1e6;  // nothing can follow a lost level
-    // Closer to a slot still to clean is better: a throw that misses still sets up the next one.
-    return r.cleaned * 100.0 + r.reachable * 100.0 + r.cleanSum * 0.5 - 2.0 * r.nearestDirty;
-}
-
 bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
-    std::vector<Job> work;
+    std::vector<plow::PlayJob> work;
     for (int phase = 0; phase < 6; ++phase)
         work.push_back(
             {t, t.back().at + 60.0f, true, plow::MainScene::kFrameTime * (1.0f + phase / 6.0f)});
-    for (const SimResult& r : RunAll(level, work, jobs))
+    for (const SimResult& r : plow::RunPlays(level, work, jobs))
         if (!r.won) return false;
     return true;
 }
@@ -102,6 +41,9 @@ bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--report") == 0)
+        return plow::RunLevelReport(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                    std::cerr);
     if (argc < 2) {
         std::cerr << "usage: plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]\n";
         return 2;
@@ -136,7 +78,7 @@ int main(int argc, char** argv) {
     const int maxThrows = level.charges + static_cast<int>(level.batteries.size());
     for (int depth = 0; depth < maxThrows; ++depth) {
         const float at = 1.5f + spacing * static_cast<float>(depth);
-        std::vector<Job> work;
+        std::vector<plow::PlayJob> work;
         for (const Throws& prefix : beam)
             for (float a : angles)
                 for (float p : powers) {
@@ -144,14 +86,14 @@ int main(int argc, char** argv) {
                     t.push_back(plow::MakeThrow(at, a, p));
                     work.push_back({t, at + spacing, false, plow::MainScene::kFrameTime});
                 }
-        std::vector<SimResult> res = RunAll(level, work, jobs);
+        std::vector<SimResult> res = plow::RunPlays(level, work, jobs);
         std::vector<std::size_t> order(work.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            return Score(res[x]) > Score(res[y]);
+            return plow::PlayScore(res[x]) > plow::PlayScore(res[y]);
         });
-        std::cerr << "depth " << depth + 1 << ": best score " << Score(res[order[0]]) << " ("
-                  << work.size() << " plays)\n";
+        std::cerr << "depth " << depth + 1 << ": best score " << plow::PlayScore(res[order[0]])
+                  << " (" << work.size() << " plays)\n";
         for (std::size_t k = 0; k < order.size() && k < 24; ++k) {
             const SimResult& r = res[order[k]];
             if (!r.complete && !r.won) break;
