@@ -8,11 +8,12 @@ namespace plow {
 
 const char* Usage() {
     return "usage: plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen]\n"
-           "                [--screenshot FILE [--frames N]]\n"
+           "                [--screenshot FILE [--frames N]] [--inputs FILE] [--trace FILE|-]\n"
            "       plowpark [--assets DIR] --headless --autoplay [--level N | --level all]\n"
            "                [--repeat N] [--trace FILE|-] [--data-dir DIR]\n"
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
            "                [--data-dir DIR]\n"
+           "       plowpark --help | --version\n"
            "  --headless        run without a window, as fast as the machine allows\n"
            "  --autoplay        play the levels' stored solutions\n"
            "  --repeat N        play the chosen levels N times over in one process\n"
@@ -21,11 +22,15 @@ const char* Usage() {
            "level\n"
            "  --trace FILE|-    write one JSON object per game event (- for standard output)\n"
            "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
-           "  --assets DIR      the game's assets (levels in DIR/levels)\n"
+           "  --assets DIR      the game's assets (levels in DIR/levels); by default\n"
+           "                    ../share/plowpark beside the executable, then the XDG data "
+           "directories\n"
            "  --fullscreen      the window fills the screen\n"
            "  --screenshot FILE write the window as a PNG after --frames frames (default 120), "
            "then "
-           "quit\n";
+           "quit;\n"
+           "                    the frames are 1/60 s of game time each, as headless\n"
+           "  --version         print the game's version\n";
 }
 
 namespace {
@@ -51,6 +56,8 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {
@@ -101,8 +108,7 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
         if (twice) return Bad(a + " is given more than once");
     }
     if (o.autoplay && !o.inputs.empty()) return Bad("--autoplay and --inputs cannot be combined");
-    if ((o.autoplay || !o.inputs.empty()) && !o.headless)
-        return Bad("--autoplay and --inputs need --headless");
+    if (o.autoplay && !o.headless) return Bad("--autoplay needs --headless");
     if (o.headless && !o.autoplay && o.inputs.empty() && !o.help)
         return Bad("--headless needs --autoplay or --inputs FILE");
     if (o.allLevels && !o.autoplay) return Bad("--level all goes with --autoplay");

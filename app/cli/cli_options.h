@@ -1,11 +1,12 @@
 #pragma once
-// The command line of the plowpark executable.
+// The command line of the plowpark executable; Usage() spells it out.
 //
-//   plowpark --assets DIR [--level N] [--data-dir DIR] [--fullscreen]
-//            [--screenshot FILE [--frames N]]
-//   plowpark --assets DIR --headless (--autoplay [--level N|all] [--repeat N] |
-//                                     --inputs FILE [--level N])
+//   plowpark [--assets DIR] [--level N] [--data-dir DIR] [--fullscreen]
+//            [--screenshot FILE [--frames N]] [--inputs FILE] [--trace FILE|-]
+//   plowpark [--assets DIR] --headless (--autoplay [--level N|all] [--repeat N] |
+//                                       --inputs FILE [--level N])
 //            [--trace FILE|-] [--data-dir DIR]
+//   plowpark --help | --version
 // An option that takes a value may be given once.
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@
 namespace plow {
 
 struct CliOptions {
-    std::string assets = "assets";
+    std::string assets;  // --assets DIR; empty: looked up (see asset_paths.h)
     bool headless = false;
     bool autoplay = false;
     std::string inputs;        // --inputs FILE
@@ -26,6 +27,7 @@ struct CliOptions {
     std::string trace;         // --trace FILE, or "-" for standard output
     std::optional<std::string> dataDir;
     bool help = false;
+    bool version = false;
     bool fullscreen = false;
     std::string screenshot;     // --screenshot FILE: the window as a PNG, then quit
     std::optional<int> frames;  // --frames N: frames before the screenshot

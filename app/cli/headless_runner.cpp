@@ -43,14 +43,14 @@ void HeadlessRunner::Hook() {
     scene_.GameState().changed->add_listener(this, kKey, [this](game::GameState s) {
         Trace("state", std::string("\"state\":\"") + game::ToString(s) + "\"");
     });
-    game::ShovelBot::OnChargeChanged.add(this, kKey, [this](int left, bool recharge) {
+    game::ShovelBot::OnChargeChanged().add(this, kKey, [this](int left, bool recharge) {
         chargesLeft_ = left;
         if (!recharge) Trace("launch", "\"left\":" + std::to_string(left));
         Trace("charge", "\"left\":" + std::to_string(left) +
                             ",\"recharge\":" + (recharge ? "true" : "false"));
     });
-    game::ShovelBot::OnShovelBotStop.add(this, kKey, [this] { Trace("robot_stop"); });
-    game::LevelController::OnCompleteLevel.add(this, kKey, [this] { Trace("level_complete"); });
+    game::ShovelBot::OnShovelBotStop().add(this, kKey, [this] { Trace("robot_stop"); });
+    game::LevelController::OnCompleteLevel().add(this, kKey, [this] { Trace("level_complete"); });
 }
 
 void HeadlessRunner::Unhook() {
@@ -58,9 +58,9 @@ void HeadlessRunner::Unhook() {
     scene_.OnLevelWin().remove_listener(this, kKey);
     scene_.OnLevelFail().remove_listener(this, kKey);
     scene_.GameState().changed->remove_listener(this, kKey);
-    game::ShovelBot::OnChargeChanged.remove(this, kKey);
-    game::ShovelBot::OnShovelBotStop.remove(this, kKey);
-    game::LevelController::OnCompleteLevel.remove(this, kKey);
+    game::ShovelBot::OnChargeChanged().remove(this, kKey);
+    game::ShovelBot::OnShovelBotStop().remove(this, kKey);
+    game::LevelController::OnCompleteLevel().remove(this, kKey);
 }
 
 void HeadlessRunner::Trace(const char* event, const std::string& fields) {

@@ -30,6 +30,10 @@ class HeadlessRunner {
     // until the level is won or lost.
     void Replay(TouchScript& script);
 
+    // For frames the caller runs itself (the window's loop): call after each one, so that the
+    // slots' changes are traced.
+    void Observe() { PollLevel(); }
+
     int passed() const { return passed_; }
     int failed() const { return failed_; }
     double simulatedSeconds() const { return simulated_; }

@@ -1,7 +1,12 @@
 #pragma once
 // The desktop front end: opens the window, hands the GL device to the scene renderer and runs the
-// frame loop until the player quits (Escape or closing the window), optionally taking a
-// screenshot after a number of frames and quitting.
+// frame loop until the player closes the window, optionally taking a screenshot after a number of
+// frames and quitting.
+//
+// Minimising or hiding the window pauses the application: the world's pause hooks run once, the
+// preferences (the world's eng::Prefs service, when there is one) are saved, and no frame runs
+// until the window is back; then the resume hooks run once. The time spent away counts as no
+// frame time. Quitting saves the preferences too.
 #include <functional>
 #include <string>
 
@@ -27,14 +32,27 @@ struct DesktopOptions {
     // > 0: every frame advances the world by this many seconds instead of the time measured on
     // the clock, so screenshots and tests see the same frames on every machine.
     float fixedFrameTime = 0.0f;
-    // Called with the window's input feed at start and with null at the end; the app hands it to
-    // the eng::FrameInput the world polls (MainScene::set_input_feed). Unset: the loop drains
-    // the window's events itself, so closing and Escape still work.
+    // Called with the world's input feed at start and with null at the end; the app hands it to
+    // the eng::FrameInput the world polls (MainScene::set_input_feed). The feed is the window,
+    // or `scriptedInput` when set. Unset: the loop drains the window's events itself, so closing
+    // still works.
     std::function<void(eng::InputFeed*)> attachInput;
+    // Non-null: the game's input comes from this feed (a script) instead of the player; the
+    // window's own events (quit, minimise, F11) are still handled.
+    eng::InputFeed* scriptedInput = nullptr;
+    // Called after every frame with the number of frames run so far.
+    std::function<void(int)> afterFrame;
 };
 
-// Returns 0 after a normal quit, 1 when the window, the GL context or the screenshot failed
-// (the reason is logged).
+// Exit codes of RunDesktop.
+inline constexpr int kDesktopOk = 0;
+inline constexpr int kDesktopFailed = 1;     // window, GL context or screenshot (logged)
+inline constexpr int kDesktopNoDisplay = 2;  // nowhere to show a window (one line logged)
+
+// The one line that says no window can open here and how to play without one, or an empty
+// string when a window can open.
+std::string NoDisplayMessage();
+
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& options);
 
 }  // namespace plow

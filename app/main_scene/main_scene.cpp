@@ -1,8 +1,11 @@
 #include "app/main_scene/main_scene.h"
 
+#include "app/main_scene/player_commands.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/keyboard_gamepad_aim.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
@@ -13,6 +16,8 @@
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/level_manager/level_manager_debugger.h"
 #include "packages/level_manager/level_save_manager.h"
+#include "packages/ui/pause_manger_behaviour.h"
+#include "packages/ui/small_behaviours.h"
 
 namespace plow {
 
@@ -30,14 +35,15 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     world_.services().set(&tweens_);
     world_.services().set(&graphics_);
     world_.services().set(&renderer_);
+    world_.services().set(&cameraRegistry_);
     world_.services().set(&input_);
     world_.services().set(&events_);
     world_.services().set(&prefs_);
     world_.set_input(&frameInput_);
     input_.set_screen_size({kScreenWidth, kScreenHeight});
     CreateAssets();
+    CreateCamera();  // before the game manager, which is handed its cameras
     CreateObjects(options);
-    CreateCamera();
     CreateInterface(options);
     Wire(options);
 }
@@ -98,7 +104,7 @@ void MainScene::CreateAssets() {
         db_.get_or_create<Variable<float>>("deltaTransparencyTrajectory", 0.08f);
     a.maxTransparencyTrajectory =
         db_.get_or_create<Variable<float>>("maxTransparencyTrajectory", 0.25f);
-    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.4f);
+    a.dotRadiusTrajectory = db_.get_or_create<Variable<float>>("dotRadiusTrajectory", 0.65f);
 
     levelSet_ = db_.get_or_create<game::LevelSet>("LevelSet");
 }
@@ -114,6 +120,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     face.faceMaterial = levelAssets_.faceMaterial;
     levelAssets_.faceRenderer = &face;
 
+    LoadInterfaceFont(options);  // the slot labels in the level templates use it too
     for (const LevelData& l : levels_) levelSet_->Add(LevelTemplate(l, levelAssets_));
 
     GameObject& joystickObject = scene.create("Joystick");
@@ -122,6 +129,9 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     auto& reader = joystickObject.add_component<game::InputRetriever>();
     reader.joystickTarget = &joystick;
     reader.direction = levelAssets_.AimDirection;
+    joystickObject.add_component<eng::KeyboardGamepadAim>().joystick = &joystick;
+    commands_ = &scene.create("PlayerCommands").add_component<PlayerCommands>();
+    commands_->gameState = state_;
 
     PlaceSelection();
     scene.create("NavMeshBuilder").add_component<game::LocalNavMeshBuilder>();
@@ -142,6 +152,9 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
                                     gm.shouldShowLosePanel = true;
                                     // The level number shown to the player: 1 on the first level.
                                     gm.currentLevel = levelsPlayed_;
+                                    gm.vcam = cameras_.overview;
+                                    gm.shovelBotVcam = cameras_.closeUp;
+                                    gm.centerPoint = cameras_.centre;
                                     gameManager_ = &gm;
                                 }};
     scene.instantiate(manager);
@@ -184,19 +197,7 @@ void MainScene::PlaceSelection() {
     selection.selectionLayer = 1u << kRobotLayer;
 }
 
-namespace {
-
-// Where the overview looks from, relative to the park's centre.
-constexpr eng::Vec3 kOverviewOffset{0.0f, 54.1f, -36.5f};
-constexpr float kOverviewHorizontalFov = 36.0f;  // degrees, on a portrait phone screen
-
-void PlaceOverview(eng::Transform& rig, eng::Vec3 centre) {
-    rig.set_position(centre + kOverviewOffset);
-    rig.set_rotation(eng::look_rotation(-kOverviewOffset));
-}
-
-}  // namespace
-
+// The rig that carries the rendering camera; its brain poses it from the virtual cameras.
 void MainScene::CreateCamera() {
     eng::Scene& scene = world_.scene();
     GameObject& rig = scene.create("CameraRig");
@@ -206,14 +207,7 @@ void MainScene::CreateCamera() {
     camera.pixel_size = {kScreenWidth, kScreenHeight};
     camera.near_clip = 1.0f;
     camera.far_clip = 400.0f;
-    camera.set_horizontal_field_of_view(kOverviewHorizontalFov);
-    PlaceOverview(rig.transform(), eng::Vec3(0.0f));
-    // A fixed overview of each level as it loads.
-    eng::Ref<GameObject> rigRef(&rig);
-    levelLoaded_->add_listener(this, "FrameLevel", [rigRef] {
-        game::LevelController* level = game::LevelController::Instance();
-        if (rigRef && level) PlaceOverview(rigRef->transform(), level->playArea.center);
-    });
+    cameras_ = CreateSceneCameras(scene, rig);
 }
 
 // Every connection between a channel and an operation that no code makes on its own.
@@ -243,16 +237,33 @@ void MainScene::Wire(const MainSceneOptions& options) {
     WireInterface(options);
     unlocked->add_listener(this, "UpdatePlayerTotalLevel",
                            [store] { store->UpdatePlayerTotalLevel(); });
+    // The overview frames the new park before gameplay starts on it.
+    levelLoaded_->add_listener(this, "FrameLevel", [this] {
+        if (game::LevelController* c = controller()) FrameLevel(cameras_, *c);
+    });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
     // The progress is on disk before anyone else hears of the win.
     levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });
     levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
+    // R is the reload button (the pause panel closes and time runs again before the level manager
+    // reloads); Escape and Start are the pause button while it is shown.
+    game::UIPauseMenuReload* reload = ui_.reload;
+    commands_->retry = [reload] { reload->Reload(); };
+    eng::Button* pauseButton = ui_.pauseButton;
+    game::PauseMangerBehaviour* pause = ui_.pause;
+    commands_->pause = [pauseButton, pause] {
+        if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
+    };
     if (options.headless) {
         // Nobody to press retry: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });
     }
+}
+
+void MainScene::set_pause_handler(std::function<void()> pause) {
+    commands_->pause = std::move(pause);
 }
 
 }  // namespace plow

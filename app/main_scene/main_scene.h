@@ -1,8 +1,9 @@
 #pragma once
 // The main scene without visuals: the engine services a run needs, the long-lived objects (game
 // manager, level manager with its loader, progress store and request issuer, navigation builder,
-// the snow face renderer, the joystick and its reader), the shared assets, and the wiring of
-// channels to operations, all in Wire() so the connections read in one place.
+// the snow face renderer, the joystick with its reader and its keyboard and controller aim, the
+// player's command keys, the cameras), the shared assets, and the wiring of channels to
+// operations, all in Wire() so the connections read in one place.
 //
 // The interface (CreateInterface) is built headless too. Win saves the progress at once and
 // shows the win panel; fail shows the lose panel. With a player (not headless) the next level
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "app/main_scene/interface_parts.h"
+#include "app/main_scene/scene_cameras.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
+#include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
 #include "engine/nav/nav_system.h"
@@ -38,6 +41,9 @@ class LevelSaveManager;
 class LevelManagerDebugger;
 class LocalNavMeshBuilder;
 }  // namespace game
+namespace plow {
+class PlayerCommands;
+}
 
 namespace plow {
 
@@ -65,6 +71,9 @@ class MainScene {
     eng::Prefs& prefs() { return prefs_; }
     eng::Input& input() { return input_; }
     void set_input_feed(eng::InputFeed* feed) { frameInput_.set_feed(feed); }
+    // What Escape and a controller's Start do. By default they press the pause button while it
+    // is shown (opening or closing the pause menu); this replaces that.
+    void set_pause_handler(std::function<void()> pause);
     // Drawing: the scene renderer builds each frame's list from the main camera; with a device
     // set (null for none) the world's render step draws it.
     eng::SceneRenderer& renderer() { return renderer_; }
@@ -82,6 +91,7 @@ class MainScene {
     game::LevelManagerDebugger& issuer() { return *issuer_; }
     game::LevelLoaderAsync& loader() { return *loader_; }
     game::GameManager& gameManager() { return *gameManager_; }
+    const SceneCameras& cameras() const { return cameras_; }
     // The interface's parts, for tests and drawing.
     const InterfaceParts& ui() const { return ui_; }
     eng::EventSystem& events() { return events_; }
@@ -97,6 +107,7 @@ class MainScene {
     void CreateAssets();
     void CreateObjects(const MainSceneOptions& options);
     void Wire(const MainSceneOptions& options);
+    void LoadInterfaceFont(const MainSceneOptions& options);
     void CreateInterface(const MainSceneOptions& options);
     void WireInterface(const MainSceneOptions& options);
     // The camera rig and the main camera under it, framing each level as it loads.
@@ -110,8 +121,11 @@ class MainScene {
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::SceneRenderer renderer_{world_};
+    eng::VirtualCameraRegistry cameraRegistry_;
+    SceneCameras cameras_;
     eng::Input input_;
     eng::FrameInput frameInput_{input_};
+    PlayerCommands* commands_ = nullptr;
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;

@@ -110,13 +110,17 @@ struct Builder {
 
 }  // namespace
 
-void MainScene::CreateInterface(const MainSceneOptions& options) {
-    eng::Scene& scene = world_.scene();
-    InterfaceParts& ui = ui_;
+void MainScene::LoadInterfaceFont(const MainSceneOptions& options) {
     if (auto font = eng::Font::Load(options.fontFile))
-        ui.font = std::move(font.value());
+        ui_.font = std::move(font.value());
     else
         eng::log::error(font.error().message() + "; labels use the built-in stroke font");
+    levelAssets_.labelFont = ui_.font;
+}
+
+void MainScene::CreateInterface(const MainSceneOptions&) {
+    eng::Scene& scene = world_.scene();
+    InterfaceParts& ui = ui_;
     Builder b{scene, ui.font};
 
     const auto disc = eng::sprites::Circle(128);
@@ -225,6 +229,13 @@ void MainScene::CreateInterface(const MainSceneOptions& options) {
         b.Img(card, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);
         b.Label(b.At("Title", &card.transform(), {0.5f, 1.0f}, {0, -90}, {400, 80}), title, 52);
         button = &b.CaptionButton("Action", &card.transform(), {0, -80}, panel, caption);
+        // The button breathes while its panel is up, so the way on is plain to see.
+        eng::UiRect* rect = button->game_object().get_component<eng::UiRect>();
+        eng::TweenSettings pulse{
+            .duration = 0.6f, .ease = eng::Ease::InOutSine, .loops = -1, .yoyo = true};
+        tweens_.value<Vec2>(
+            rect->size_delta, rect->size_delta * 1.06f, pulse,
+            [rect](const Vec2& size) { rect->size_delta = size; }, {}, rect);
         auto& e = p.add_component<game::EndPanel>();
         e.actionButton = button;
         e.on_create();  // the button is known only now

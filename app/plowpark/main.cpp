@@ -1,45 +1,106 @@
 // plowpark: the game's executable: the desktop window, or headless play (stored solutions or
 // scripted touches) for tests and replays.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/autoplay.h"
+#include "app/cli/asset_paths.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
 #include "app/desktop/desktop_app.h"
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
 
-// The window: the level the stored progress gives (or --level N), until the player quits.
-int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels, int forceLevel) {
+// The files a run uses besides the levels: the --trace stream (standard output, a file, or none)
+// and the --inputs script.
+struct RunFiles {
+    std::unique_ptr<std::ofstream> traceFile;
+    std::ostream* trace = nullptr;
+    std::optional<plow::TouchScript> script;
+};
+
+eng::Result<void> OpenRunFiles(const plow::CliOptions& o, RunFiles& f) {
+    if (o.trace == "-") {
+        f.trace = &std::cout;
+    } else if (!o.trace.empty()) {
+        f.traceFile = std::make_unique<std::ofstream>(o.trace);
+        if (!*f.traceFile) return eng::Error{o.trace, "", "cannot be written"};
+        f.trace = f.traceFile.get();
+    }
+    if (!o.inputs.empty()) {
+        auto s = plow::LoadTouchScript(o.inputs);
+        if (!s) return s.error();
+        f.script = std::move(s.value());
+    }
+    return {};
+}
+
+struct WindowRun {
+    RunFiles files;
+    std::optional<plow::MainScene> scene;
+    std::optional<plow::HeadlessRunner> tracer;
+};
+
+// The window: the level the stored progress gives (or --level N), until the player quits. A
+// screenshot run plays like a headless one (fixed 1/60 s frames, navigation builds in place by
+// the next frame, touches from --inputs), so its picture is the same on every machine.
+int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
+              std::vector<int> setIndex, int forceLevel) {
+    if (std::string line = plow::NoDisplayMessage(); !line.empty()) {
+        eng::log::error(line);
+        return plow::kDesktopNoDisplay;
+    }
+    // A page's frame loop outlives this call (the browser never comes back to it): there the
+    // run lives as long as the page. On the desktop it ends with the window.
+#ifdef __EMSCRIPTEN__
+    WindowRun& run = *new WindowRun();
+#else
+    WindowRun owned;
+    WindowRun& run = owned;
+#endif
+    RunFiles& files = run.files;
+    if (auto opened = OpenRunFiles(o, files); !opened) {
+        std::cerr << "error: " << opened.error().message() << "\n";
+        return 2;
+    }
+    const bool screenshot = !o.screenshot.empty();
     plow::MainSceneOptions so;
     so.dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : eng::Prefs::default_data_dir();
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-    // A screenshot is the same picture on every machine: fixed steps, navigation builds in place.
-    so.navBuildsByNextFrame = !o.screenshot.empty();
-    plow::MainScene scene(std::move(levels), so);
+    so.navBuildsByNextFrame = screenshot;
+    run.scene.emplace(std::move(levels), so);
+    plow::MainScene& scene = *run.scene;
+    if (files.trace) run.tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
+    std::optional<plow::HeadlessRunner>& tracer = run.tracer;
+
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
-    if (!o.screenshot.empty()) d.fixedFrameTime = 1.0f / 60.0f;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
-    // A screenshot shows the same frame on every machine.
-    if (!o.screenshot.empty()) d.fixedFrameTime = plow::MainScene::kFrameTime;
+    if (screenshot) {
+        d.fixedFrameTime = plow::MainScene::kFrameTime;
+        d.vsync = false;
+    }
     d.attachInput = [&scene](eng::InputFeed* feed) { scene.set_input_feed(feed); };
+    if (files.script) d.scriptedInput = &files.script->script;
+    if (tracer) d.afterFrame = [&tracer](int) { tracer->Observe(); };
     return plow::RunDesktop(scene.world(), scene.renderer(), d);
 }
 
-int Run(const plow::CliOptions& o) {
-    const std::filesystem::path setPath = std::filesystem::path(o.assets) / "levels" / "set.json";
+int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
+    const std::filesystem::path setPath = assets / "levels" / "set.json";
     auto set = plow::LoadLevelSetFile(setPath);
     if (!set) {
         std::cerr << "error: " << set.error().message() << "\n";
@@ -83,29 +144,22 @@ int Run(const plow::CliOptions& o) {
         order.push_back(sceneIndex[static_cast<std::size_t>(*o.level)]);
     }
 
-    if (!o.headless) return RunWindow(o, std::move(levels), order.empty() ? -1 : order.front());
+    if (!o.headless)
+        return RunWindow(o, std::move(levels), std::move(setIndex),
+                         order.empty() ? -1 : order.front());
 
-    std::unique_ptr<std::ofstream> traceFile;
-    std::ostream* trace = nullptr;
-    if (o.trace == "-") {
-        trace = &std::cout;
-    } else if (!o.trace.empty()) {
-        traceFile = std::make_unique<std::ofstream>(o.trace);
-        if (!*traceFile) {
-            std::cerr << "error: " << o.trace << ": cannot be written\n";
-            return 2;
-        }
-        trace = traceFile.get();
-    }
-
-    std::optional<plow::TouchScript> script;
-    if (!o.inputs.empty()) {
-        auto s = plow::LoadTouchScript(o.inputs);
-        if (!s) {
-            std::cerr << "error: " << s.error().message() << "\n";
-            return 2;
-        }
-        script = std::move(s.value());
+    // A page's frame loop outlives this call (the browser never comes back to it): there the
+    // run lives as long as the page. On the desktop it ends with the window.
+#ifdef __EMSCRIPTEN__
+    WindowRun& run = *new WindowRun();
+#else
+    WindowRun owned;
+    WindowRun& run = owned;
+#endif
+    RunFiles& files = run.files;
+    if (auto opened = OpenRunFiles(o, files); !opened) {
+        std::cerr << "error: " << opened.error().message() << "\n";
+        return 2;
     }
 
     plow::MainSceneOptions so;
@@ -113,9 +167,9 @@ int Run(const plow::CliOptions& o) {
     so.headless = true;
     so.forceLevel = order.empty() ? -1 : order.front();
     plow::MainScene scene(std::move(levels), so);
-    plow::HeadlessRunner runner(scene, setIndex, std::cout, trace);
-    if (script) {
-        runner.Replay(*script);
+    plow::HeadlessRunner runner(scene, setIndex, std::cout, files.trace);
+    if (files.script) {
+        runner.Replay(*files.script);
     } else {
         if (order.empty()) {
             // No --level: the level the stored progress gives.
@@ -131,7 +185,7 @@ int Run(const plow::CliOptions& o) {
     if (runner.passed() + runner.failed() == 0) {
         // A run that decided nothing proves nothing (a script that ends before its level loads).
         std::cerr << "error: no level was played"
-                  << (script ? " (the script's seconds ended before the level loaded)" : "")
+                  << (files.script ? " (the script's seconds ended before the level loaded)" : "")
                   << "\n";
         return 1;
     }
@@ -152,5 +206,24 @@ int main(int argc, char** argv) {
         std::cout << plow::Usage();
         return 0;
     }
-    return Run(o);
+    if (o.version) {
+        std::cout << "plowpark " << PLOWPARK_VERSION << "\n";
+        return 0;
+    }
+    std::filesystem::path assets = o.assets;
+#if defined(__EMSCRIPTEN__)
+    // The web build packs the assets into its own file system at a fixed place.
+    if (assets.empty()) assets = "/assets";
+#endif
+    if (assets.empty()) {
+        auto found = plow::FindAssets(
+            plow::AssetSearchPath(plow::ExecutableDir(argv[0]), std::getenv("XDG_DATA_HOME"),
+                                  std::getenv("HOME"), std::getenv("XDG_DATA_DIRS")));
+        if (!found) {
+            std::cerr << "plowpark: " << found.error().message() << "\n";
+            return 2;
+        }
+        assets = found.value();
+    }
+    return Run(o, assets);
 }

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     Throw(script, levels[0]);
     scene.set_input_feed(&script);
     auto shots = plow::CaptureFrames(scene.world(), scene.renderer(),
-                                     {540, 960, {60, aimFrame, aimFrame + 40, win + 30}});
+                                     {540, 960, {60, aimFrame, aimFrame + 40, win + 120}});
     scene.set_input_feed(nullptr);
     if (!shots) {
         std::cerr << "error: " << shots.error().message() << "\n";

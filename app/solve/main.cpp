@@ -1,10 +1,11 @@
 // plow_solve: finds throws that win a level by playing it headless, and stores them in the level
 // file. A beam search over throws (direction x power), one throw per charge, each throw's
-// candidates played out in parallel child processes; a found solution must win from every
-// physics-step phase before it is kept.
+// candidates played out on threads in this process (J at once, one per core by default); a found
+// solution must win from every physics-step phase before it is kept.
 //
 //   plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]
 //   plow_solve --report [SET.json | LEVEL.json ...] [--jobs J]   (app/solver/level_report.h)
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -16,9 +17,10 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
+#include "app/solver/candidates.h"
 #include "app/solver/level_report.h"
 #include "app/solver/level_sim.h"
-#include "app/solver/play_pool.h"
+#include "app/solver/play_score.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 
@@ -28,12 +30,19 @@ using plow::SimResult;
 using plow::ThrowData;
 using Throws = std::vector<ThrowData>;
 
+using Job = plow::Candidate;
+
+std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Job>& work,
+                              int jobs) {
+    return plow::PlayCandidates(level, work, jobs);
+}
+
 bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
-    std::vector<plow::PlayJob> work;
+    std::vector<Job> work;
     for (int phase = 0; phase < 6; ++phase)
         work.push_back(
             {t, t.back().at + 60.0f, true, plow::MainScene::kFrameTime * (1.0f + phase / 6.0f)});
-    for (const SimResult& r : plow::RunPlays(level, work, jobs))
+    for (const SimResult& r : RunAll(level, work, jobs))
         if (!r.won) return false;
     return true;
 }
@@ -50,7 +59,7 @@ int main(int argc, char** argv) {
     }
     std::string file = argv[1];
     bool write = false;
-    int beamWidth = 3, jobs = 14;
+    int beamWidth = 3, jobs = plow::DefaultThreads();
     float spacing = 6.0f;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -78,7 +87,7 @@ int main(int argc, char** argv) {
     const int maxThrows = level.charges + static_cast<int>(level.batteries.size());
     for (int depth = 0; depth < maxThrows; ++depth) {
         const float at = 1.5f + spacing * static_cast<float>(depth);
-        std::vector<plow::PlayJob> work;
+        std::vector<Job> work;
         for (const Throws& prefix : beam)
             for (float a : angles)
                 for (float p : powers) {
@@ -86,7 +95,7 @@ int main(int argc, char** argv) {
                     t.push_back(plow::MakeThrow(at, a, p));
                     work.push_back({t, at + spacing, false, plow::MainScene::kFrameTime});
                 }
-        std::vector<SimResult> res = plow::RunPlays(level, work, jobs);
+        std::vector<SimResult> res = RunAll(level, work, jobs);
         std::vector<std::size_t> order(work.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {

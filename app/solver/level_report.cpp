@@ -8,7 +8,8 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
-#include "app/solver/play_pool.h"
+#include "app/solver/candidates.h"
+#include "app/solver/play_score.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 
@@ -44,14 +45,14 @@ int SearchFewest(const LevelData& level, const ReportOptions& o, int maxDepth) {
     std::vector<Throws> beam{{}};
     for (int depth = 0; depth < maxDepth; ++depth) {
         const float at = 1.5f + o.spacing * static_cast<float>(depth);
-        std::vector<PlayJob> work;
+        std::vector<Candidate> work;
         for (const Throws& prefix : beam)
             for (const ThrowData& t : Grid(o.searchDirections, o.searchPowers, at)) {
                 Throws play = prefix;
                 play.push_back(t);
                 work.push_back({play, at + o.spacing, false, MainScene::kFrameTime});
             }
-        const std::vector<SimResult> res = RunPlays(level, work, o.jobs);
+        const std::vector<SimResult> res = PlayCandidates(level, work, o.jobs);
         int fewest = -1;
         for (const SimResult& r : res)
             if (Wins(r)) fewest = fewest < 0 ? Spent(level, r) : std::min(fewest, Spent(level, r));
@@ -113,10 +114,10 @@ LevelReport ReportLevel(const LevelData& level, const ReportOptions& o) {
     int storedSpent = -1;
     if (!level.solution.empty()) {
         const std::vector<SimResult> stored =
-            RunPlays(level,
-                     {{level.solution, level.solution.back().at + kSolutionSettle, true,
-                       MainScene::kFrameTime}},
-                     1);
+            PlayCandidates(level,
+                           {{level.solution, level.solution.back().at + kSolutionSettle, true,
+                             MainScene::kFrameTime}},
+                           1);
         if (stored.front().won) {
             r.solutionSeconds = stored.front().endTime;
             storedSpent = Spent(level, stored.front());
@@ -137,14 +138,15 @@ LevelReport ReportLevel(const LevelData& level, const ReportOptions& o) {
 
     // First throws of the sample that win with the stored solution's later throws after them.
     if (!level.solution.empty()) {
-        std::vector<PlayJob> work;
+        std::vector<Candidate> work;
         for (const ThrowData& first : Grid(o.directions, o.powers, level.solution.front().at)) {
             Throws play = level.solution;
             play.front() = first;
             work.push_back({play, play.back().at + kSettle, false, MainScene::kFrameTime});
         }
         r.sample = static_cast<int>(work.size());
-        for (const SimResult& s : RunPlays(level, work, o.jobs)) r.forgiving += Wins(s) ? 1 : 0;
+        for (const SimResult& s : PlayCandidates(level, work, o.jobs))
+            r.forgiving += Wins(s) ? 1 : 0;
     }
     return r;
 }

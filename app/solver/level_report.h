@@ -21,7 +21,7 @@ struct ReportOptions {
     std::vector<float> searchPowers{0.4f, 0.6f, 0.8f, 1.0f};
     int beam = 2;
     float spacing = 3.5f;  // game seconds between a search's throws
-    int jobs = 8;          // plays run at once, each in its own process
+    int jobs = 0;          // plays run at once on threads; 0: one per core
 };
 
 struct LevelReport {

@@ -30,8 +30,8 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
     });
     scene.OnLevelWin().add_listener(&r, &key, [&] { r.won = true; });
     scene.OnLevelFail().add_listener(&r, &key, [&] { r.lost = true; });
-    game::LevelController::OnCompleteLevel.add(&r, &key, [&] { r.complete = true; });
-    game::ShovelBot::OnChargeChanged.add(&r, &key, [&](int left, bool) { r.chargesLeft = left; });
+    game::LevelController::OnCompleteLevel().add(&r, &key, [&] { r.complete = true; });
+    game::ShovelBot::OnChargeChanged().add(&r, &key, [&](int left, bool) { r.chargesLeft = left; });
     r.chargesLeft = level.charges;
 
     eng::ScriptedInput script;
@@ -82,8 +82,8 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
         r.cleaned = static_cast<int>(level.slots.size());
         r.reachable = r.cleaned;
     }
-    game::LevelController::OnCompleteLevel.remove(&r, &key);
-    game::ShovelBot::OnChargeChanged.remove(&r, &key);
+    game::LevelController::OnCompleteLevel().remove(&r, &key);
+    game::ShovelBot::OnChargeChanged().remove(&r, &key);
     scene.set_input_feed(nullptr);
     return r;
 }

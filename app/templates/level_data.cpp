@@ -241,9 +241,10 @@ eng::Result<LevelData> ReadLevel(const json& j, const std::string& file) {
     Reader r(file);
     LevelData l;
     l.file = file;
-    if (!r.object(j, "",
-                  {"name", "chapter", "charges", "ground", "snow", "robot", "slots", "cars",
-                   "obstacles", "batteries", "tollBooth", "cleanThreshold", "solution"}))
+    if (!r.object(
+            j, "",
+            {"name", "chapter", "charges", "ground", "snow", "robot", "slots", "cars", "obstacles",
+             "batteries", "tollBooth", "tutorialArrow", "cleanThreshold", "solution"}))
         return r.error();
     r.string(j, "", "name", l.name, false);
     r.string(j, "", "chapter", l.chapter, false);
@@ -274,6 +275,15 @@ eng::Result<LevelData> ReadLevel(const json& j, const std::string& file) {
         ReadBatteries(r, *b, l);
     if (const json* t = r.member(j, "", "tollBooth", false); t && !r.failed())
         ReadTollBooth(r, *t, l);
+    if (const json* a = r.member(j, "", "tutorialArrow", false);
+        a && !r.failed() && r.object(*a, "/tutorialArrow", {"position", "angle"})) {
+        TutorialArrowData arrow;
+        r.pair(*a, "/tutorialArrow", "position", arrow.position, -kCoord, kCoord, true);
+        r.number(*a, "/tutorialArrow", "angle", arrow.angle, -360.0f, 360.0f, false, false);
+        if (!r.failed() && !Inside(arrow.position, l.groundMin, l.groundMax))
+            r.fail("/tutorialArrow/position", "expected a point on the ground rectangle");
+        l.tutorialArrow = arrow;
+    }
     r.number(j, "", "cleanThreshold", l.cleanThreshold, 0.0f, 100.0f, false, true);
     if (const json* s = r.member(j, "", "solution", false); s && !r.failed())
         ReadSolution(r, *s, l);

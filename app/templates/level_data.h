@@ -68,6 +68,12 @@ struct SnowData {
     float depth = 1.0f;
 };
 
+// The first level's hint: an arrow on the ground shown with the "Release!" prompt.
+struct TutorialArrowData {
+    eng::Vec2 position{0.0f};  // on the ground rectangle
+    float angle = 90.0f;       // degrees, counter-clockwise from +x (90 points up the screen)
+};
+
 struct LevelData {
     std::string file;  // where it was read from (errors name it)
     std::string name;
@@ -82,6 +88,7 @@ struct LevelData {
     std::vector<ObstacleData> obstacles;
     std::vector<eng::Vec2> batteries;
     std::optional<TollBoothData> tollBooth;
+    std::optional<TutorialArrowData> tutorialArrow;
     float cleanThreshold = 100.0f;  // percent of a bay's entry zone to wipe
     std::vector<ThrowData> solution;
 };

@@ -68,7 +68,6 @@ LevelLook MakeLevelLook() {
     using S = eng::Shading;
     k.ground = Make("Ground", S::Lit);
     k.surroundings = Make("Surroundings", S::Lit);
-    k.wall = Make("Wall", S::Lit);
     k.car = Make("Car", S::Lit);
     k.robot = Make("Robot", S::Lit);
     k.booth = Make("TollBooth", S::Lit);
@@ -84,7 +83,8 @@ LevelLook MakeLevelLook() {
     k.aim->set_int(prop::kZTest, static_cast<int>(eng::CompareFunction::Always));
     k.dot = Make("TrajectoryDot", S::Unlit, kShadowQueue + 190);
     k.dot->set_color(prop::kColor, pal::kDot);
-    k.line = Make("TrajectoryLine", S::Unlit, kShadowQueue + 180, Color(1, 1, 1, 0.35f));
+    k.line =
+        Make("TrajectoryLine", S::Unlit, kShadowQueue + 180, pal::with_alpha(pal::kDot, 0.35f));
     k.spray = Make("Spray", S::Particle, kShadowQueue + 300);
     k.smoke = Make("Smoke", S::Particle, kShadowQueue + 290);
     k.sparkle = Make("Sparkle", S::Particle, kShadowQueue + 310);
@@ -109,7 +109,21 @@ eng::MeshPtr FlatQuad(float w, float l, float y) {
     return m;
 }
 
-eng::MeshPtr GroundVisualMesh(const LevelData& l) {
+void AddWalls(eng::ShapeBuffer& s, const LevelData& l, float t) {
+    const Vec2 lo = l.groundMin, hi = l.groundMax;
+    constexpr float kH = 0.9f, kCap = 0.12f;
+    auto wall = [&](Vec3 a, Vec3 b) {
+        s.box(kId, a, {b.x, kH, b.z}, pal::kWall, pal::shade(pal::kWall, 0.88f));
+        s.box(kId, {a.x - 0.03f, kH, a.z - 0.03f}, {b.x + 0.03f, kH + kCap, b.z + 0.03f},
+              pal::kWallCap, pal::kWallCap);
+    };
+    wall({lo.x - t, 0, lo.y - t}, {hi.x + t, 0, lo.y});
+    wall({lo.x - t, 0, hi.y}, {hi.x + t, 0, hi.y + t});
+    wall({lo.x - t, 0, lo.y}, {lo.x, 0, hi.y});
+    wall({hi.x, 0, lo.y}, {hi.x + t, 0, hi.y});
+}
+
+eng::MeshPtr GroundVisualMesh(const LevelData& l, float wallThickness) {
     eng::ShapeBuffer s;
     const Vec2 lo = l.groundMin, hi = l.groundMax;
     // Asphalt in tiles of slightly different shade, so the surface does not read as flat paint.
@@ -160,6 +174,7 @@ eng::MeshPtr GroundVisualMesh(const LevelData& l) {
                    pal::kLaneLine);
         }
     }
+    AddWalls(s, l, wallThickness);
     return s.to_mesh();
 }
 
@@ -169,13 +184,19 @@ eng::MeshPtr SurroundingsMesh(const LevelData& l) {
     constexpr float kReach = 160.0f;
     s.quad({c.x - kReach, -0.02f, c.y - kReach}, {c.x - kReach, -0.02f, c.y + kReach},
            {c.x + kReach, -0.02f, c.y + kReach}, {c.x + kReach, -0.02f, c.y - kReach}, pal::kVerge);
-    // Snow heaped along the outside of the walls.
+    // Snow heaped along the outside of the walls, sloping down to the land.
     const Vec2 lo = l.groundMin - Vec2(1.0f), hi = l.groundMax + Vec2(1.0f);
-    const Color bank = pal::kVerge, bankSide = pal::shade(pal::kVerge, 0.93f);
-    s.box(kId, {lo.x - 2.5f, 0, lo.y - 2.5f}, {hi.x + 2.5f, 0.5f, lo.y}, bank, bankSide);
-    s.box(kId, {lo.x - 2.5f, 0, hi.y}, {hi.x + 2.5f, 0.5f, hi.y + 2.5f}, bank, bankSide);
-    s.box(kId, {lo.x - 2.5f, 0, lo.y}, {lo.x, 0.5f, hi.y}, bank, bankSide);
-    s.box(kId, {hi.x, 0, lo.y}, {hi.x + 2.5f, 0.5f, hi.y}, bank, bankSide);
+    constexpr float kBankH = 0.6f, kBankW = 3.0f;
+    const Color bank = pal::kVerge;
+    auto slope = [&](Vec3 a, Vec3 b, Vec3 out) {
+        // From the wall (a..b, at the bank's top) down and outward along `out`.
+        const Vec3 up(0, kBankH, 0), n = eng::normalized(out * kBankH + Vec3(0, kBankW, 0));
+        s.quad(a + up, b + up, b + out * kBankW, a + out * kBankW, bank, n);
+    };
+    slope({lo.x, 0, lo.y}, {hi.x, 0, lo.y}, {0, 0, -1});
+    slope({hi.x, 0, hi.y}, {lo.x, 0, hi.y}, {0, 0, 1});
+    slope({lo.x, 0, hi.y}, {lo.x, 0, lo.y}, {-1, 0, 0});
+    slope({hi.x, 0, lo.y}, {hi.x, 0, hi.y}, {1, 0, 0});
     // Pine trees in rows beyond the banks, placed by a fixed pattern so every run looks the same.
     for (int i = 0; i < 28; ++i) {
         const float t = static_cast<float>(i);
@@ -190,22 +211,6 @@ eng::MeshPtr SurroundingsMesh(const LevelData& l) {
         Frustum(s, {x, z}, h * 0.28f, 0.0f, h * 0.45f, h, pal::kPine, pal::kPine, 8);
         Frustum(s, {x, z}, h * 0.16f, 0.0f, h * 0.72f, h * 1.02f, pal::kSnow, pal::kSnow, 8);
     }
-    return s.to_mesh();
-}
-
-eng::MeshPtr WallsMesh(const LevelData& l, float t) {
-    eng::ShapeBuffer s;
-    const Vec2 lo = l.groundMin, hi = l.groundMax;
-    constexpr float kH = 0.9f, kCap = 0.12f;
-    auto wall = [&](Vec3 a, Vec3 b) {
-        s.box(kId, a, {b.x, kH, b.z}, pal::kWall, pal::shade(pal::kWall, 0.88f));
-        s.box(kId, {a.x - 0.03f, kH, a.z - 0.03f}, {b.x + 0.03f, kH + kCap, b.z + 0.03f},
-              pal::kWallCap, pal::kWallCap);
-    };
-    wall({lo.x - t, 0, lo.y - t}, {hi.x + t, 0, lo.y});
-    wall({lo.x - t, 0, hi.y}, {hi.x + t, 0, hi.y + t});
-    wall({lo.x - t, 0, lo.y}, {lo.x, 0, hi.y});
-    wall({hi.x, 0, lo.y}, {hi.x + t, 0, hi.y});
     return s.to_mesh();
 }
 

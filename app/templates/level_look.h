@@ -12,7 +12,7 @@
 namespace plow {
 
 struct LevelLook {
-    eng::MaterialPtr ground, surroundings, wall, car, robot, booth, obstacle, battery, glow;
+    eng::MaterialPtr ground, surroundings, car, robot, booth, obstacle, battery, glow;
     eng::MaterialPtr snowFace, snowWall, slot, slotHint, aim, dot, line, spray, smoke, sparkle;
     // One dot of the slide preview (a MeshRenderer with the dot material).
     std::shared_ptr<eng::ObjectTemplate> dotTemplate;
@@ -21,9 +21,9 @@ struct LevelLook {
 LevelLook MakeLevelLook();
 
 // Meshes in their object's own space (y up, +z forward).
-eng::MeshPtr GroundVisualMesh(const LevelData& level);
+// The asphalt, its markings and kerbs, and the boundary walls around it (one draw).
+eng::MeshPtr GroundVisualMesh(const LevelData& level, float wallThickness);
 eng::MeshPtr SurroundingsMesh(const LevelData& level);
-eng::MeshPtr WallsMesh(const LevelData& level, float thickness);
 eng::MeshPtr CarMesh(int colorIndex);
 eng::MeshPtr ShovelbotMesh();
 eng::MeshPtr SnowplowMesh();

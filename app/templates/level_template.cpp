@@ -21,6 +21,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/sprite_factory.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/obstacle.h"
 #include "game/parking/parking_slot.h"
@@ -47,11 +51,6 @@ namespace pal = palette;
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
-
-constexpr float kWallHeight = 2.0f;
-constexpr float kWallThickness = 1.0f;
-constexpr float kCarLength = 4.3f;
-constexpr float kCarWidth = 2.0f;
 
 Vec3 Ground(Vec2 p, float y = 0.0f) {
     return {p.x, y, p.y};
@@ -119,8 +118,7 @@ void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
         Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
     ground.add_component<eng::NavMeshSource>();
     // What shows is on children: the navigation source keeps the plain surface.
-    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l), a.look.ground, false);
-    Show(Child(ground, "WallVisual"), WallsMesh(l, kWallThickness), a.look.wall, false);
+    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l, kWallThickness), a.look.ground, false);
     Show(Child(root, "Surroundings"), SurroundingsMesh(l), a.look.surroundings, false);
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     const Vec2 size = l.groundMax - l.groundMin;
@@ -166,6 +164,27 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     trunk.faceMaterial = a.faceMaterial;
     trunk.edgeMaterial = a.edgeMaterial;
     return trunk;
+}
+
+// A world canvas lying over the bay with its caption, read from the overview camera.
+void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
+    label.transform().set_local_euler_angles({90.0f, 0.0f, 0.0f});
+    constexpr Vec2 kUnits{300.0f, 80.0f};
+    constexpr float kScale = 0.012f;  // 3.6 x 1 world units
+    GameObject& sheet =
+        Child(label, "Sheet", {-kUnits.x * kScale * 0.5f, -kUnits.y * kScale * 0.5f, 0.0f});
+    auto& canvas = sheet.add_component<eng::Canvas>();
+    canvas.mode = eng::CanvasMode::World;
+    canvas.world_size = kUnits;
+    canvas.world_scale = kScale;
+    sheet.add_component<eng::CanvasRenderer>();
+    GameObject& text = Child(sheet, "Caption");
+    text.add_component<eng::UiRect>().stretch();
+    auto& caption = text.add_component<eng::Text>();
+    caption.text = "Clear the bay!";
+    caption.font = font;
+    caption.font_size = 48.0f;
+    caption.color = {0.1f, 0.14f, 0.22f, 1.0f};
 }
 
 game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s, const LevelData& l,
@@ -216,6 +235,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     marker.transform().set_local_scale(reveal.from);
     slot.discoverAnimation = &reveal;
     GameObject& label = Child(o, "Label", {0.0f, 1.5f, 0.0f});
+    BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
     dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);
@@ -309,11 +329,13 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     trigger.set_radius(0.6f);
     trigger.set_height(1.0f);
     trigger.set_center({0.0f, 0.5f, 0.0f});
-    GameObject& visual = Child(o, "Visual");
+    // Larger than its trigger and lifted, so it stands well out of the snow on a phone screen.
+    GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
+    visual.transform().set_local_scale(Vec3(1.3f));
     Show(visual, BatteryMesh(), a.look.battery);
     auto& hover = visual.add_component<Hover>();
     hover.amplitude = 0.12f;
-    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.05f), a.look.glow,
+    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.5f), a.look.glow,
          false);
 }
 
@@ -373,7 +395,7 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
     line.material = a.look.line;
     auto& power = arc.add_component<TrajectoryPower>();
     auto& trajectory = arc.add_component<game::Trajectory>();
-    trajectory.resolution = 10;
+    trajectory.resolution = 8;
     trajectory.angle = 10.0f;  // a low arc whose full-power range is about the slide's reach
     trajectory.isTrajectoryVisible = true;
     trajectory.deltaTransparencyTrajectory = a.deltaTransparencyTrajectory;
@@ -392,7 +414,10 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
     for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()},
                       Variant{bot.snowplow.get(), SnowplowMesh()}}) {
         if (!v.visual) continue;
-        Show(Child(v.visual->game_object(), "Body"), v.mesh, a.look.robot);
+        // A little larger than its collider, so it reads at the overview's distance.
+        GameObject& body = Child(v.visual->game_object(), "Body");
+        body.transform().set_local_scale(Vec3(1.2f));
+        Show(body, v.mesh, a.look.robot);
         if (v.visual->smokeFX) {
             v.visual->smokeFX->material = a.look.smoke;
             v.visual->smokeFX->start_color = palette::kSmoke;
@@ -416,7 +441,7 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
         if (!fx) continue;
         fx->material = a.look.spray;
         fx->start_color = palette::kParticle;
-        fx->start_size = 0.3f;
+        fx->start_size = 0.45f;
         fx->start_speed = 3.5f;
         fx->spread = 0.35f;
         fx->gravity = 6.0f;
@@ -466,6 +491,28 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
     BuildRobotLook(bot, l, a);
     bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level
     return bot;
+}
+
+// A sheet lying over the snow with the arrow painted on it, hidden until the level shows it.
+GameObject& BuildTutorialArrow(GameObject& root, const TutorialArrowData& a) {
+    GameObject& arrow = Child(root, "TutorialArrow", Ground(a.position) + Vec3(0.0f, 1.2f, 0.0f));
+    arrow.transform().set_local_euler_angles({90.0f, 90.0f - a.angle, 0.0f});
+    constexpr float kUnits = 200.0f, kScale = 0.02f;  // a sheet of 4 x 4 world units
+    GameObject& sheet =
+        Child(arrow, "Sheet", {-kUnits * kScale * 0.5f, -kUnits * kScale * 0.5f, 0.0f});
+    auto& canvas = sheet.add_component<eng::Canvas>();
+    canvas.mode = eng::CanvasMode::World;
+    canvas.world_size = Vec2(kUnits);
+    canvas.world_scale = kScale;
+    sheet.add_component<eng::CanvasRenderer>();
+    GameObject& image = Child(sheet, "Arrow");
+    image.add_component<eng::UiRect>().stretch();
+    auto& picture = image.add_component<eng::Image>();
+    static const eng::SpritePtr kArrow = eng::sprites::Arrow(128);
+    picture.sprite = kArrow;
+    picture.color = {1.0f, 0.62f, 0.16f, 0.95f};
+    arrow.set_active(false);
+    return arrow;
 }
 
 }  // namespace
@@ -550,6 +597,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 for (std::size_t i = 0; i < l.batteries.size(); ++i)
                     BuildBattery(root, i, l.batteries[i], l, assets);
                 if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
+                if (l.tutorialArrow)
+                    ctrl.arrowAnimation = &BuildTutorialArrow(root, *l.tutorialArrow);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
             }};
 }

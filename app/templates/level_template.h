@@ -26,6 +26,7 @@
 #include "engine/scene/object_template.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "engine/ui/font.h"
 
 namespace game {
 class DestructibleTrunkFaceRenderer;
@@ -59,6 +60,13 @@ inline constexpr int kSlotMaskMult = 2;
 inline constexpr int kBrushSize =
     static_cast<int>(kRobotCutDiameter * kMaskPixelsPerUnit / kSlotMaskMult + 0.5f);
 
+// The boundary walls stand just outside the level's play area.
+inline constexpr float kWallHeight = 2.0f;
+inline constexpr float kWallThickness = 1.0f;
+// A car's body, as the level builds it (the queue may stand partly beyond the walls).
+inline constexpr float kCarLength = 4.3f;
+inline constexpr float kCarWidth = 2.0f;
+
 // The main scene's assets a level shares. All required.
 struct LevelAssets {
     eng::Channel<>* OnStartGameplay = nullptr;
@@ -78,6 +86,8 @@ struct LevelAssets {
     eng::Variable<float>* deltaTransparencyTrajectory = nullptr;
     eng::Variable<float>* maxTransparencyTrajectory = nullptr;
     eng::Variable<float>* dotRadiusTrajectory = nullptr;
+    // The slot labels' font; null draws them with the built-in stroke font.
+    std::shared_ptr<const eng::Font> labelFont;
 };
 
 // The behaviours' own checks of the values a level gives them (sizes that allocate, shapes that

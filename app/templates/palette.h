@@ -9,7 +9,7 @@ inline constexpr eng::Color kBackground{0.50f, 0.60f, 0.70f};  // the frozen lan
 inline constexpr eng::Color kVerge{0.74f, 0.80f, 0.89f};       // snow banks outside the walls
 inline constexpr eng::Color kAsphalt{0.33f, 0.35f, 0.38f};
 inline constexpr eng::Color kKerb{0.62f, 0.64f, 0.67f};
-inline constexpr eng::Color kSnow{0.97f, 0.98f, 1.00f};
+inline constexpr eng::Color kSnow{0.86f, 0.89f, 0.94f};
 inline constexpr eng::Color kSnowWall{0.66f, 0.76f, 0.90f};
 inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};  // trodden snow at a cut's edge
 inline constexpr eng::Color kSlotLine{0.98f, 0.80f, 0.18f};
@@ -28,7 +28,7 @@ inline constexpr eng::Color kBooth{0.30f, 0.45f, 0.70f};
 inline constexpr eng::Color kBarrier{0.90f, 0.20f, 0.20f};
 inline constexpr eng::Color kWindow{0.16f, 0.20f, 0.28f};
 inline constexpr eng::Color kTyre{0.10f, 0.10f, 0.12f};
-inline constexpr eng::Color kParticle{1.0f, 1.0f, 1.0f, 0.85f};
+inline constexpr eng::Color kParticle{0.82f, 0.88f, 0.98f, 0.9f};  // thrown snow, bluish to show on snow
 inline constexpr eng::Color kSmoke{0.55f, 0.57f, 0.62f, 0.5f};
 inline constexpr eng::Color kSparkle{0.55f, 1.0f, 0.6f, 0.9f};
 inline constexpr eng::Color kLaneLine{0.95f, 0.95f, 0.92f};
@@ -46,7 +46,7 @@ inline constexpr eng::Color kBoothGlass{0.55f, 0.75f, 0.90f};
 inline constexpr eng::Color kWarning{0.98f, 0.80f, 0.10f};
 inline constexpr eng::Color kBolt{1.0f, 0.90f, 0.15f};
 inline constexpr eng::Color kBatteryGlow{0.45f, 1.0f, 0.55f};
-inline constexpr eng::Color kDot{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr eng::Color kDot{0.22f, 0.52f, 0.98f, 1.0f};  // the slide preview, blue on the snow
 
 // Car bodies, one after another by car index.
 inline constexpr eng::Color kCars[] = {

@@ -1,7 +1,12 @@
 // Headless play speed: the whole shipped level set played by its stored solutions, on one core
 // (the navigation worker shares it), as simulated game time over wall time.
+//   headless_sim_speed   simulated time over wall time, best of three rounds
+//   logic_frame_p99_ms   the main thread's CPU time per frame (waits for the navigation worker
+//                        cost it none), 99th percentile over every frame of the three rounds
 #include <sched.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <sstream>
@@ -24,12 +29,27 @@ int main() {
     const std::vector<int>& order = shipped.order;
     double best = 0.0, simulated = 0.0;
     int won = 0;
+    // Main-thread CPU time from one frame start to the next (after the frame start's waits).
+    struct FrameClock : eng::FrameStartHook {
+        std::vector<double> ms;
+        double last = -1.0;
+        void on_frame_start() override {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            const double now =
+                static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+            if (last >= 0.0) ms.push_back(now - last);
+            last = now;
+        }
+    } frames;
     for (int round = 0; round < 3; ++round) {
         plow::MainSceneOptions o;
         o.forceLevel = 0;
         plow::MainScene scene(levels, o);
         std::ostringstream sink;
         plow::HeadlessRunner runner(scene, index, sink, nullptr);
+        frames.last = -1.0;
+        scene.world().add_frame_start_hook(&frames);
         const auto t0 = std::chrono::steady_clock::now();
         runner.Autoplay(order);
         const double wall =
@@ -37,9 +57,12 @@ int main() {
         simulated = runner.simulatedSeconds();
         won = runner.passed();
         best = std::max(best, simulated / wall);
+        scene.world().remove_frame_start_hook(&frames);
     }
     std::cerr << won << " of " << levels.size() << " levels won, " << simulated
               << " s of game time\n";
     bench::figure("headless_sim_speed", best, "x");
+    std::sort(frames.ms.begin(), frames.ms.end());
+    bench::figure("logic_frame_p99_ms", frames.ms[frames.ms.size() * 99 / 100], "ms");
     return 0;
 }

@@ -1,15 +1,18 @@
 // Navigation rebuild costs on a car park of the game's size: a 30 x 40 ground plane and the
-// 15 x 20 grid of 2-unit snow blocks with 1-unit walls, inside the default 80 x 20 x 80 box.
-//   nav_incremental_speedup   a full rebuild over an incremental one after one 2.4 cut
+// game's snow field of 15 x 20 blocks of 2 with 1-unit walls, inside the default 80 x 20 x 80 box.
+//   nav_incremental_speedup   a full rebuild over an incremental one after one 2.4 cut (the
+//                             copies of the wall mesh made as a kick makes them)
 //   nav_main_thread_pause_max the longest main-thread pause of a rebuild: collecting the
 //                             sources and kicking the job, or swapping the result in
+//   nav_idle_request_us       a request with nothing changed: collecting the sources and
+//                             finding that there is nothing to build
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
-#include "benchmarks/nav/snow_walls.h"
 #include "benchmarks/support/figure.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/nav/nav_system.h"
@@ -18,6 +21,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
+#include "game/snow/trunk_grid.h"
 
 namespace {
 
@@ -45,13 +49,57 @@ eng::Mat4 snow_to_world() {
     return glm::rotate(m, glm::radians(-90.0f), eng::Vec3(1, 0, 0));
 }
 
-std::vector<eng::NavBuildInput> inputs_of(const eng::MeshPtr& ground, const eng::MeshPtr& walls) {
-    std::vector<eng::NavBuildInput> in;
-    for (const auto& [mesh, transform] :
-         {std::pair{ground, eng::Mat4(1.0f)}, std::pair{walls, snow_to_world()}}) {
-        in.push_back({eng::NavSourceGeometry::copy_of(mesh->vertices, mesh->triangles), transform,
-                      eng::kNavWalkableArea});
+// The robot's cut: a 24-gon of diameter d at (cx, cy) in block space.
+class Circle : public game::IClip {
+  public:
+    Circle(double cx, double cy, double d) {
+        for (int i = 0; i < 24; ++i) {
+            const double a = 2.0 * 3.14159265358979 * i / 24.0;
+            poly_.push_back(
+                {static_cast<ClipperLib::cInt>((cx + 0.5 * d * std::cos(a)) * 100000.0),
+                 static_cast<ClipperLib::cInt>((cy + 0.5 * d * std::sin(a)) * 100000.0)});
+        }
+        const auto h = static_cast<float>(0.5 * d);
+        bounds_ = {{static_cast<float>(cx) - h, static_cast<float>(cy) - h},
+                   {static_cast<float>(cx) + h, static_cast<float>(cy) + h}};
     }
+    game::ClipBounds GetBounds() const override { return bounds_; }
+    const game::Polygon& GetVertices() const override { return poly_; }
+    eng::MeshPtr GetMesh() const override { return nullptr; }
+    bool CheckBlockOverlapping(eng::Vec2, float) const override { return true; }
+    void Clip() override {}
+
+  private:
+    game::Polygon poly_;
+    game::ClipBounds bounds_;
+};
+
+// The game's snow field: 15 x 20 blocks of 2 with 1-unit walls, field corner at block space 0.
+struct Snow {
+    game::TrunkGrid grid;
+    Snow() {
+        grid.Initialize(2.0f, 15, 20, 1.0f);
+        grid.UpdateEdgeMesh();
+    }
+    void cut(double cx, double cy, double d) {
+        grid.ExecuteClip(Circle(cx, cy, d), game::ClipType::Sub, {0.0f, 0.0f});
+        grid.UpdateEdgeMesh();
+    }
+    const eng::MeshPtr& mesh() const { return grid.edgeMesh; }
+};
+
+// The build inputs as a kick makes them: the walls copied sharing what `previous` already holds.
+std::vector<eng::NavBuildInput> inputs_of(
+    const eng::MeshPtr& ground, const eng::MeshPtr& walls,
+    const std::vector<eng::NavBuildInput>* previous = nullptr) {
+    std::vector<eng::NavBuildInput> in;
+    in.push_back({previous ? (*previous)[0].geometry
+                           : eng::NavSourceGeometry::copy_of(ground->vertices, ground->triangles),
+                  eng::Mat4(1.0f), eng::kNavWalkableArea});
+    in.push_back(
+        {eng::NavSourceGeometry::copy_of(walls->vertices, walls->triangles,
+                                         previous ? (*previous)[1].geometry.get() : nullptr),
+         snow_to_world(), eng::kNavWalkableArea});
     return in;
 }
 
@@ -59,11 +107,11 @@ void incremental_speedup() {
     const eng::NavBuildSettings settings;
     const eng::Bounds box{{0, 0, 0}, {80, 20, 80}};
     const eng::MeshPtr ground = ground_plane();
-    navbench::SnowWalls snow(15, 20, 2.0f, 1.0f);
+    Snow snow;
     snow.cut(9.1, 12.7, 2.4);  // some play has happened already
     const auto before = inputs_of(ground, snow.mesh());
     snow.cut(17.3, 21.9, 2.4);  // the cut being measured
-    const auto after = inputs_of(ground, snow.mesh());
+    const auto after = inputs_of(ground, snow.mesh(), &before);
 
     eng::NavTileBuilder builder;
     eng::NavTileCache warm;
@@ -74,8 +122,9 @@ void incremental_speedup() {
     eng::NavBuildStats full_stats, inc_stats;
     for (int round = 0; round < 15; ++round) {
         eng::NavTileCache cold;
+        const auto fresh = inputs_of(ground, snow.mesh());
         auto t0 = Clock::now();
-        builder.build(settings, after, box, cold, full_stats);
+        builder.build(settings, fresh, box, cold, full_stats);
         full.push_back(ns_since(t0));
 
         eng::NavTileCache cache = warm;  // the state right after the previous rebuild
@@ -94,7 +143,7 @@ void main_thread_pause() {
     eng::NavSystem nav;
     eng::World world;
     nav.attach_to(world);
-    navbench::SnowWalls snow(15, 20, 2.0f, 1.0f);
+    Snow snow;
     eng::GameObject& ground = world.scene().create("Ground");
     ground.add_component<eng::MeshHolder>(ground_plane());
     ground.add_component<eng::NavMeshSource>();
@@ -108,7 +157,7 @@ void main_thread_pause() {
     nav.add_data(data);
     std::vector<eng::NavBuildSource> sources;
     const eng::Bounds box{{0, 0, 0}, {80, 20, 80}};
-    eng::NavMeshSource::collect(sources);
+    eng::NavMeshSource::collect(world, sources);
     nav.update_now(data, nav.build_settings(0), sources, box);
 
     std::vector<double> pauses;
@@ -116,7 +165,7 @@ void main_thread_pause() {
         // The robot slides on; each request sees a freshly cut wall mesh.
         snow.cut(3.0 + 0.4 * i, 4.0 + 0.5 * i, 2.4);
         auto t0 = Clock::now();
-        eng::NavMeshSource::collect(sources);
+        eng::NavMeshSource::collect(world, sources);
         eng::NavBuildOperation op = nav.update_async(data, nav.build_settings(0), sources, box);
         const double kick = ns_since(t0);
         nav.wait_for_builds();  // the rest of the frame runs meanwhile
@@ -130,6 +179,16 @@ void main_thread_pause() {
                 median(pauses) / 1e3, *std::max_element(pauses.begin(), pauses.end()) / 1e3);
     bench::figure("nav_main_thread_pause_max",
                   *std::max_element(pauses.begin(), pauses.end()) / 1e6, "ms");
+
+    // The robot asks every 0.2 s, often with nothing changed since the last request.
+    nav.wait_for_builds();
+    nav.on_frame_start();
+    const double idle = bench::median_ns([&] {
+        eng::NavMeshSource::collect(world, sources);
+        eng::NavBuildOperation op = nav.update_async(data, nav.build_settings(0), sources, box);
+        benchmark::DoNotOptimize(op);
+    });
+    bench::figure("nav_idle_request_us", idle / 1e3, "us");
     nav.detach_from(world);
 }
 

@@ -4,6 +4,7 @@
 //                           textured quad;
 //   draw_calls_per_frame    the most draw calls of any frame on the fullest shipped level, with the
 //                           aim and the slide preview showing.
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -71,14 +72,27 @@ int main() {
         scene.renderer().set_screen((*window)->drawable_size(), (*window)->size());
         scene.set_render_device(&gl);
         for (int i = 0; i < 120; ++i) scene.frame();
-        const double frame = bench::median_ns([&] {
+        // Interleaved, so a change in the machine's load reaches both alike.
+        std::vector<double> frames, fills;
+        using clock = std::chrono::steady_clock;
+        for (int i = 0; i < 61; ++i) {
+            auto t0 = clock::now();
             scene.frame();
             gl.finish();
-        });
-        const double baseline = bench::median_ns([&] {
+            auto t1 = clock::now();
             gl.draw(fill);
             gl.finish();
-        });
+            auto t2 = clock::now();
+            frames.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+            fills.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+        }
+        auto median = [](std::vector<double>& v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2),
+                             v.end());
+            return v[v.size() / 2];
+        };
+        const double frame = median(frames);
+        const double baseline = median(fills);
         scene.set_render_device(nullptr);
         bench::figure("frame_vs_fill_baseline", frame / baseline, "x");
         bench::figure("level1_frame_ms", frame / 1e6, "ms");

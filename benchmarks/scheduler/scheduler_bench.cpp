@@ -26,8 +26,8 @@ int main() {
         float sink = 0;
         // Sequences long enough to keep running for the whole measurement.
         for (int i = 0; i < 10000; ++i)
-            game::TimedSequence::CreateSequence(&owner, 1e9f, 0.0f, nullptr, [&sink](float t) { sink += t; },
-                                                nullptr);
+            game::TimedSequence::CreateSequence(
+                &owner, 1e9f, 0.0f, nullptr, [&sink](float t) { sink += t; }, nullptr);
         w.frame(1.0f / 60);
         double ns = bench::median_ns([&] { w.frame(1.0f / 60); }, 0.5);
         benchmark::DoNotOptimize(sink);

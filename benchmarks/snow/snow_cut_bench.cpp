@@ -25,7 +25,7 @@ using namespace game;
 
 // The robot's shape with the level's cut diameter, fed by hand.
 class RobotShape : public ClipShape {
-public:
+  public:
     float radius() const override { return 1.2f; }
     eng::Vec2 CutPoint() const override { return {0.0f, 0.0f}; }
 };
@@ -62,16 +62,18 @@ void Replay(const std::vector<RawClip>& calls) {
         clipper.AddPaths(call.subject, ClipperLib::ptSubject, true);
         clipper.AddPath(call.clip, ClipperLib::ptClip, true);
         PolygonSet result;
-        clipper.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        clipper.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero,
+                        ClipperLib::pftNonZero);
         benchmark::DoNotOptimize(result.data());
     }
 }
 
 struct Field {
-    Field() {
+    // The level's car park: 15 x 20 blocks of 2 over a 30 x 40 ground rectangle; `scale` times as
+    // many blocks each way for a larger field around the same corner.
+    explicit Field(int scale = 1) {
         world.services().set<eng::Graphics>(&graphics);
-        // The level's car park: 15 x 20 blocks of 2 over a 30 x 40 ground rectangle.
-        const SnowFieldRect rect{{-15.0f, -20.0f}, 0.0f, 2.0f, 15, 20, 1.0f};
+        const SnowFieldRect rect{{-15.0f, -20.0f}, 0.0f, 2.0f, 15 * scale, 20 * scale, 1.0f};
         const SnowFieldPlacement place = PlaceSnowField(rect);
         eng::ObjectTemplate t{"Snow", [&](eng::GameObject& root) {
                                   root.transform().set_position(place.trunkPosition);
@@ -180,6 +182,31 @@ int main() {
     bench::figure("snow_cut_vs_raw_clip", median(ours) / median(lib), "x");
     bench::figure("snow_cut_us", median(ours) / n / 1000.0, "us");
     bench::figure("snow_raw_clip_us", median(lib) / n / 1000.0, "us");
+
+    // The same slide on a field of 16 times the area: a cut costs what it touches, not the field.
+    {
+        Field big(4);
+        DestructibleTrunk& large = *big.trunk;
+        auto slide_on = [&](DestructibleTrunk& t) {
+            t.grid.Initialize(t.blockSize, t.resolutionX, t.resolutionY, t.depth);
+            t.UpdateEdgeMesh();
+            auto t0 = clock::now();
+            for (std::size_t i = 0; i < slide.points.size(); ++i) {
+                build(i);
+                t.ExecuteClip(shape, ClipType::Sub);
+            }
+            return std::chrono::duration<double, std::nano>(clock::now() - t0).count();
+        };
+        std::vector<double> base, grown;
+        const auto end = clock::now() + std::chrono::milliseconds(600);
+        while (base.size() < 15 || clock::now() < end) {
+            base.push_back(slide_on(trunk));
+            grown.push_back(slide_on(large));
+            if (base.size() > 2000) break;
+        }
+        bench::figure("snow_cut_growth_16x", median(grown) / median(base), "x");
+    }
+    field.world.make_current();  // the shape's Clip() reaches the current world's fields
 
     // For scale: the same cuts with the face painted into a 1024 x 1024 render target.
     eng::GameObject& painter = field.world.scene().create("FaceRenderer");

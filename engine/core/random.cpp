@@ -2,11 +2,11 @@
 
 namespace eng {
 Random& Random::gameplay() {
-    static Random r(0x5EED0001ull);
+    thread_local Random r(0x5EED0001ull);  // per thread: worlds on other threads draw their own
     return r;
 }
 Random& Random::cosmetic() {
-    static Random r(0x5EED0002ull);
+    thread_local Random r(0x5EED0002ull);
     return r;
 }
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace eng {
@@ -40,6 +42,29 @@ void Input::queue_key(Key k, bool down) {
     if (i >= key_state_.size() || key_state_[i] == down) return;
     key_state_[i] = down;
     (down ? key_pressed_ : key_released_)[i] = true;
+}
+
+void Input::queue_pad_connected(bool connected) {
+    if (!connected) {
+        pad_queued_ = Pad{};
+        return;
+    }
+    pad_queued_.connected = true;
+}
+
+void Input::queue_pad_axis(PadAxis axis, float value) {
+    const std::size_t i = index(axis);
+    if (i >= kPadAxes || !pad_queued_.connected) return;
+    pad_queued_.axes[i] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void Input::queue_pad_button(PadButton button, bool down) {
+    const std::size_t i = index(button);
+    if (i >= kPadButtons || !pad_queued_.connected) return;
+    Button& b = pad_queued_.buttons[i];
+    if (b.held == down) return;
+    b.held = down;
+    (down ? b.down : b.up) = true;
 }
 
 bool Input::mouse_button(int button) const {
@@ -167,6 +192,8 @@ void Input::begin_frame(float dt) {
         keys_[i] = {key_state_[i], key_pressed_[i], key_released_[i]};
         key_pressed_[i] = key_released_[i] = false;
     }
+    pad_ = pad_queued_;
+    for (Button& b : pad_queued_.buttons) b.down = b.up = false;
 }
 
 void Input::collect_touches() {
@@ -199,6 +226,9 @@ void Input::reset() {
     key_pressed_.fill(false);
     key_released_.fill(false);
     keys_.fill(Button{});
+    const bool connected = pad_queued_.connected;
+    pad_ = pad_queued_ = Pad{};
+    pad_.connected = pad_queued_.connected = connected;
 }
 
 }  // namespace eng

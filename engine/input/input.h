@@ -1,5 +1,5 @@
 #pragma once
-// The engine's view of the player's fingers, mouse and keyboard for one frame.
+// The engine's view of the player's fingers, mouse, keyboard and game controller for one frame.
 //
 // Backends (SDL, the scripted source of tests and replays) queue raw events as they happen;
 // begin_frame() turns the queue into this frame's state, which stays fixed until the next
@@ -44,11 +44,19 @@ enum class Key : std::uint8_t {
     P,
     S,
     M,
+    W,
+    A,
+    D,
     F1,
     F2,
     F3,
     Count
 };
+
+// A game controller's buttons by position (south is A on most pads, cross on others) and the left
+// stick's axes.
+enum class PadButton : std::uint8_t { South, East, West, North, Start, Back, Count };
+enum class PadAxis : std::uint8_t { LeftX, LeftY, Count };
 
 inline constexpr int kMaxTouches = 10;
 inline constexpr int kMouseButtons = 3;
@@ -74,6 +82,12 @@ class Input {
     void queue_mouse_move(Vec2 position);
     void queue_mouse_button(int button, bool down);
     void queue_key(Key key, bool down);
+    // One game controller at a time (the backend picks it). A disconnect releases its buttons
+    // and centres its axes without reporting releases. Axis values are clamped to -1..1 with x
+    // right and y up; a non-finite value reads 0.
+    void queue_pad_connected(bool connected);
+    void queue_pad_axis(PadAxis axis, float value);
+    void queue_pad_button(PadButton button, bool down);
 
     // Turns queued events into this frame's state. dt: unscaled seconds since the last frame.
     // A finger that goes down and up within one frame is reported as began in this frame and
@@ -95,7 +109,17 @@ class Input {
     bool key_down(Key k) const { return keys_[index(k)].down; }
     bool key_up(Key k) const { return keys_[index(k)].up; }
 
-    // Forgets every finger, button and key (used when the application loses focus).
+    // Game controller: connected, the left stick (length up to about 1), buttons held, pressed
+    // this frame, released this frame.
+    bool pad_connected() const { return pad_.connected; }
+    float pad_axis(PadAxis a) const { return pad_.axes[index(a)]; }
+    Vec2 pad_stick() const { return {pad_axis(PadAxis::LeftX), pad_axis(PadAxis::LeftY)}; }
+    bool pad_button(PadButton b) const { return pad_.buttons[index(b)].held; }
+    bool pad_button_down(PadButton b) const { return pad_.buttons[index(b)].down; }
+    bool pad_button_up(PadButton b) const { return pad_.buttons[index(b)].up; }
+
+    // Forgets every finger, button and key, and centres the controller's axes (used when the
+    // application loses focus; the controller stays connected).
     void reset();
 
   private:
@@ -118,6 +142,8 @@ class Input {
     static constexpr int kNoFinger = -0x7fffffff;
 
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    static std::size_t index(PadAxis a) { return static_cast<std::size_t>(a); }
+    static std::size_t index(PadButton b) { return static_cast<std::size_t>(b); }
     Finger* find_finger(int finger_id);
     Finger* claim_finger(int finger_id);
     bool apply(const RawTouch& e);  // false: carry the event to the next frame
@@ -146,6 +172,16 @@ class Input {
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::array<Button, kKeys> keys_{};
     std::array<bool, kKeys> key_state_{}, key_pressed_{}, key_released_{};
+
+    static constexpr std::size_t kPadButtons = static_cast<std::size_t>(PadButton::Count);
+    static constexpr std::size_t kPadAxes = static_cast<std::size_t>(PadAxis::Count);
+    struct Pad {
+        bool connected = false;
+        std::array<float, kPadAxes> axes{};
+        std::array<Button, kPadButtons> buttons{};
+    };
+    Pad pad_;         // this frame's state
+    Pad pad_queued_;  // what the backend reported since: held states, presses and releases
 };
 
 }  // namespace eng

@@ -32,13 +32,50 @@ ScriptedInput& ScriptedInput::up(double time, Vec2 position, int finger_id) {
 ScriptedInput& ScriptedInput::cancel(double time, Vec2 position, int finger_id) {
     return add({time, Event::Kind::Touch, TouchAction::Cancel, finger_id, position});
 }
-ScriptedInput& ScriptedInput::key(double time, Key k, bool is_down) {
-    Event e;
+namespace {
+// An event of the given kind at `time`, its other fields at their defaults.
+ScriptedInput::Event at(double time, ScriptedInput::Event::Kind kind) {
+    ScriptedInput::Event e;
     e.time = time;
-    e.kind = Event::Kind::Key;
+    e.kind = kind;
+    return e;
+}
+}  // namespace
+
+ScriptedInput& ScriptedInput::key(double time, Key k, bool is_down) {
+    Event e = at(time, Event::Kind::Key);
     e.key = k;
     e.key_down = is_down;
     return add(e);
+}
+ScriptedInput& ScriptedInput::pad_connected(double time, bool connected) {
+    Event e = at(time, Event::Kind::PadConnect);
+    e.key_down = connected;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::pad_axis(double time, PadAxis axis, float value) {
+    Event e = at(time, Event::Kind::PadAxis);
+    e.axis = axis;
+    e.value = value;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::pad_button(double time, PadButton button, bool is_down) {
+    Event e = at(time, Event::Kind::PadButton);
+    e.button = button;
+    e.key_down = is_down;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::pad_stick(double time, Vec2 deflection) {
+    pad_axis(time, PadAxis::LeftX, deflection.x);
+    return pad_axis(time, PadAxis::LeftY, deflection.y);
+}
+ScriptedInput& ScriptedInput::hold(double time, Key k, float duration) {
+    key(time, k, true);
+    return key(time + duration, k, false);
+}
+ScriptedInput& ScriptedInput::hold(double time, PadButton button, float duration) {
+    pad_button(time, button, true);
+    return pad_button(time + duration, button, false);
 }
 
 ScriptedInput& ScriptedInput::drag(double start, Vec2 from, Vec2 to, float duration, int steps,
@@ -61,10 +98,23 @@ void ScriptedInput::feed_clock(Input& input, double now) {
     sort_pending();
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_++];
-        if (e.kind == Event::Kind::Touch)
-            input.queue_touch(e.action, e.finger_id, e.position);
-        else
-            input.queue_key(e.key, e.key_down);
+        switch (e.kind) {
+            case Event::Kind::Touch:
+                input.queue_touch(e.action, e.finger_id, e.position);
+                break;
+            case Event::Kind::Key:
+                input.queue_key(e.key, e.key_down);
+                break;
+            case Event::Kind::PadConnect:
+                input.queue_pad_connected(e.key_down);
+                break;
+            case Event::Kind::PadAxis:
+                input.queue_pad_axis(e.axis, e.value);
+                break;
+            case Event::Kind::PadButton:
+                input.queue_pad_button(e.button, e.key_down);
+                break;
+        }
     }
 }
 

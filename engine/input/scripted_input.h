@@ -1,8 +1,8 @@
 #pragma once
-// A list of timed touch and key events fed into an Input as time passes. Tests and the headless
-// replays drive the game with it; the times are unscaled seconds since the script's clock began,
-// in double, as the engine's clock, so a script queued after hours of play fires on the same
-// frames.
+// A list of timed touch, key and game controller events fed into an Input as time passes. Tests
+// and the headless replays drive the game with it; the times are unscaled seconds since the
+// script's clock began, in double, as the engine's clock, so a script queued after hours of play
+// fires on the same frames.
 #include <cstddef>
 #include <vector>
 
@@ -16,12 +16,21 @@ class ScriptedInput final : public InputFeed {
   public:
     struct Event {
         double time = 0.0;  // seconds
-        enum class Kind : unsigned char { Touch, Key } kind = Kind::Touch;
+        enum class Kind : unsigned char {
+            Touch,
+            Key,
+            PadConnect,
+            PadAxis,
+            PadButton
+        } kind = Kind::Touch;
         TouchAction action = TouchAction::Down;
         int finger_id = 0;
         Vec2 position{0.0f};
         Key key = Key::Space;
-        bool key_down = true;
+        bool key_down = true;  // also: pad button down, pad connected
+        PadAxis axis = PadAxis::LeftX;
+        PadButton button = PadButton::South;
+        float value = 0.0f;  // pad axis
     };
 
     // Single events. Events may be added in any order (each add is O(1); the list is sorted once
@@ -32,6 +41,14 @@ class ScriptedInput final : public InputFeed {
     ScriptedInput& up(double time, Vec2 position, int finger_id = 0);
     ScriptedInput& cancel(double time, Vec2 position, int finger_id = 0);
     ScriptedInput& key(double time, Key k, bool down);
+    ScriptedInput& pad_connected(double time, bool connected);
+    ScriptedInput& pad_axis(double time, PadAxis axis, float value);
+    ScriptedInput& pad_button(double time, PadButton button, bool down);
+    // Both axes of the left stick at once.
+    ScriptedInput& pad_stick(double time, Vec2 deflection);
+    // A key (or a pad button) held from `time` for `duration` seconds.
+    ScriptedInput& hold(double time, Key k, float duration);
+    ScriptedInput& hold(double time, PadButton button, float duration);
 
     // A finger pressed at `from`, moved in `steps` even steps to `to` over `duration` seconds
     // and lifted there `hold` seconds later.

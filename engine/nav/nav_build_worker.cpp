@@ -2,6 +2,30 @@
 
 namespace eng {
 
+#ifdef PLOW_NAV_INLINE
+
+NavBuildWorker::NavBuildWorker() = default;
+NavBuildWorker::~NavBuildWorker() = default;
+
+void NavBuildWorker::submit(Job job) {
+    Finished done;
+    done.ticket = job.ticket;
+    done.mesh = builder_.build(job.settings, job.inputs, job.box, *job.cache, done.stats);
+    last_finished_ = done.ticket;
+    finished_.push_back(std::move(done));
+}
+
+void NavBuildWorker::take_finished(std::vector<Finished>& out) {
+    for (Finished& f : finished_) out.push_back(std::move(f));
+    finished_.clear();
+}
+
+void NavBuildWorker::wait_for(std::uint64_t) {}
+
+void NavBuildWorker::retire(NavMeshPtr mesh) { mesh.reset(); }
+
+#else
+
 NavBuildWorker::NavBuildWorker() : thread_([this] { run(); }) {}
 
 NavBuildWorker::~NavBuildWorker() {
@@ -71,5 +95,7 @@ void NavBuildWorker::run() {
     jobs_.clear();
     retired_.clear();
 }
+
+#endif
 
 }  // namespace eng

@@ -11,6 +11,12 @@
 
 #include "engine/nav/nav_tile_builder.h"
 
+// Without threads (a WebAssembly build without pthreads) each job runs inside submit(): results
+// still wait for take_finished(), so the frame sees them at the same point either way.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define PLOW_NAV_INLINE 1
+#endif
+
 namespace eng {
 
 class NavBuildWorker {
@@ -51,7 +57,11 @@ class NavBuildWorker {
     std::vector<NavMeshPtr> retired_;
     std::uint64_t last_finished_ = 0;
     bool stop_ = false;
+#ifdef PLOW_NAV_INLINE
+    NavTileBuilder builder_;
+#else
     std::thread thread_;  // last: starts after the members it uses exist
+#endif
 };
 
 }  // namespace eng

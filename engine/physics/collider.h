@@ -21,11 +21,17 @@ class PhysicsSystem;
 class Rigidbody;
 
 class Collider : public Component {
-public:
+  public:
     bool is_trigger() const { return is_trigger_; }
-    void set_is_trigger(bool on) { is_trigger_ = on; changed(); }
+    void set_is_trigger(bool on) {
+        is_trigger_ = on;
+        changed();
+    }
     PhysicsMaterial material() const { return material_; }
-    void set_material(PhysicsMaterial m) { material_ = m; changed(); }
+    void set_material(PhysicsMaterial m) {
+        material_ = m;
+        changed();
+    }
 
     // The body this collider moves with while in the world, or null.
     Rigidbody* attached_rigidbody() const { return rigidbody_; }
@@ -35,7 +41,7 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-protected:
+  protected:
     // A vertical prism in the object's local space.
     struct LocalPrism {
         ColliderShape shape = ColliderShape::Box;
@@ -52,7 +58,7 @@ protected:
     // step or ray cast.
     void changed() { dirty_ = true; }
 
-private:
+  private:
     friend class PhysicsSystem;
     bool is_trigger_ = false;
     PhysicsMaterial material_;
@@ -65,6 +71,10 @@ private:
     ColliderDef applied_;  // as last given to the world
     Vec3 own_position_{0.0f};
     Quat own_rotation_ = identity_rotation();
+    // The world stamp of the object's transform and its layer when last synced: while both
+    // hold, the world's description of the collider cannot have changed.
+    std::uint64_t synced_stamp_ = 0;
+    int synced_layer_ = -1;
     bool dirty_ = true;
 };
 

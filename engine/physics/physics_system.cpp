@@ -34,16 +34,22 @@ float wrap_degrees(float a) {
     return a;
 }
 
-bool near(float a, float b, float tol) { return std::fabs(a - b) <= tol; }
+bool near(float a, float b, float tol) {
+    return std::fabs(a - b) <= tol;
+}
 
 bool same_shape(const ColliderDef& a, const ColliderDef& b) {
     return a.shape == b.shape && near(a.center.x, b.center.x, kLengthTolerance) &&
-           near(a.center.y, b.center.y, kLengthTolerance) && near(wrap_degrees(a.yaw - b.yaw), 0.0f, kYawTolerance) &&
-           near(a.size.x, b.size.x, kLengthTolerance) && near(a.size.y, b.size.y, kLengthTolerance) &&
-           near(a.radius, b.radius, kLengthTolerance) && near(a.length, b.length, kLengthTolerance) &&
-           near(a.y_min, b.y_min, kLengthTolerance) && near(a.y_max, b.y_max, kLengthTolerance) &&
-           a.is_trigger == b.is_trigger && a.material.friction == b.material.friction &&
-           a.material.restitution == b.material.restitution && a.layer == b.layer && a.user_data == b.user_data;
+           near(a.center.y, b.center.y, kLengthTolerance) &&
+           near(wrap_degrees(a.yaw - b.yaw), 0.0f, kYawTolerance) &&
+           near(a.size.x, b.size.x, kLengthTolerance) &&
+           near(a.size.y, b.size.y, kLengthTolerance) &&
+           near(a.radius, b.radius, kLengthTolerance) &&
+           near(a.length, b.length, kLengthTolerance) && near(a.y_min, b.y_min, kLengthTolerance) &&
+           near(a.y_max, b.y_max, kLengthTolerance) && a.is_trigger == b.is_trigger &&
+           a.material.friction == b.material.friction &&
+           a.material.restitution == b.material.restitution && a.layer == b.layer &&
+           a.user_data == b.user_data;
 }
 
 template <class T>
@@ -78,7 +84,8 @@ PhysicsSystem::~PhysicsSystem() {
         if (c) detach(*c);
     for (Rigidbody* rb : bodies_)
         if (rb) detach(*rb);
-    if (world_.services().get<PhysicsSystem>() == this) world_.services().set<PhysicsSystem>(nullptr);
+    if (world_.services().get<PhysicsSystem>() == this)
+        world_.services().set<PhysicsSystem>(nullptr);
     world_.set_physics(nullptr);
 }
 
@@ -215,7 +222,8 @@ ColliderDef PhysicsSystem::def_for(const Collider& c, const Transform& frame) co
     d.y_min = offset.y - half_height;
     d.y_max = offset.y + half_height;
     d.size = {p.planar_size.x * s.x, p.planar_size.y * s.z};
-    d.radius = p.radius * (p.shape == ColliderShape::Capsule ? (p.along_x ? s.z : s.x) : std::max(s.x, s.z));
+    d.radius = p.radius *
+               (p.shape == ColliderShape::Capsule ? (p.along_x ? s.z : s.x) : std::max(s.x, s.z));
     d.length = p.length * (p.along_x ? s.x : s.z);
     d.is_trigger = c.is_trigger_;
     d.material = c.material_;
@@ -236,12 +244,16 @@ void PhysicsSystem::sync_in() {
     for (Rigidbody* rb : bodies_) {
         if (!rb) continue;
         const Transform& t = rb->transform();
-        Vec3 p = t.position();
-        Quat q = t.rotation();
-        if (p != rb->synced_position_ || q != rb->synced_rotation_) {
-            physics_.set_pose(rb->body_, p, yaw_of(q));
-            rb->synced_position_ = p;
-            rb->synced_rotation_ = q;
+        const std::uint64_t stamp = t.world_stamp();
+        if (stamp != rb->synced_stamp_) {
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            if (p != rb->synced_position_ || q != rb->synced_rotation_) {
+                physics_.set_pose(rb->body_, p, yaw_of(q));
+                rb->synced_position_ = p;
+                rb->synced_rotation_ = q;
+            }
+            rb->synced_stamp_ = stamp;
         }
         rb->yaw_before_step_ = physics_.yaw(rb->body_);
     }
@@ -255,6 +267,12 @@ void PhysicsSystem::sync_collider(Collider& c) {
         return;
     }
     const Transform& t = c.transform();
+    // Nothing the description is made of changed since the last sync.
+    const std::uint64_t stamp = t.world_stamp();
+    const int layer = c.game_object().layer();
+    if (!c.dirty_ && stamp == c.synced_stamp_ && layer == c.synced_layer_) return;
+    c.synced_stamp_ = stamp;
+    c.synced_layer_ = layer;
     if (c.own_body_) {
         Vec3 p = t.position();
         Quat q = t.rotation();
@@ -276,10 +294,12 @@ void PhysicsSystem::sync_mesh(Collider& c) {
     auto& mc = static_cast<MeshCollider&>(c);
     std::uint32_t layer = std::uint32_t(c.game_object().layer());
     if (physics_.collider_def(c.id_).layer != layer) physics_.set_layer(c.id_, layer);
-    Mat4 m = c.transform().local_to_world();
+    const Mat4& m = c.transform().local_to_world();
     const Mesh* mesh = mc.mesh_.get();
     std::uint64_t version = mesh ? mesh->version() : 0;
-    if (!c.dirty_ && m == mc.applied_matrix_ && mesh == mc.applied_mesh_ && version == mc.applied_version_) return;
+    if (!c.dirty_ && m == mc.applied_matrix_ && mesh == mc.applied_mesh_ &&
+        version == mc.applied_version_)
+        return;
     // A trigger flag change needs a fresh collider; a mesh collider has no touches to keep.
     if (physics_.collider_def(c.id_).is_trigger != c.is_trigger_) {
         physics_.remove_collider(c.id_);
@@ -307,6 +327,7 @@ void PhysicsSystem::sync_out() {
         if (turn != 0.0f) t.set_rotation(angle_axis(turn, kUp) * t.rotation());
         rb->synced_position_ = t.position();
         rb->synced_rotation_ = t.rotation();
+        rb->synced_stamp_ = t.world_stamp();
     }
 }
 
@@ -333,7 +354,8 @@ void PhysicsSystem::deliver_contacts() {
     }
 }
 
-void PhysicsSystem::notify(ColliderId receiver_id, ColliderId other_id, const ContactEvent& e, bool receiver_is_a) {
+void PhysicsSystem::notify(ColliderId receiver_id, ColliderId other_id, const ContactEvent& e,
+                           bool receiver_is_a) {
     Collider* receiver = live(receiver_id);
     Collider* other = live(other_id);
     if (!receiver || !other) return;
@@ -356,9 +378,15 @@ void PhysicsSystem::notify(ColliderId receiver_id, ColliderId other_id, const Co
             if (!comp->is_active_and_enabled()) continue;
             if (!live(receiver_id) || !live(other_id)) return;
             switch (e.kind) {
-                case ContactKind::TriggerEnter: comp->on_trigger_enter(*other); break;
-                case ContactKind::TriggerExit: comp->on_trigger_exit(*other); break;
-                case ContactKind::CollisionEnter: comp->on_collision_enter(collision); break;
+                case ContactKind::TriggerEnter:
+                    comp->on_trigger_enter(*other);
+                    break;
+                case ContactKind::TriggerExit:
+                    comp->on_trigger_exit(*other);
+                    break;
+                case ContactKind::CollisionEnter:
+                    comp->on_collision_enter(collision);
+                    break;
             }
         }
     }
@@ -366,8 +394,10 @@ void PhysicsSystem::notify(ColliderId receiver_id, ColliderId other_id, const Co
 
 // --- Queries ---
 
-std::optional<PhysicsSystem::Hit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float max_distance,
-                                                         std::uint32_t layer_mask, TriggerQuery triggers) {
+std::optional<PhysicsSystem::Hit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction,
+                                                         float max_distance,
+                                                         std::uint32_t layer_mask,
+                                                         TriggerQuery triggers) {
     sync_in();  // game code may have moved things since the last step
     auto h = physics_.raycast(origin, direction, max_distance, layer_mask, triggers);
     if (!h) return std::nullopt;

@@ -16,15 +16,15 @@ namespace eng {
 class PhysicsSystem;
 
 class Rigidbody : public Component {
-public:
-    Vec3 velocity() const;              // y is 0
-    void set_velocity(Vec3 v);          // y is ignored
-    float angular_velocity() const;     // degrees/s about +y
+  public:
+    Vec3 velocity() const;           // y is 0
+    void set_velocity(Vec3 v);       // y is ignored
+    float angular_velocity() const;  // degrees/s about +y
     void set_angular_velocity(float degrees_per_second);
     float mass() const { return def_.mass; }
-    void set_mass(float kg);            // > 0
+    void set_mass(float kg);  // > 0
     float linear_damping() const { return def_.linear_damping; }
-    void set_linear_damping(float d);   // 1/s
+    void set_linear_damping(float d);  // 1/s
     float angular_damping() const { return def_.angular_damping; }
     void set_angular_damping(float d);
     bool freeze_rotation() const { return def_.freeze_rotation; }
@@ -40,7 +40,7 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     BodyDef def_ = [] {
         BodyDef d;
@@ -52,6 +52,7 @@ private:
     BodyId body_;
     Vec3 synced_position_{0.0f};  // the object's pose as last exchanged with the body
     Quat synced_rotation_ = identity_rotation();
+    std::uint64_t synced_stamp_ = 0;  // the transform's world stamp at that exchange
     float yaw_before_step_ = 0.0f;
 };
 

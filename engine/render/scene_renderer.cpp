@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
@@ -37,16 +38,15 @@ DrawItem& DrawListBuilder::push(RendererComponent& source, DrawQueue queue,
     item.material = material;
     item.source = &source;
     item.sequence = sequence_++;
-    if (queue != DrawQueue::Overlay && material)
-        item.order = material->render_queue;
+    if (queue != DrawQueue::Overlay && material) item.order = material->render_queue;
     return item;
 }
 
 void DrawListBuilder::add_mesh(RendererComponent& source, const MeshPtr& mesh, const Mat4& model,
                                const MaterialPtr& material) {
     if (!list_.has_camera || !mesh || !material || mesh->triangles.empty()) return;
-    DrawItem& item =
-        push(source, material->transparent() ? DrawQueue::Transparent : DrawQueue::Opaque, material);
+    DrawItem& item = push(
+        source, material->transparent() ? DrawQueue::Transparent : DrawQueue::Opaque, material);
     item.model = model;
     item.mesh = mesh;
     const Vec3 centre = Vec3(model * Vec4(mesh->bounds().center, 1.0f));
@@ -57,8 +57,8 @@ std::span<Vertex> DrawListBuilder::add_vertices(RendererComponent& source, std::
                                                 const MaterialPtr& given, Vec3 centre) {
     const MaterialPtr& material = given ? given : line_default_;
     if (!list_.has_camera || count == 0 || !material) return {};
-    DrawItem& item =
-        push(source, material->transparent() ? DrawQueue::Transparent : DrawQueue::Opaque, material);
+    DrawItem& item = push(
+        source, material->transparent() ? DrawQueue::Transparent : DrawQueue::Opaque, material);
     item.first = static_cast<std::uint32_t>(list_.vertices.size());
     item.count = static_cast<std::uint32_t>(count);
     item.depth = length(centre - list_.eye);
@@ -99,7 +99,8 @@ void DrawListBuilder::add_shadow(const Vec3 (&corners)[4], float height) {
     }
 }
 
-void DrawListBuilder::finish(const MaterialPtr& particle_default, const MaterialPtr& shadow_material) {
+void DrawListBuilder::finish(const MaterialPtr& particle_default,
+                             const MaterialPtr& shadow_material) {
     // Particles: one item per material, every system using it in turn.
     const Vec3 right = Vec3(glm::inverse(list_.view)[0]);
     const Vec3 up = Vec3(glm::inverse(list_.view)[1]);
@@ -110,7 +111,8 @@ void DrawListBuilder::finish(const MaterialPtr& particle_default, const Material
         std::size_t quads = 0;
         for (std::size_t j = i; j < particles_->size(); ++j) {
             ParticleSystem* p = (*particles_)[j];
-            if (p && (p->material ? p->material : particle_default) == m) quads += p->particle_count();
+            if (p && (p->material ? p->material : particle_default) == m)
+                quads += p->particle_count();
         }
         std::span<Vertex> out = add_vertices(*first, quads * 6, m, first->transform().position());
         std::size_t v = 0;
@@ -143,12 +145,15 @@ void DrawListBuilder::finish(const MaterialPtr& particle_default, const Material
             }
         if (owner) {
             std::span<Vertex> out = add_vertices(*owner, blobs * 6, shadow_material, list_.eye);
+            // Shadows lie under everything else of their queue: drawn first among them.
+            list_.items.back().depth = std::numeric_limits<float>::max();
             const Color c(0.0f, 0.0f, 0.0f, lighting_.shadow_opacity);
             const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             for (std::size_t b = 0; b < blobs; ++b) {
                 const Vec3* p = &(*shadows_)[b * 4];
                 const int order[6] = {0, 1, 2, 0, 2, 3};
-                for (int k = 0; k < 6; ++k) out[b * 6 + k] = {p[order[k]], {0, 1, 0}, c, uv[order[k]]};
+                for (int k = 0; k < 6; ++k)
+                    out[b * 6 + k] = {p[order[k]], {0, 1, 0}, c, uv[order[k]]};
             }
         }
     }
@@ -156,10 +161,12 @@ void DrawListBuilder::finish(const MaterialPtr& particle_default, const Material
 }
 
 SceneRenderer::SceneRenderer(World& world) : world_(world) {
-    default_line_material = make_material("Line", Shading::Unlit, Material::kTransparentQueue + 200);
+    default_line_material =
+        make_material("Line", Shading::Unlit, Material::kTransparentQueue + 200);
     default_particle_material =
         make_material("Particle", Shading::Particle, Material::kTransparentQueue + 300);
-    default_overlay_material = make_material("Overlay", Shading::Unlit, Material::kTransparentQueue);
+    default_overlay_material =
+        make_material("Overlay", Shading::Unlit, Material::kTransparentQueue);
     shadow_material = make_material("BlobShadow", Shading::BlobShadow, Material::kTransparentQueue);
 }
 
@@ -205,10 +212,14 @@ const DrawList& SceneRenderer::build() {
     for (GameObject* o : objects_) {
         if (!o->alive() || !o->active_in_hierarchy()) continue;
         for (const auto& c : o->components())
-            if (auto* r = dynamic_cast<RendererComponent*>(c.get()); r && r->alive() && r->enabled())
+            if (auto* r = dynamic_cast<RendererComponent*>(c.get());
+                r && r->alive() && r->enabled())
                 r->submit(out);
     }
     out.finish(default_particle_material, shadow_material);
+    // Nothing of the scene is kept past the build but the list's liveness-checked references.
+    objects_.clear();
+    particles_.clear();
     return list_;
 }
 

@@ -26,7 +26,7 @@ class World;
 
 // The frame's light: one sun and a sky.
 struct SceneLighting {
-    Vec3 light_direction{-0.35f, 0.85f, -0.40f};  // toward the sun (normalised on use)
+    Vec3 light_direction{-0.45f, 0.80f, 0.40f};  // toward the sun (normalised on use)
     Color light_color{0.80f, 0.77f, 0.70f};
     Color sky_ambient{0.44f, 0.49f, 0.58f};
     Color ground_ambient{0.26f, 0.27f, 0.31f};

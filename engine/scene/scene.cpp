@@ -8,7 +8,9 @@ namespace eng {
 
 Scene::Scene(World& world) : world_(&world) {}
 
-Scene::~Scene() { destroy_all(); }
+Scene::~Scene() {
+    destroy_all();
+}
 
 GameObject& Scene::create(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -33,7 +35,8 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, Transform* parent) {
         stack.pop_back();
         for (auto& c : o->components_) order.push_back(c.get());
         auto& kids = o->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->game_object());
     }
     order.insert(order.end(), pending.begin(), pending.end());
     for (Component* c : order)
@@ -49,7 +52,10 @@ void Scene::on_component_added(Component& c) {
         create_hooks(c);
 }
 
+// Lifecycle hooks run with this scene's world current, so what they register through static
+// names lands in that world even when another world was current before.
 void Scene::create_hooks(Component& c) {
+    Registries::Scope current(world_->registries());
     c.created_ = true;
     c.on_create();
     if (c.alive() && c.is_active_and_enabled()) became_active(c);
@@ -58,6 +64,7 @@ void Scene::create_hooks(Component& c) {
 void Scene::became_active(Component& c) {
     if (!c.created_ || !c.enabled_ || c.enable_notified_ || !c.alive()) return;
     c.enable_notified_ = true;
+    Registries::Scope current(world_->registries());
     c.on_enable();
     if (!c.started_) pending_start_.push_back(&c);
 }
@@ -65,6 +72,7 @@ void Scene::became_active(Component& c) {
 void Scene::became_inactive(Component& c) {
     if (!c.enable_notified_) return;
     c.enable_notified_ = false;
+    Registries::Scope current(world_->registries());
     c.on_disable();
 }
 
@@ -114,13 +122,15 @@ void Scene::final_hooks(Component& c, std::vector<Component*>& done) {
 
 void Scene::flush_destroyed() {
     if (destroy_objects_.empty() && destroy_components_.empty()) return;
+    Registries::Scope current(world_->registries());
     // Hooks first, for everything queued (hooks may queue more), then free memory in one pass.
     std::vector<Component*> done;
     std::size_t oi = 0, ci = 0;
     while (oi < destroy_objects_.size() || ci < destroy_components_.size()) {
         for (; oi < destroy_objects_.size(); ++oi) {
             GameObject* o = destroy_objects_[oi];
-            for (std::size_t k = 0; k < o->components_.size(); ++k) final_hooks(*o->components_[k], done);
+            for (std::size_t k = 0; k < o->components_.size(); ++k)
+                final_hooks(*o->components_[k], done);
         }
         for (; ci < destroy_components_.size(); ++ci) final_hooks(*destroy_components_[ci], done);
     }
@@ -131,7 +141,8 @@ void Scene::flush_destroyed() {
     for (Component* c : destroy_components_) {
         GameObject& owner = *c->owner_;
         if (owner.destroy_queued_) continue;  // freed with its object below
-        std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        std::erase_if(owner.components_,
+                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     destroy_components_.clear();
     for (GameObject* o : destroy_objects_) {
@@ -142,7 +153,8 @@ void Scene::flush_destroyed() {
         }
     }
     destroy_objects_.clear();
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_queued_; });
+    std::erase_if(objects_,
+                  [](const std::unique_ptr<GameObject>& o) { return o->destroy_queued_; });
 }
 
 GameObject* Scene::find_with_tag(std::string_view tag) const {
@@ -177,11 +189,13 @@ void Scene::objects(std::vector<GameObject*>& out) const {
 }
 
 std::size_t Scene::object_count() const {
-    return static_cast<std::size_t>(std::count_if(
-        objects_.begin(), objects_.end(), [](const std::unique_ptr<GameObject>& o) { return o->alive(); }));
+    return static_cast<std::size_t>(
+        std::count_if(objects_.begin(), objects_.end(),
+                      [](const std::unique_ptr<GameObject>& o) { return o->alive(); }));
 }
 
 void Scene::run_pending_starts() {
+    Registries::Scope current(world_->registries());
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
         Component* c = pending_start_[i];
         if (c->started_ || !c->created_ || !c->is_active_and_enabled()) continue;

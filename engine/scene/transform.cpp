@@ -8,10 +8,20 @@ namespace eng {
 
 Transform::Transform(GameObject& owner) : owner_(&owner) {}
 
+std::uint64_t& Transform::stamp_counter() {
+    // Per thread: worlds on different threads never share a transform.
+    thread_local std::uint64_t counter = 0;
+    return counter;
+}
+
 Mat4 Transform::local_to_world() const {
+    const std::uint64_t stamp = world_stamp();
+    if (stamp == world_cache_stamp_) return world_cache_;
     Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
              glm::scale(Mat4(1.0f), local_scale_);
-    return parent_ ? parent_->local_to_world() * m : m;
+    world_cache_ = parent_ ? parent_->local_to_world() * m : m;
+    world_cache_stamp_ = stamp;
+    return world_cache_;
 }
 
 Vec3 Transform::position() const {
@@ -20,6 +30,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 world) {
     local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
+    touch();
 }
 
 Quat Transform::rotation() const {
@@ -29,6 +40,7 @@ Quat Transform::rotation() const {
 void Transform::set_rotation(Quat world) {
     world = glm::normalize(world);
     local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    touch();
 }
 
 Vec3 Transform::lossy_scale() const {
@@ -60,12 +72,14 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    touch();
     if (keep_world) {
         set_position(wp);
         set_rotation(wr);
         Vec3 ps = parent_ ? parent_->lossy_scale() : Vec3(1.0f);
         local_scale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                             ps.z != 0 ? ws.z / ps.z : ws.z);
+        touch();
     }
 }
 

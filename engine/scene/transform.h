@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation and scale of a GameObject relative to its parent, and the hierarchy.
-// World values are computed from the parent chain on demand.
+// World values are computed from the parent chain on demand; the local-to-world matrix is cached
+// until the transform or one of its ancestors changes.
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +15,7 @@ namespace eng {
 class GameObject;
 
 class Transform : public Object {
-public:
+  public:
     explicit Transform(GameObject& owner);
 
     GameObject& game_object() const { return *owner_; }
@@ -21,11 +24,34 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
-    void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        touch();
+    }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = glm::normalize(q);
+        touch();
+    }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touch();
+    }
     Vec3 local_euler_angles() const { return to_euler_degrees(local_rotation_); }
-    void set_local_euler_angles(Vec3 degrees) { local_rotation_ = euler_degrees(degrees); }
+    void set_local_euler_angles(Vec3 degrees) {
+        local_rotation_ = euler_degrees(degrees);
+        touch();
+    }
+
+    // Change stamps. Every change of a transform's local values or parent takes a fresh stamp
+    // from one increasing counter (per thread), so the world pose of a transform is unchanged
+    // since a moment where world_stamp() returned s as long as it still returns s. Caches of
+    // world-space values (the physics colliders) keep the stamp they were made at.
+    std::uint64_t local_stamp() const { return stamp_; }
+    std::uint64_t world_stamp() const {
+        std::uint64_t s = stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+        return s;
+    }
 
     // World values.
     Vec3 position() const;
@@ -46,9 +72,7 @@ public:
     Vec3 transform_point(Vec3 local) const;
     Vec3 inverse_transform_point(Vec3 world) const;
     Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
-    Vec3 inverse_transform_direction(Vec3 world) const {
-        return glm::inverse(rotation()) * world;
-    }
+    Vec3 inverse_transform_direction(Vec3 world) const { return glm::inverse(rotation()) * world; }
     // Turns the forward axis toward a world point.
     void look_at(Vec3 world_target, Vec3 up = Vec3(0, 1, 0));
 
@@ -62,7 +86,7 @@ public:
     Transform* find(std::string_view name) const;
     bool is_child_of(const Transform& other) const;
 
-private:
+  private:
     friend class Scene;
     friend class GameObject;
     GameObject* owner_;
@@ -71,6 +95,11 @@ private:
     Vec3 local_position_{0.0f};
     Quat local_rotation_ = identity_rotation();
     Vec3 local_scale_{1.0f};
+    void touch() { stamp_ = ++stamp_counter(); }
+    static std::uint64_t& stamp_counter();
+    std::uint64_t stamp_ = ++stamp_counter();
+    mutable std::uint64_t world_cache_stamp_ = 0;
+    mutable Mat4 world_cache_{1.0f};
 };
 
 }  // namespace eng

@@ -6,12 +6,18 @@
 
 namespace eng {
 
-World::World() : scheduler_(time_), scene_(std::make_unique<Scene>(*this)) {}
+World::World() : scheduler_(time_), scene_(std::make_unique<Scene>(*this)) {
+    make_current();
+}
 
 World::~World() {
-    // Objects first (their destruction hooks may still stop routines), then the routines left.
-    scene_->destroy_all();
-    scheduler_.stop_all();
+    {
+        Registries::Scope current(registries_);
+        // Objects first (their destruction hooks may still stop routines), then the routines left.
+        scene_->destroy_all();
+        scheduler_.stop_all();
+    }
+    if (Registries::is_current(registries_)) Registries::make_current(nullptr);
 }
 
 void World::add_frame_start_hook(FrameStartHook* h) {
@@ -26,6 +32,7 @@ void World::remove_frame_start_hook(FrameStartHook* h) {
 
 // The frame, in order. Keep every step here, so the order is read in one place.
 void World::frame(float real_delta) {
+    make_current();
     if (real_delta < 0) real_delta = 0;
     // 1. Time.
     time_.unscaled_delta = real_delta;

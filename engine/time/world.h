@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/shared/registries.h"
 #include "engine/time/routine.h"
 #include "engine/time/services.h"
 #include "engine/time/time.h"
@@ -24,6 +25,10 @@ class World {
     const Time& time() const { return time_; }
     Scheduler& scheduler() { return scheduler_; }
     Services& services() { return services_; }
+    // What the game reaches through static names, for this world alone (see Registries).
+    Registries& registries() { return registries_; }
+    // Makes this world's registries the current ones on this thread (frames do it themselves).
+    void make_current() { Registries::make_current(&registries_); }
 
     void set_physics(PhysicsStepper* p) { physics_ = p; }
     void set_input(InputPoller* p) { input_ = p; }
@@ -59,6 +64,7 @@ class World {
     int target_frame_rate = 60;
 
   private:
+    Registries registries_;  // first: outlives the objects that unregister from it
     Time time_;
     Scheduler scheduler_;
     Services services_;

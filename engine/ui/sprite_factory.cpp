@@ -200,6 +200,14 @@ SpritePtr BatteryFill(int w, int h) {
     });
 }
 
+SpritePtr Arrow(int s) {
+    const float u = s / 10.0f;
+    return paint("Arrow", s, s, [=](Vec2 p) {
+        return unite(round_box(p, {5 * u, 3.4f * u}, {1.0f * u, 2.8f * u}, 0.4f * u),
+                     convex(p, {{1.6f * u, 5.6f * u}, {8.4f * u, 5.6f * u}, {5 * u, 9.4f * u}}));
+    });
+}
+
 SpritePtr Hand(int s, bool pressed) {
     const float u = s / 10.0f;
     return paint(pressed ? "HandPressed" : "Hand", s, s, [=](Vec2 p) {

@@ -25,6 +25,8 @@ SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark);
 // A battery cell (outline and cap), and its fill (the inner body only).
 SpritePtr BatteryCell(int width, int height);
 SpritePtr BatteryFill(int width, int height);
+// An arrow pointing up (+y), for the first level's throw.
+SpritePtr Arrow(int size);
 // The tutorial's pointing hand, with the finger raised (pressed false) or pressing.
 SpritePtr Hand(int size, bool pressed);
 

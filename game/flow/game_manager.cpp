@@ -1,10 +1,14 @@
 #include "game/flow/game_manager.h"
 
+#include <string>
+
 #include "common/timing/timed_sequence.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
+#include "engine/shared/registries.h"
 #include "engine/time/world.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"
@@ -14,7 +18,10 @@
 
 namespace game {
 
-eng::Ref<GameManager> GameManager::_instance;
+eng::Ref<GameManager>& GameManager::_instance() {
+    static const char key = 0;
+    return eng::Registries::current().get<eng::Ref<GameManager>>(&key);
+}
 
 namespace {
 ShovelBot* LevelRobot() {
@@ -24,17 +31,28 @@ ShovelBot* LevelRobot() {
 }  // namespace
 
 void GameManager::Awake() {
-    if (_instance) {
+    if (_instance()) {
         scene().destroy(game_object());
         return;
     }
-    _instance = eng::Ref<GameManager>(this);
+    _instance() = eng::Ref<GameManager>(this);
     if (auto* input = world().services().get<eng::Input>()) input->set_multi_touch_enabled(false);
     BaseGameManager::Awake();
 }
 
+bool GameManager::CheckWiring() const {
+    bool ok = BaseGameManager::CheckWiring();
+    std::string missing;
+    if (!vcam) missing += " vcam";
+    if (!shovelBotVcam) missing += " shovelBotVcam";
+    if (!centerPoint) missing += " centerPoint";
+    if (missing.empty()) return ok;
+    eng::log::error("game manager: missing camera references:" + missing);
+    return false;
+}
+
 void GameManager::on_destroy() {
-    if (aimListened_) ShovelBot::OnBeginAim.remove<&GameManager::BeginAim>(this);
+    if (aimListened_) ShovelBot::OnBeginAim().remove<&GameManager::BeginAim>(this);
     aimListened_ = false;
     BaseGameManager::on_destroy();
 }
@@ -46,6 +64,8 @@ void GameManager::on_start() {
 void GameManager::OpeningCloseUp() {
     if (!IsFirstLevel()) return;
     eng::GameObject& focus = scene().create("camFocus");
+    // Where the robot stands, so the close-up never looks at the origin for a frame.
+    if (ShovelBot* bot = LevelRobot()) focus.transform().set_position(bot->transform().position());
     lookPoint = eng::Ref<eng::Transform>(&focus.transform());
     CloseUpOn(focus.transform());
     if (ShovelBot* bot = LevelRobot()) bot->SetCanMove(false);
@@ -65,12 +85,12 @@ void GameManager::BeginTutorial() {
     if (t) t->Show();
     SetPrompt("Aim!");
     if (t && t->image) t->image->set_enabled(true);
-    ShovelBot::OnBeginAim.add<&GameManager::BeginAim>(this);
+    ShovelBot::OnBeginAim().add<&GameManager::BeginAim>(this);
     aimListened_ = true;
 }
 
 void GameManager::BeginAim() {
-    ShovelBot::OnBeginAim.remove<&GameManager::BeginAim>(this);
+    ShovelBot::OnBeginAim().remove<&GameManager::BeginAim>(this);
     aimListened_ = false;
     SetPrompt("Choose direction and power");
     if (game::TutorialManager* t = TutorialManager.get())
@@ -106,11 +126,23 @@ void GameManager::LevelWin() {
 }
 
 void GameManager::BackToNormalCamera() {
-    // The overview camera (priority 13, following the park's centre) comes with the camera rig.
+    if (eng::VirtualCamera* close = shovelBotVcam.get()) close->set_priority(kHidden);
+    eng::VirtualCamera* overview = vcam.get();
+    if (!overview) return;
+    overview->set_priority(kShown);
+    overview->follow = centerPoint;
+    overview->look_at = centerPoint;
+    overview->follow_offset = kOverviewOffset;
+    overview->target_offset = eng::Vec3(0.0f);
 }
 
-void GameManager::CloseUpOn(eng::Transform&) {
-    // The close-up camera (priority 13 over the overview) comes with the camera rig.
+void GameManager::CloseUpOn(eng::Transform& target) {
+    if (eng::VirtualCamera* close = shovelBotVcam.get()) {
+        close->follow = &target;
+        close->look_at = &target;
+        close->set_priority(kShown);
+    }
+    if (eng::VirtualCamera* overview = vcam.get()) overview->set_priority(kHidden);
 }
 
 void GameManager::on_frame() {

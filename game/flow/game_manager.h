@@ -3,10 +3,12 @@
 // base it runs the guided first level (the level number 1): at start-up a close-up on the robot,
 // then the prompts "Aim!", "Choose direction and power" and "Release!" for the first throw; on
 // completion "Great!" and a close-up that follows the first car; the overview again at the win.
+// It directs the two virtual cameras for this: the overview of the park and the close-up.
 //
 // The opening runs once in the manager's life, so a replayed first level shows only the car
 // follow and the overview. Steps that reach into the level skip themselves while no live level
 // controller (or robot, or car) is there: a level change in the middle of the opening is safe.
+#include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "game/flow/base_game_manager.h"
@@ -22,12 +24,23 @@ class TutorialManager;
 class GameManager : public BaseGameManager {
   public:
     // The single instance; null while none lives (a destroyed one counts as absent).
-    static GameManager* Instance() { return _instance.get(); }
+    static GameManager* Instance() { return _instance().get(); }
 
     // Editor-set.
     eng::Ref<game::TutorialManager> TutorialManager;
     // The level number; the first level holds 1.
     eng::Variable<int>* currentLevel = nullptr;
+    // The overview camera, the close-up camera, and the overview's follow and look-at target
+    // (the scene moves it to each level's centre).
+    eng::Ref<eng::VirtualCamera> vcam;
+    eng::Ref<eng::VirtualCamera> shovelBotVcam;
+    eng::Ref<eng::Transform> centerPoint;
+
+    // The camera priorities the manager uses: shown and not shown.
+    static constexpr int kShown = 13;
+    static constexpr int kHidden = 0;
+    // The overview's place relative to centerPoint.
+    static constexpr eng::Vec3 kOverviewOffset{0.0f, 54.1f, -36.5f};
 
     // Run-time.
     bool waitingReleaseInput = false;
@@ -44,7 +57,11 @@ class GameManager : public BaseGameManager {
     void BeginTutorial();
     void BeginAim();
     void ReleaseBot();
+    // Switches to the overview camera.
     void BackToNormalCamera();
+
+    // The base wiring and the cameras; one error line naming what is missing.
+    bool CheckWiring() const;
 
     void on_start() override;
     void on_frame() override;
@@ -57,10 +74,11 @@ class GameManager : public BaseGameManager {
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
     void OpeningCloseUp();
     void SetPrompt(const char* text);
-    // The close-up camera on `target`; the camera rig wires the two virtual cameras here.
+    // The close-up camera on `target`, shown instead of the overview.
     void CloseUpOn(eng::Transform& target);
     bool aimListened_ = false;
-    static eng::Ref<GameManager> _instance;
+    // The live instance of the current world.
+    static eng::Ref<GameManager>& _instance();
 };
 
 }  // namespace game

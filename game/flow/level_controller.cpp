@@ -5,6 +5,7 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "engine/shared/registries.h"
 #include "engine/tween/tween_animation.h"
 #include "game/flow/game_manager.h"
 #include "game/parking/parking_slot.h"
@@ -13,18 +14,21 @@
 
 namespace game {
 
-eng::Ref<LevelController> LevelController::_instance;
+eng::Ref<LevelController>& LevelController::_instance() {
+    static const char key = 0;
+    return eng::Registries::current().get<eng::Ref<LevelController>>(&key);
+}
 
 void LevelController::on_create() {
-    if (_instance) {
+    if (_instance()) {
         scene().destroy(game_object());
         return;
     }
-    _instance = eng::Ref<LevelController>(this);
+    _instance() = eng::Ref<LevelController>(this);
     registered_ = true;
     if (OnStartGameplay) OnStartGameplay->add_listener<&LevelController::StartGameplay>(this);
-    ShovelBot::OnShovelBotStop.add<&LevelController::HasCompleteLevel>(this);
-    ShovelBot::OnChargeChanged.add<&LevelController::CheckCharges>(this);
+    ShovelBot::OnShovelBotStop().add<&LevelController::HasCompleteLevel>(this);
+    ShovelBot::OnChargeChanged().add<&LevelController::CheckCharges>(this);
 }
 
 void LevelController::on_start() {
@@ -35,8 +39,8 @@ void LevelController::on_start() {
 void LevelController::on_destroy() {
     if (!registered_) return;
     if (OnStartGameplay) OnStartGameplay->remove_listener<&LevelController::StartGameplay>(this);
-    ShovelBot::OnShovelBotStop.remove<&LevelController::HasCompleteLevel>(this);
-    ShovelBot::OnChargeChanged.remove<&LevelController::CheckCharges>(this);
+    ShovelBot::OnShovelBotStop().remove<&LevelController::HasCompleteLevel>(this);
+    ShovelBot::OnChargeChanged().remove<&LevelController::CheckCharges>(this);
     // A car destroyed with the level takes its own list with it.
     for (auto& car : Vehicles)
         if (car) car->reachParkingSlot.remove<&LevelController::CheckIfAllVehiclesArrived>(this);
@@ -101,7 +105,7 @@ void LevelController::RunCompletionCheck(int launchesAtStop) {
 
 void LevelController::CompleteLevel() {
     completionStarted_ = true;
-    OnCompleteLevel.raise();
+    OnCompleteLevel().raise();
     start_routine(DispatchVehicles());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/shared/asset.h"
 #include "engine/shared/delegate.h"
+#include "engine/shared/registries.h"
 
 namespace game {
 
@@ -16,11 +17,14 @@ class Vehicle;
 class ShovelBot;
 
 class LevelController : public eng::Behaviour {
-public:
+  public:
     // The current level's controller; null while none lives.
-    static LevelController* Instance() { return _instance.get(); }
-    // Raised once the level is complete, before the cars are sent.
-    static inline eng::Notification<> OnCompleteLevel;
+    static LevelController* Instance() { return _instance().get(); }
+    // Raised once the level is complete, before the cars are sent (in the current world).
+    static eng::Notification<>& OnCompleteLevel() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<>>(&key);
+    }
 
     eng::Channel<>* OnStartGameplay = nullptr;
     std::vector<eng::Ref<ParkingSlot>> ParkingSlots;
@@ -45,12 +49,13 @@ public:
     void on_start() override;
     void on_destroy() override;
 
-private:
+  private:
     void RunCompletionCheck(int launchesAtStop);
     eng::Routine DispatchVehicles();
     void HideArrow();
 
-    static eng::Ref<LevelController> _instance;
+    // The live instance of the current world.
+    static eng::Ref<LevelController>& _instance();
     bool registered_ = false;
     bool completionStarted_ = false;  // CompleteLevel ran in this attempt
     int launchReports_ = 0;           // charge reports that were launches, not recharges

@@ -19,7 +19,9 @@ struct EndlessRunMark {
 };
 }  // namespace
 
-eng::NavSystem* LocalNavMeshBuilder::Navigation() const { return world().services().get<eng::NavSystem>(); }
+eng::NavSystem* LocalNavMeshBuilder::Navigation() const {
+    return world().services().get<eng::NavSystem>();
+}
 
 eng::Bounds LocalNavMeshBuilder::BuildBox(eng::Vec3 trackedPosition, eng::Vec3 size) {
     eng::Vec3 centre;
@@ -43,18 +45,20 @@ void LocalNavMeshBuilder::on_enable() {
 }
 
 void LocalNavMeshBuilder::on_start() {
-    OnRequestNavMeshUpdate.add<&LocalNavMeshBuilder::RequestNavMeshUpdate>(this);
+    OnRequestNavMeshUpdate().add<&LocalNavMeshBuilder::RequestNavMeshUpdate>(this);
 }
 
 void LocalNavMeshBuilder::on_destroy() {
-    OnRequestNavMeshUpdate.remove<&LocalNavMeshBuilder::RequestNavMeshUpdate>(this);
+    OnRequestNavMeshUpdate().remove<&LocalNavMeshBuilder::RequestNavMeshUpdate>(this);
 }
 
 void LocalNavMeshBuilder::on_disable() {
     if (eng::NavSystem* nav = Navigation()) nav->remove_data(m_Instance);
 }
 
-void LocalNavMeshBuilder::RequestNavMeshUpdate() { SingleUpdate(); }
+void LocalNavMeshBuilder::RequestNavMeshUpdate() {
+    SingleUpdate();
+}
 
 void LocalNavMeshBuilder::SingleUpdate() {
     if (_endlessRuns > 0) return;
@@ -73,7 +77,7 @@ void LocalNavMeshBuilder::SetRuntimeNavMeshBuilder(bool enabled) {
 void LocalNavMeshBuilder::UpdateNavMesh(bool asyncUpdate) {
     eng::NavSystem* nav = Navigation();
     if (!nav || !m_NavMesh) return;
-    eng::NavMeshSource::collect(m_Sources);
+    eng::NavMeshSource::collect(world(), m_Sources);
     const eng::NavBuildSettings& settings = nav->build_settings(0);
     const eng::Transform& centre = m_Tracked ? *m_Tracked : transform();
     const eng::Bounds box = BuildBox(centre.position(), m_Size);

@@ -1,7 +1,7 @@
 #pragma once
 // Rebuilds the cars' navigation mesh at run time from every enabled navigation-mesh source (the
 // ground and the walls of the remaining snow) inside a box around a tracked object. Placed once
-// in the scene; the robot asks for rebuilds through OnRequestNavMeshUpdate.
+// in the scene; the robot asks for rebuilds through OnRequestNavMeshUpdate().
 #include <vector>
 
 #include "engine/core/math.h"
@@ -12,12 +12,13 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/shared/delegate.h"
+#include "engine/shared/registries.h"
 #include "engine/time/routine.h"
 
 namespace game {
 
 class LocalNavMeshBuilder : public eng::Behaviour {
-public:
+  public:
     // Centre of the build box; the builder's own transform when empty at enable.
     eng::Ref<eng::Transform> m_Tracked;
     // Size of the build box, world units.
@@ -30,8 +31,11 @@ public:
     eng::NavDataInstance m_Instance;
     // Sources collected from the markers, refilled at every rebuild.
     std::vector<eng::NavBuildSource> m_Sources;
-    // Rebuild request; every live builder runs RequestNavMeshUpdate.
-    static inline eng::Notification<> OnRequestNavMeshUpdate;
+    // Rebuild request; every live builder of the current world runs RequestNavMeshUpdate.
+    static eng::Notification<>& OnRequestNavMeshUpdate() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<>>(&key);
+    }
     // When true, a started run never ends: it rebuilds again as soon as each rebuild completes.
     bool update = false;
     // The rebuild run most recently started.
@@ -55,7 +59,7 @@ public:
     void on_disable() override;
     void on_destroy() override;
 
-private:
+  private:
     eng::Routine CoUpdateMesh();
     eng::NavSystem* Navigation() const;
 

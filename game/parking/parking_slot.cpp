@@ -18,12 +18,12 @@ void ParkingSlot::on_create() {
 void ParkingSlot::on_start() {
     // Stops during the slot's first second are not its business; the level controller still asks.
     TimedSequence::CreateSequence(this, 1.0f, [this] {
-        if (!vehicleHasArrived) ShovelBot::OnShovelBotStop.add<&ParkingSlot::ShovelBotStop>(this);
+        if (!vehicleHasArrived) ShovelBot::OnShovelBotStop().add<&ParkingSlot::ShovelBotStop>(this);
     });
 }
 
 void ParkingSlot::on_destroy() {
-    ShovelBot::OnShovelBotStop.remove<&ParkingSlot::ShovelBotStop>(this);
+    ShovelBot::OnShovelBotStop().remove<&ParkingSlot::ShovelBotStop>(this);
     if (registered_ && OnStartGameplay)
         OnStartGameplay->remove_listener<&ParkingSlot::StartGameplay>(this);
     registered_ = false;
@@ -76,7 +76,7 @@ void ParkingSlot::SetCleaned() {
 
 void ParkingSlot::SetVehicleArrived() {
     vehicleHasArrived = true;
-    ShovelBot::OnShovelBotStop.remove<&ParkingSlot::ShovelBotStop>(this);
+    ShovelBot::OnShovelBotStop().remove<&ParkingSlot::ShovelBotStop>(this);
 }
 
 void ParkingSlot::on_frame() {

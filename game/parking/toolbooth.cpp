@@ -10,12 +10,12 @@
 namespace game {
 
 void Toolbooth::on_create() {
-    LevelController::OnCompleteLevel.add<&Toolbooth::ToggleOpenToolBooth>(this);
+    LevelController::OnCompleteLevel().add<&Toolbooth::ToggleOpenToolBooth>(this);
     registered_ = true;
 }
 
 void Toolbooth::on_destroy() {
-    if (registered_) LevelController::OnCompleteLevel.remove<&Toolbooth::ToggleOpenToolBooth>(this);
+    if (registered_) LevelController::OnCompleteLevel().remove<&Toolbooth::ToggleOpenToolBooth>(this);
     registered_ = false;
 }
 

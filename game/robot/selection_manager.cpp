@@ -10,11 +10,11 @@
 namespace game {
 
 void SelectionManager::on_create() {
-    OnChangeSelection.add<&SelectionManager::ChangeSelection>(this);
+    OnChangeSelection().add<&SelectionManager::ChangeSelection>(this);
 }
 
 void SelectionManager::on_destroy() {
-    OnChangeSelection.remove<&SelectionManager::ChangeSelection>(this);
+    OnChangeSelection().remove<&SelectionManager::ChangeSelection>(this);
 }
 
 void SelectionManager::on_frame() {
@@ -22,12 +22,12 @@ void SelectionManager::on_frame() {
     if (currentGameState->Value() != GameState::Playing || UtilReferences::IsPointerOverUI(w))
         return;
     if (UtilReferences::PointerDown(w))
-        TrySelect(
-            eng::Vec2(UtilReferences::_initialPointerPos.x, UtilReferences::_initialPointerPos.y));
+        TrySelect(eng::Vec2(UtilReferences::_initialPointerPos(w).x,
+                            UtilReferences::_initialPointerPos(w).y));
     if (UtilReferences::PointerUp(w) && currentSelected) {
         currentSelected->OnDeselect();
         currentSelected.reset();
-        OnChangeSelection.raise(nullptr);
+        OnChangeSelection().raise(nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/shared/delegate.h"
+#include "engine/shared/registries.h"
 #include "game/flow/game_state.h"
 #include "game/robot/selectable_base.h"
 
@@ -19,8 +20,12 @@ class SelectionManager : public eng::Behaviour {
     GameStateVariable* currentGameState = nullptr;
     std::uint32_t selectionLayer = 0;  // layer mask the ray can hit
     eng::Ref<SelectableBase> currentSelected;
-    // Every selection manager listens through ChangeSelection; the argument may be empty.
-    static inline eng::Notification<SelectableBase*> OnChangeSelection;
+    // Every selection manager of the current world listens through ChangeSelection; the argument
+    // may be empty.
+    static eng::Notification<SelectableBase*>& OnChangeSelection() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<SelectableBase*>>(&key);
+    }
 
     void ChangeSelection(SelectableBase* selectable);
     void TrySelect(eng::Vec2 screenPosition);

@@ -74,8 +74,8 @@ eng::Routine ShovelBot::StartUp() {
     if (OnBeginCut) OnBeginCut->raise();
     SetAllowCut(true);
     co_await eng::wait_seconds(kAnnounceDelay);
-    OnInitMaxAttempts.raise(maxThrowAttempts);
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    OnInitMaxAttempts().raise(maxThrowAttempts);
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     UpdateNavmesh();
 }
 
@@ -88,7 +88,7 @@ eng::Routine ShovelBot::CoUpdateNavmesh() {
     // a fresh run every time keeps the refresh from allocating.
     for (;;) {
         co_await eng::wait_seconds(kNavmeshInterval);
-        LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+        LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     }
 }
 
@@ -106,7 +106,7 @@ void ShovelBot::ResetBot() {
     SetCanMove(false);
     SetVisualEnabled(true);
     currentThrowAttempt = 0;
-    OnResetCharges.raise();
+    OnResetCharges().raise();
     transform().set_local_euler_angles(eng::Vec3(0.0f));
     TimedSequence::CreateSequence(this, kUnfreezeDelay, [this] {
         SetCanMove(true);
@@ -146,7 +146,7 @@ void ShovelBot::on_frame() {
     if (aiming && beginAim) {
         beginPlay = true;
         AimStep();
-        OnBeginAim.raise();
+        OnBeginAim().raise();
     }
     if (UtilReferences::PointerUp(w) && beginAim) {
         beginAim = false;
@@ -176,7 +176,7 @@ void ShovelBot::Launch() {
                          ? eng::normalized(_direction) * currentAccumulatedForce
                          : eng::Vec3(0.0f));
     ++currentThrowAttempt;
-    OnChargeChanged.raise(maxThrowAttempts - currentThrowAttempt, false);
+    OnChargeChanged().raise(maxThrowAttempts - currentThrowAttempt, false);
     BotVisual& visual = *currentBotVisual;
     if (currentThrowAttempt != maxThrowAttempts) {
         visual.SetMoveAnimationEnabled(true);
@@ -198,7 +198,7 @@ void ShovelBot::on_physics_step() {
 
 void ShovelBot::StopDetection(float s) {
     if (s < minSpeed && !requestedUpdate) {
-        OnShovelBotStop.raise();
+        OnShovelBotStop().raise();
         requestedUpdate = true;
         if (currentThrowAttempt < maxThrowAttempts) currentBotVisual->SetIdle();
     } else if (s > minSpeed && requestedUpdate) {
@@ -251,11 +251,15 @@ void ShovelBot::on_trigger_exit(eng::Collider& other) {
 void ShovelBot::Recharge() {
     BotVisual& visual = *currentBotVisual;
     eng::ParticleSystem& fx = *visual.pickBatteryFX;
-    if (fx.transform().parent()) fx.transform().set_parent(nullptr, true);
+    if (fx.transform().parent()) {
+        fx.transform().set_parent(nullptr, true);
+        // Left behind where the battery was, out of the robot's tree: it goes with the robot.
+        _pickBatteryFXObject = &fx.game_object();
+    }
     fx.transform().set_position(transform().position());
     fx.play();
     --currentThrowAttempt;
-    OnChargeChanged.raise(maxThrowAttempts - currentThrowAttempt, true);
+    OnChargeChanged().raise(maxThrowAttempts - currentThrowAttempt, true);
     if (visual.smokeFX->is_playing()) {
         visual.smokeFX->stop();
         visual.SetDeathAnimationEnable(false);
@@ -269,6 +273,7 @@ void ShovelBot::on_disable() {
 
 void ShovelBot::on_destroy() {
     if (eng::GameObject* pivot = _aimPivotObject.get()) scene().destroy(*pivot);
+    if (eng::GameObject* fx = _pickBatteryFXObject.get()) scene().destroy(*fx);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "engine/shared/delegate.h"
+#include "engine/shared/registries.h"
 #include "engine/time/routine.h"
 #include "game/robot/selectable_base.h"
 
@@ -60,13 +61,29 @@ class ShovelBot : public SelectableBase {
     bool canMove = true;
     eng::Ref<BotVisual> currentBotVisual;
     std::vector<eng::Ref<Dirt>> _dirts;
-    // Shared by all robots.
-    static inline eng::Notification<> OnBeginAim;
+    // Shared by all robots of the current world.
+    static eng::Notification<>& OnBeginAim() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<>>(&key);
+    }
     bool beginAim = false;
-    static inline eng::Notification<> OnShovelBotStop;
-    static inline eng::Notification<int> OnInitMaxAttempts;
-    static inline eng::Notification<> OnResetCharges;
-    static inline eng::Notification<int, bool> OnChargeChanged;  // charges left, is-recharge
+    static eng::Notification<>& OnShovelBotStop() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<>>(&key);
+    }
+    static eng::Notification<int>& OnInitMaxAttempts() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<int>>(&key);
+    }
+    static eng::Notification<>& OnResetCharges() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<>>(&key);
+    }
+    // Charges left, and whether the change is a recharge.
+    static eng::Notification<int, bool>& OnChargeChanged() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<int, bool>>(&key);
+    }
     bool beginPlay = false;
     eng::RoutineHandle navmeshTask;
     float minSpeed = 0.1f;
@@ -104,6 +121,7 @@ class ShovelBot : public SelectableBase {
     eng::Routine StartUp();
     eng::Routine CoUpdateNavmesh();
     eng::Ref<eng::GameObject> _aimPivotObject;
+    eng::Ref<eng::GameObject> _pickBatteryFXObject;  // detached at the first pick-up
     void SetAllowCut(bool v) {
         if (AllowCut) AllowCut->set(v);
     }

@@ -7,10 +7,12 @@
 
 namespace game {
 
-eng::Vec3 UtilReferences::_initialPointerPos{0.0f};
-eng::Ref<eng::Camera> UtilReferences::_mainCamera;
-
 namespace {
+struct PointerState {
+    eng::Vec3 initialPointerPos{0.0f};
+    eng::Ref<eng::Camera> mainCamera;
+};
+
 const eng::Touch* first_touch(eng::World& world) {
     const eng::Input* input = world.services().get<eng::Input>();
     if (!input || input->touch_count() == 0) return nullptr;
@@ -18,15 +20,24 @@ const eng::Touch* first_touch(eng::World& world) {
 }
 }  // namespace
 
+eng::Vec3& UtilReferences::_initialPointerPos(eng::World& world) {
+    return world.registries().get<PointerState>().initialPointerPos;
+}
+
+eng::Ref<eng::Camera>& UtilReferences::_mainCamera(eng::World& world) {
+    return world.registries().get<PointerState>().mainCamera;
+}
+
 eng::Camera* UtilReferences::GetMainCamera(eng::World& world) {
-    if (!_mainCamera) _mainCamera = eng::Camera::find_main(world.scene());
-    return _mainCamera.get();
+    eng::Ref<eng::Camera>& cached = _mainCamera(world);
+    if (!cached) cached = eng::Camera::find_main(world.scene());
+    return cached.get();
 }
 
 bool UtilReferences::PointerDown(eng::World& world) {
     const eng::Touch* t = first_touch(world);
     if (!t) return false;
-    _initialPointerPos = eng::Vec3(t->position.x, t->position.y, 0.0f);
+    _initialPointerPos(world) = eng::Vec3(t->position.x, t->position.y, 0.0f);
     return t->phase == eng::TouchPhase::Began;
 }
 

@@ -17,9 +17,9 @@ namespace game {
 class UtilReferences {
   public:
     // Screen position (x, y, 0) of the first touch, stored by every PointerDown call while a
-    // touch exists, whatever its phase.
-    static eng::Vec3 _initialPointerPos;
-    static eng::Ref<eng::Camera> _mainCamera;
+    // touch exists, whatever its phase. Kept per world, as is the camera cache.
+    static eng::Vec3& _initialPointerPos(eng::World& world);
+    static eng::Ref<eng::Camera>& _mainCamera(eng::World& world);
 
     // The cached main camera; refilled from the object tagged "MainCamera" when the cache is
     // empty or its camera was destroyed. Null when the scene has none.

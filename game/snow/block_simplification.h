@@ -1,8 +1,8 @@
 #pragma once
 // Outline simplification for one block (Ramer-Douglas-Peucker that never removes points on the
 // block's border) and the split of an outline into the runs that do not lie along that border.
-// The bounds are shared state: the snow field writes them before it rebuilds each block, on the
-// main thread only.
+// The bounds are per-thread state: the snow field writes them before it rebuilds each block (worlds
+// on other threads have their own).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,8 +17,8 @@ struct BlockSimplification {
     // In integer units. Zero: simplification is off and Execute removes nothing.
     static inline std::int64_t epsilon = 0;
     // Lower-left and upper-right corner of the block being processed.
-    static inline IntPoint currentLowerPoint{};
-    static inline IntPoint currentUpperPoint{};
+    static inline thread_local IntPoint currentLowerPoint{};
+    static inline thread_local IntPoint currentUpperPoint{};
 
     static std::int32_t GetMask(IntPoint p);
     // Strictly inside the current bounds by more than epsilon on every side.

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/shared/registries.h"
+#include "engine/time/world.h"
+
 namespace game {
 
 DestructibleTerrainManager& DestructibleTerrainManager::Instance() {
-    static DestructibleTerrainManager instance;
-    return instance;
+    return eng::Registries::current().get<DestructibleTerrainManager>();
+}
+
+DestructibleTerrainManager& DestructibleTerrainManager::Instance(eng::World& world) {
+    return world.registries().get<DestructibleTerrainManager>();
 }
 
 void DestructibleTerrainManager::AddSubject(IDestructible* subject) {

@@ -1,19 +1,28 @@
 #pragma once
-// The dispatcher between clip shapes and snow fields: a plain object that lives for the whole
-// run. Fields register themselves as subjects while they exist; a clip shape hands itself to
-// Clip, which passes it to every subject.
+// The dispatcher between clip shapes and snow fields: a plain object, one per world, that lives
+// as long as its world. Fields register themselves as subjects while they exist; a clip shape
+// hands itself to Clip, which passes it to every subject.
 #include <vector>
 
 #include "game/snow/clip_types.h"
+
+namespace eng {
+class World;
+}
 
 namespace game {
 
 class RuntimeCircleClipper;
 
 class DestructibleTerrainManager {
-public:
-    // Created on first use.
+  public:
+    DestructibleTerrainManager() = default;
+    DestructibleTerrainManager(const DestructibleTerrainManager&) = delete;
+    DestructibleTerrainManager& operator=(const DestructibleTerrainManager&) = delete;
+
+    // The current world's (see eng::Registries), or `world`'s; created on first use.
     static DestructibleTerrainManager& Instance();
+    static DestructibleTerrainManager& Instance(eng::World& world);
 
     // No duplicate check: a field built twice is listed twice until it is destroyed.
     void AddSubject(IDestructible* subject);
@@ -29,9 +38,9 @@ public:
     const std::vector<IDestructible*>& subjectList() const { return subjectList_; }
     const std::vector<RuntimeCircleClipper*>& circleClipper() const { return circleClipper_; }
 
-private:
-    DestructibleTerrainManager() = default;
-    std::vector<IDestructible*> subjectList_;  // not owned: each field removes itself at destruction
+  private:
+    std::vector<IDestructible*>
+        subjectList_;  // not owned: each field removes itself at destruction
     std::vector<RuntimeCircleClipper*> circleClipper_;
 };
 

@@ -28,7 +28,9 @@ eng::MeshPtr make_face_quad(float width, float height) {
 
 }  // namespace
 
-DestructibleTrunk::~DestructibleTrunk() { LeaveTerrainManager(); }
+DestructibleTrunk::~DestructibleTrunk() {
+    LeaveTerrainManager();
+}
 
 void DestructibleTrunk::on_create() {
     if (OnStartGameplay) OnStartGameplay->add_listener<&DestructibleTrunk::Init>(this);
@@ -42,7 +44,7 @@ void DestructibleTrunk::on_destroy() {
 void DestructibleTrunk::LeaveTerrainManager() {
     // Every build adds the field once more; all of those entries go, so the manager never keeps
     // a pointer to a field that no longer exists.
-    auto& manager = DestructibleTerrainManager::Instance();
+    auto& manager = DestructibleTerrainManager::Instance(world());
     const auto& list = manager.subjectList();
     while (std::find(list.begin(), list.end(), static_cast<IDestructible*>(this)) != list.end())
         manager.RemoveSubject(this);
@@ -57,7 +59,8 @@ void DestructibleTrunk::ReportMissingWiring() {
     if (!renderer) missing += " renderer";
     if (missing.empty()) return;
     reportedWiring_ = true;
-    eng::log::error("DestructibleTrunk " + game_object().name() + ": missing references:" + missing);
+    eng::log::error("DestructibleTrunk " + game_object().name() +
+                    ": missing references:" + missing);
 }
 
 eng::Vec2 DestructibleTrunk::Origin() const {
@@ -75,10 +78,11 @@ void DestructibleTrunk::CleanChild(eng::Transform* parent) {
 void DestructibleTrunk::Init() {
     ReportMissingWiring();
     CleanChild(meshParents.get());
-    DestructibleTerrainManager::Instance().AddSubject(this);
+    DestructibleTerrainManager::Instance(world()).AddSubject(this);
     if (auto valid = TrunkGrid::Validate(blockSize, resolutionX, resolutionY, depth); !valid) {
         // A field that cannot be built has no blocks, so every later cut finds nothing to do.
-        eng::log::error("DestructibleTrunk " + game_object().name() + ": " + valid.error().message());
+        eng::log::error("DestructibleTrunk " + game_object().name() + ": " +
+                        valid.error().message());
         grid = TrunkGrid();
         return;
     }
@@ -99,7 +103,8 @@ void DestructibleTrunk::Initialize() {
     if (renderer) {
         // Fetching the target also clears it, so a new build never shows an old level's cuts.
         eng::RenderTargetPtr faceTexture = renderer->GetRenderTexture();
-        if (const eng::MaterialPtr& own = faceRenderer.material()) own->set_texture("_MainTex", faceTexture);
+        if (const eng::MaterialPtr& own = faceRenderer.material())
+            own->set_texture("_MainTex", faceTexture);
     }
     faceRenderer.cast_shadows = false;
 
@@ -136,7 +141,8 @@ void DestructibleTrunk::ExecuteClip(IClip& clip, ClipType clipType) {
     if (!grid.ExecuteClip(clip, clipType, origin)) return;
     UpdateEdgeMesh();
     if (renderer)
-        renderer->DrawBrushInTrunkSpace(clip.GetMesh(), origin, {grid.width, grid.height}, clipType);
+        renderer->DrawBrushInTrunkSpace(clip.GetMesh(), origin, {grid.width, grid.height},
+                                        clipType);
 }
 
 }  // namespace game

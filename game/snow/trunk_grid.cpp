@@ -36,7 +36,8 @@ eng::Result<void> TrunkGrid::Validate(float size, std::int32_t resX, std::int32_
     if (resX < 1) return eng::Error{"", "resolutionX", "at least 1 block column"};
     if (resY < 1) return eng::Error{"", "resolutionY", "at least 1 block row"};
     if (static_cast<std::int64_t>(resX) * resY > kMaxBlocks)
-        return eng::Error{"", "resolutionX", "at most " + std::to_string(kMaxBlocks) + " blocks in all"};
+        return eng::Error{"", "resolutionX",
+                          "at most " + std::to_string(kMaxBlocks) + " blocks in all"};
     if (!std::isfinite(d)) return eng::Error{"", "depth", "a finite wall height"};
     return {};
 }
@@ -52,15 +53,30 @@ void TrunkGrid::Initialize(float size, std::int32_t resX, std::int32_t resY, flo
 
     blocks.clear();
     blocks.resize(static_cast<std::size_t>(resX) * static_cast<std::size_t>(resY));
-    vertexBase_.assign(blocks.size() + 1, 0);
-    indexBase_.assign(blocks.size() + 1, 0);
+    parts_.assign(blocks.size(), Part{});
+    isChanged_.assign(blocks.size(), 0);
+    changed_.clear();
+    liveVertices_ = liveTriangles_ = 0;
+    laidOut_ = false;
     for (std::int32_t x = 0; x < resX; ++x) {
         for (std::int32_t y = 0; y < resY; ++y) {
             UpdateBlockBounds(x, y);
-            Block(x, y).UpdateSubEdgeMesh(PolygonSet{BlockSquare(x, y)}, depth);
+            SetWalls(Index(x, y), PolygonSet{BlockSquare(x, y)});
         }
     }
-    changedFrom_ = 0;
+}
+
+void TrunkGrid::SetWalls(std::size_t index, PolygonSet&& polygons) {
+    DestructibleBlock& b = blocks[index];
+    liveVertices_ -= b.subVertices.size();
+    liveTriangles_ -= b.subTriangles.size() / 3;
+    b.UpdateSubEdgeMesh(std::move(polygons), depth);
+    liveVertices_ += b.subVertices.size();
+    liveTriangles_ += b.subTriangles.size() / 3;
+    if (!isChanged_[index]) {
+        isChanged_[index] = 1;
+        changed_.push_back(index);
+    }
 }
 
 Polygon TrunkGrid::BlockSquare(std::int32_t x, std::int32_t y) const {
@@ -79,13 +95,15 @@ void TrunkGrid::UpdateBlockBounds(std::int32_t x, std::int32_t y) const {
     BlockSimplification::currentUpperPoint = IntPoint(S * ux, S * uy);
 }
 
-std::optional<BlockRange> TrunkGrid::BlockRangeOf(const ClipBounds& bounds, eng::Vec2 origin) const {
+std::optional<BlockRange> TrunkGrid::BlockRangeOf(const ClipBounds& bounds,
+                                                  eng::Vec2 origin) const {
     const float bs = blockSize;
     const float qx0 = (bounds.lowerPoint.x - origin.x) / bs;
     const float qy0 = (bounds.lowerPoint.y - origin.y) / bs;
     const float qx1 = (bounds.upperPoint.x - origin.x) / bs;
     const float qy1 = (bounds.upperPoint.y - origin.y) / bs;
-    if (std::isnan(qx0) || std::isnan(qy0) || std::isnan(qx1) || std::isnan(qy1)) return std::nullopt;
+    if (std::isnan(qx0) || std::isnan(qy0) || std::isnan(qx1) || std::isnan(qy1))
+        return std::nullopt;
     BlockRange r;
     r.x0 = std::max(0, trunc_clamped(qx0));
     if (r.x0 > resolutionX - 1) return std::nullopt;
@@ -116,7 +134,7 @@ bool TrunkGrid::ExecuteClip(const IClip& clip, ClipType clipType, eng::Vec2 orig
             const eng::Vec2 centre(origin.x + (static_cast<float>(x) + 0.5f) * bs,
                                    origin.y + (static_cast<float>(y) + 0.5f) * bs);
             if (!clip.CheckBlockOverlapping(centre, bs)) continue;
-            DestructibleBlock& block = Block(x, y);
+            const DestructibleBlock& block = Block(x, y);
             PolygonSet result;
             {
                 // The library's success flag is not used: the result holds whatever it produced.
@@ -134,49 +152,120 @@ bool TrunkGrid::ExecuteClip(const IClip& clip, ClipType clipType, eng::Vec2 orig
                                 ClipperLib::pftNonZero);
             }
             UpdateBlockBounds(x, y);
-            block.UpdateSubEdgeMesh(std::move(result), depth);
-            MarkChanged(Index(x, y));
+            SetWalls(Index(x, y), std::move(result));
         }
     }
     return true;
 }
 
-void TrunkGrid::MarkChanged(std::size_t index) { changedFrom_ = std::min(changedFrom_, index); }
-
-std::size_t TrunkGrid::VertexCount() const {
-    std::size_t v = 0;
-    for (const DestructibleBlock& b : blocks) v += b.subVertices.size();
-    return v;
+namespace {
+// Room for a block's walls: what they need now and half as much again, so that the next few cuts
+// through the block fit where it is.
+std::size_t RoomFor(std::size_t used) {
+    return used == 0 ? 0 : (used + used / 2 + 3) / 4 * 4;
 }
+}  // namespace
 
 void TrunkGrid::UpdateEdgeMesh() {
     eng::Mesh& m = *edgeMesh;
-    const std::size_t from = std::min(changedFrom_, blocks.size());
-    // The arrays must still hold what the last merge wrote up to the first changed block.
-    const bool keepHead = m.vertices.size() >= vertexBase_[from] && m.triangles.size() >= indexBase_[from];
-    const std::size_t first = keepHead ? from : 0;
+    if (changed_.empty() && laidOut_) return;
+    if (liveVertices_ == 0) {
+        // No snow left: no walls at all.
+        if (!m.vertices.empty() || !m.triangles.empty() || !laidOut_) m.clear();
+        parts_.assign(blocks.size(), Part{});
+        abandonedRoom_ = 0;
+        laidOut_ = true;
+    } else if (!laidOut_ || abandonedRoom_ > std::max<std::size_t>(liveVertices_, 4096)) {
+        LayOutAfresh();
+        m.mark_changed();
+    } else {
+        for (std::size_t i : changed_) {
+            const Part& p = parts_[i];
+            if (blocks[i].subVertices.size() > p.vertexRoom ||
+                blocks[i].subTriangles.size() / 3 > p.triangleRoom)
+                MoveToEnd(i);
+            WriteBlock(i);
+        }
+        m.mark_changed();
+    }
+    for (std::size_t i : changed_) isChanged_[i] = 0;
+    changed_.clear();
+}
 
-    for (std::size_t i = first; i < blocks.size(); ++i) {
-        vertexBase_[i + 1] = vertexBase_[i] + blocks[i].subVertices.size();
-        indexBase_[i + 1] = indexBase_[i] + blocks[i].subTriangles.size();
+void TrunkGrid::LayOutAfresh() {
+    eng::Mesh& m = *edgeMesh;
+    std::size_t v = 0, t = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        Part& p = parts_[i];
+        p = Part{};
+        p.vertexStart = v;
+        p.vertexRoom = RoomFor(blocks[i].subVertices.size());
+        p.triangleStart = t;
+        p.triangleRoom = RoomFor(blocks[i].subTriangles.size() / 3);
+        v += p.vertexRoom;
+        t += p.triangleRoom;
     }
-    const std::size_t V = vertexBase_[blocks.size()];
-    const std::size_t T = indexBase_[blocks.size()];
-    m.vertices.resize(V);
-    m.uv.resize(V);
-    m.normals.resize(V);
-    m.triangles.resize(T);
-    for (std::size_t i = first; i < blocks.size(); ++i) {
-        const DestructibleBlock& b = blocks[i];
-        const std::size_t vb = vertexBase_[i];
-        std::copy(b.subVertices.begin(), b.subVertices.end(), m.vertices.begin() + static_cast<std::ptrdiff_t>(vb));
-        std::copy(b.subTexCoords.begin(), b.subTexCoords.end(), m.uv.begin() + static_cast<std::ptrdiff_t>(vb));
-        std::copy(b.subNormals.begin(), b.subNormals.end(), m.normals.begin() + static_cast<std::ptrdiff_t>(vb));
-        auto out = m.triangles.begin() + static_cast<std::ptrdiff_t>(indexBase_[i]);
-        for (std::int32_t t : b.subTriangles) *out++ = static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(vb);
+    m.vertices.assign(v, eng::Vec3(0.0f));
+    m.uv.assign(v, eng::Vec2(0.0f));
+    m.normals.assign(v, eng::Vec3(0.0f));
+    m.triangles.resize(t * 3);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Part& p = parts_[i];
+        const auto placeholder = static_cast<std::uint32_t>(p.vertexStart);
+        std::fill_n(m.triangles.begin() + static_cast<std::ptrdiff_t>(p.triangleStart * 3),
+                    p.triangleRoom * 3, placeholder);
+        WriteBlock(i);
     }
-    m.mark_changed();
-    changedFrom_ = blocks.size();
+    abandonedRoom_ = 0;
+    laidOut_ = true;
+}
+
+void TrunkGrid::MoveToEnd(std::size_t index) {
+    eng::Mesh& m = *edgeMesh;
+    Part& p = parts_[index];
+    // The old stretch keeps nothing: zero vertices and placeholders.
+    std::fill_n(m.vertices.begin() + static_cast<std::ptrdiff_t>(p.vertexStart), p.vertexUsed,
+                eng::Vec3(0.0f));
+    std::fill_n(m.triangles.begin() + static_cast<std::ptrdiff_t>(p.triangleStart * 3),
+                p.triangleUsed * 3, static_cast<std::uint32_t>(p.vertexStart));
+    abandonedRoom_ += p.vertexRoom;
+    const DestructibleBlock& b = blocks[index];
+    p = Part{};
+    p.vertexStart = m.vertices.size();
+    p.vertexRoom = RoomFor(b.subVertices.size());
+    p.triangleStart = m.triangles.size() / 3;
+    p.triangleRoom = RoomFor(b.subTriangles.size() / 3);
+    m.vertices.resize(p.vertexStart + p.vertexRoom, eng::Vec3(0.0f));
+    m.uv.resize(m.vertices.size(), eng::Vec2(0.0f));
+    m.normals.resize(m.vertices.size(), eng::Vec3(0.0f));
+    m.triangles.resize((p.triangleStart + p.triangleRoom) * 3,
+                       static_cast<std::uint32_t>(p.vertexStart));
+}
+
+// Writes the block's walls into its stretch and clears what its previous walls used beyond them.
+void TrunkGrid::WriteBlock(std::size_t index) {
+    eng::Mesh& m = *edgeMesh;
+    Part& p = parts_[index];
+    const DestructibleBlock& b = blocks[index];
+    const std::size_t nv = b.subVertices.size(), nt = b.subTriangles.size() / 3;
+    const auto vb = static_cast<std::ptrdiff_t>(p.vertexStart);
+    std::copy(b.subVertices.begin(), b.subVertices.end(), m.vertices.begin() + vb);
+    std::copy(b.subTexCoords.begin(), b.subTexCoords.end(), m.uv.begin() + vb);
+    std::copy(b.subNormals.begin(), b.subNormals.end(), m.normals.begin() + vb);
+    if (p.vertexUsed > nv) {
+        const auto from = vb + static_cast<std::ptrdiff_t>(nv);
+        const std::size_t n = p.vertexUsed - nv;
+        std::fill_n(m.vertices.begin() + from, n, eng::Vec3(0.0f));
+        std::fill_n(m.uv.begin() + from, n, eng::Vec2(0.0f));
+        std::fill_n(m.normals.begin() + from, n, eng::Vec3(0.0f));
+    }
+    auto out = m.triangles.begin() + static_cast<std::ptrdiff_t>(p.triangleStart * 3);
+    const auto base = static_cast<std::uint32_t>(p.vertexStart);
+    for (std::size_t k = 0; k < nt * 3; ++k)
+        *out++ = static_cast<std::uint32_t>(b.subTriangles[k]) + base;
+    if (p.triangleUsed > nt) std::fill_n(out, (p.triangleUsed - nt) * 3, base);
+    p.vertexUsed = nv;
+    p.triangleUsed = nt;
 }
 
 }  // namespace game

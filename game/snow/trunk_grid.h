@@ -24,7 +24,7 @@ struct BlockRange {
 };
 
 class TrunkGrid {
-public:
+  public:
     TrunkGrid();
 
     float blockSize = 0.0f;
@@ -35,7 +35,12 @@ public:
     float width = 0.0f;   // resolutionX * blockSize
     float height = 0.0f;  // resolutionY * blockSize
     std::vector<DestructibleBlock> blocks;
-    eng::MeshPtr edgeMesh;  // all block walls merged, in block order
+    // Every block's walls in one mesh. Each block owns a fixed stretch of the arrays with room
+    // to grow, so a cut rewrites only the blocks it touched: unused room holds zero vertices and
+    // placeholder triangles (three times one index), which draw nothing and which the navigation
+    // build ignores. A block outgrowing its stretch moves to the end; when the moved-out room
+    // outweighs the walls, everything is laid out afresh. No snow left: an empty mesh.
+    eng::MeshPtr edgeMesh;
 
     // The sizes a field may have: blockSize finite and positive, each resolution at least 1 and
     // the whole grid small enough to allocate and to keep integer coordinates in range.
@@ -43,7 +48,8 @@ public:
                                       std::int32_t resolutionY, float depth);
 
     // Fresh blocks, each its full square with its walls. Sizes must pass Validate.
-    void Initialize(float blockSize, std::int32_t resolutionX, std::int32_t resolutionY, float depth);
+    void Initialize(float blockSize, std::int32_t resolutionX, std::int32_t resolutionY,
+                    float depth);
 
     // The blocks a clip with these bounds may reach, or nothing when they lie wholly outside
     // the grid (or are not finite). Quotients truncate toward zero.
@@ -60,22 +66,34 @@ public:
     Polygon BlockSquare(std::int32_t x, std::int32_t y) const;
     DestructibleBlock& Block(std::int32_t x, std::int32_t y) { return blocks[Index(x, y)]; }
 
-    // Sum of the blocks' wall vertex counts: zero once no snow is left anywhere.
-    std::size_t VertexCount() const;
-    // Rewrites edgeMesh from the blocks. Blocks before the first one changed since the last merge
-    // keep their place in the arrays, so only the tail is copied.
+    // Sum of the blocks' wall vertex counts (kept as blocks change): zero once no snow is left.
+    std::size_t VertexCount() const { return liveVertices_; }
+    // Writes the walls of the blocks changed since the last merge into edgeMesh.
     void UpdateEdgeMesh();
 
-private:
+  private:
     std::size_t Index(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::size_t>(x) + static_cast<std::size_t>(resolutionX) * static_cast<std::size_t>(y);
+        return static_cast<std::size_t>(x) +
+               static_cast<std::size_t>(resolutionX) * static_cast<std::size_t>(y);
     }
-    void MarkChanged(std::size_t index);
+    // Where a block's walls live in edgeMesh (vertices; triangles counted as triangles).
+    struct Part {
+        std::size_t vertexStart = 0, vertexRoom = 0, vertexUsed = 0;
+        std::size_t triangleStart = 0, triangleRoom = 0, triangleUsed = 0;
+    };
+    void SetWalls(std::size_t index, PolygonSet&& polygons);
+    void LayOutAfresh();
+    void WriteBlock(std::size_t index);
+    void MoveToEnd(std::size_t index);
 
-    Polygon clipPolygon_;                  // reused between cuts
-    std::vector<std::size_t> vertexBase_;  // per block, from the last merge
-    std::vector<std::size_t> indexBase_;
-    std::size_t changedFrom_ = 0;  // lowest block index changed since the last merge
+    Polygon clipPolygon_;  // reused between cuts
+    std::vector<Part> parts_;
+    std::vector<std::size_t> changed_;  // blocks changed since the last merge, each once
+    std::vector<char> isChanged_;
+    std::size_t liveVertices_ = 0;
+    std::size_t liveTriangles_ = 0;
+    std::size_t abandonedRoom_ = 0;  // vertex room left behind by blocks that moved to the end
+    bool laidOut_ = false;
 };
 
 }  // namespace game

@@ -8,13 +8,13 @@
 namespace game {
 
 void BatteryUI::on_create() {
-    ShovelBot::OnInitMaxAttempts.add<&BatteryUI::InitMaxAttempts>(this);
-    ShovelBot::OnChargeChanged.add<&BatteryUI::ChargeChanged>(this);
+    ShovelBot::OnInitMaxAttempts().add<&BatteryUI::InitMaxAttempts>(this);
+    ShovelBot::OnChargeChanged().add<&BatteryUI::ChargeChanged>(this);
 }
 
 void BatteryUI::on_destroy() {
-    ShovelBot::OnInitMaxAttempts.remove<&BatteryUI::InitMaxAttempts>(this);
-    ShovelBot::OnChargeChanged.remove<&BatteryUI::ChargeChanged>(this);
+    ShovelBot::OnInitMaxAttempts().remove<&BatteryUI::InitMaxAttempts>(this);
+    ShovelBot::OnChargeChanged().remove<&BatteryUI::ChargeChanged>(this);
 }
 
 BatteryChargeElement* BatteryUI::Cell(int index) const {

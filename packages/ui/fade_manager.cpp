@@ -3,14 +3,18 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/shared/registries.h"
 #include "engine/time/world.h"
 
 namespace game {
 
-eng::Ref<FadeManager> FadeManager::_instance;
+eng::Ref<FadeManager>& FadeManager::_instance() {
+    static const char key = 0;
+    return eng::Registries::current().get<eng::Ref<FadeManager>>(&key);
+}
 
 void FadeManager::on_create() {
-    _instance = eng::Ref<FadeManager>(this);
+    _instance() = eng::Ref<FadeManager>(this);
 }
 
 void FadeManager::on_start() {

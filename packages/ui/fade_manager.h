@@ -24,7 +24,7 @@ class FadeManager : public eng::Behaviour {
     using Callback = std::function<void()>;
 
     // The most recently created fade manager, or null.
-    static FadeManager* Instance() { return _instance.get(); }
+    static FadeManager* Instance() { return _instance().get(); }
 
     eng::Ref<eng::Image> fadeImage;
     bool startFaded = false;
@@ -66,7 +66,8 @@ class FadeManager : public eng::Behaviour {
     float D() const { return fadeDuration.get(); }
     Callback Raise(Event* e) const;
     Callback Checked(Callback c) const;
-    static eng::Ref<FadeManager> _instance;
+    // The live instance of the current world.
+    static eng::Ref<FadeManager>& _instance();
 };
 
 }  // namespace game

@@ -1,8 +1,12 @@
 #include "platform/sdl_gl/gl_device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <cstddef>
 #include <cstring>
@@ -17,6 +21,22 @@
 namespace eng {
 
 namespace {
+
+// WebGL 2 is OpenGL ES 3.0: the same shaders under another version line. It has no texture
+// swizzle and filters half floats only, so alpha-only data uses the unsized alpha format and
+// float data half floats.
+#ifdef __EMSCRIPTEN__
+constexpr GlslDialect kDialect = GlslDialect::Es300;
+constexpr GLenum kAlphaFormat = GL_ALPHA;
+constexpr GLint kAlphaInternal = GL_ALPHA;
+constexpr GLint kFloatInternal = GL_RGBA16F;
+void glClearDepth(double d) { glClearDepthf(static_cast<float>(d)); }
+#else
+constexpr GlslDialect kDialect = GlslDialect::Desktop330;
+constexpr GLenum kAlphaFormat = GL_RED;
+constexpr GLint kAlphaInternal = GL_R8;
+constexpr GLint kFloatInternal = GL_RGBA32F;
+#endif
 
 unsigned compile(GLenum kind, const std::string& source, std::string& log) {
     unsigned s = glCreateShader(kind);
@@ -99,8 +119,8 @@ GlDevice::Program* GlDevice::program(Shading shading) {
     Program& p = programs_[i];
     if (p.id) return &p;
     std::string log;
-    unsigned vs = compile(GL_VERTEX_SHADER, vertex_shader_source(GlslDialect::Desktop330, shading), log);
-    unsigned fs = compile(GL_FRAGMENT_SHADER, fragment_shader_source(GlslDialect::Desktop330, shading), log);
+    unsigned vs = compile(GL_VERTEX_SHADER, vertex_shader_source(kDialect, shading), log);
+    unsigned fs = compile(GL_FRAGMENT_SHADER, fragment_shader_source(kDialect, shading), log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -323,7 +343,7 @@ void GlDevice::upload_region(const Texture& t, PixelRect r) {
             break;
         case TextureFormat::Alpha8:
             t.quantise(r, scratch_);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE, scratch_.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, kAlphaFormat, GL_UNSIGNED_BYTE, scratch_.data());
             break;
     }
     ++stats_.texture_uploads;
@@ -346,14 +366,16 @@ unsigned GlDevice::texture_id(const TexturePtr& texture) {
         GLint internal = GL_RGBA8;
         GLenum format = GL_RGBA, type = GL_UNSIGNED_BYTE;
         if (t.format() == TextureFormat::RgbaFloat) {
-            internal = GL_RGBA32F;
+            internal = kFloatInternal;
             type = GL_FLOAT;
         } else if (t.format() == TextureFormat::Alpha8) {
             // Alpha-only data lives in red; the swizzle shows it as alpha over black.
-            internal = GL_R8;
-            format = GL_RED;
+            internal = kAlphaInternal;
+            format = kAlphaFormat;
+#ifndef __EMSCRIPTEN__
             const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
         }
         glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, type, nullptr);
         if (t.width() > 0 && t.height() > 0) upload_region(t, {0, 0, t.width(), t.height()});

@@ -120,13 +120,23 @@ void main() {
 #elif SHADING == 1
     o_color = base_color();
 #elif SHADING == 2
-    // Snow's top: red is snow left; a bright rim where the brush left its edge band.
+    // Snow's top: red is snow left. Near a cut the surface dips toward the edge (a soft shade
+    // from the coverage around the point) and the brush's edge band shows as a bright rim.
     vec4 c = v_color * u_tint;
-    float s = u_has_tex > 0.5 ? texture(u_tex, v_uv).r : 1.0;
-    float grain = hash(floor(v_world.xz * 6.0));
-    vec3 snow = lit(c.rgb, vec3(0.0, 1.0, 0.0)) * (0.97 + 0.05 * grain);
+    float s = 1.0;
+    float around = 1.0;
+    if (u_has_tex > 0.5) {
+        s = texture(u_tex, v_uv).r;
+        vec2 texel = 3.0 / vec2(textureSize(u_tex, 0));
+        around = 0.25 * (texture(u_tex, v_uv + vec2(texel.x, 0.0)).r + texture(u_tex, v_uv - vec2(texel.x, 0.0)).r +
+                         texture(u_tex, v_uv + vec2(0.0, texel.y)).r + texture(u_tex, v_uv - vec2(0.0, texel.y)).r);
+    }
+    float grain = hash(floor(v_world.xz * 5.0));
+    float drift = 0.5 + 0.5 * sin(v_world.x * 0.7 + sin(v_world.z * 0.5) * 1.7);
+    vec3 snow = lit(c.rgb, vec3(0.0, 1.0, 0.0)) * (0.95 + 0.04 * grain + 0.04 * drift);
+    snow *= mix(0.82, 1.0, smoothstep(0.55, 1.0, around));
     float rim = 1.0 - smoothstep(0.6, 0.95, s);
-    vec3 col = mix(snow, vec3(1.0, 1.0, 1.0) * 1.08, rim);
+    vec3 col = mix(snow, vec3(1.0, 1.0, 1.0) * 1.1, rim);
     o_color = vec4(col, c.a * smoothstep(0.12, 0.32, s));
 #elif SHADING == 3
     // Cut walls: lit snow, shaded toward the ground, catching light along their top edge.
@@ -154,10 +164,10 @@ void main() {
     vec4 c = v_color * u_tint;
     vec2 size = max(u_size, vec2(0.5));
     float snowLeft = u_has_mask > 0.5 ? texture(u_mask, v_uv).g : 1.0;
-    float line = bay_outline(v_uv, size, u_state.x, u_state.y, 0.13);
+    float line = bay_outline(v_uv, size, u_state.x, u_state.y, 0.17);
     float mark = state_mark((v_uv - vec2(0.5, 0.62)) * size, u_state.x, u_state.y);
     vec3 paint = state_color(u_state.x, u_state.y) * 0.85;
-    o_color = vec4(paint * c.rgb, max(line, mark * 0.8) * c.a * 0.75 * smoothstep(0.2, 0.8, snowLeft));
+    o_color = vec4(paint * c.rgb, max(line, mark * 0.85) * c.a * 0.95 * smoothstep(0.2, 0.8, snowLeft));
 #elif SHADING == 6
     // uv spans -1..1 across the blob: a rounded rectangle with a soft edge.
     vec2 q = abs(v_uv);

@@ -2,31 +2,18 @@
 
 #include <SDL2/SDL.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/sdl_gl/sdl_input.h"
+
 namespace eng {
 
 namespace {
-
-bool map_key(SDL_Keycode code, Key& out) {
-    switch (code) {
-        case SDLK_ESCAPE: out = Key::Escape; return true;
-        case SDLK_SPACE: out = Key::Space; return true;
-        case SDLK_RETURN: out = Key::Enter; return true;
-        case SDLK_BACKSPACE: out = Key::Backspace; return true;
-        case SDLK_LEFT: out = Key::Left; return true;
-        case SDLK_RIGHT: out = Key::Right; return true;
-        case SDLK_UP: out = Key::Up; return true;
-        case SDLK_DOWN: out = Key::Down; return true;
-        case SDLK_r: out = Key::R; return true;
-        case SDLK_n: out = Key::N; return true;
-        case SDLK_p: out = Key::P; return true;
-        case SDLK_s: out = Key::S; return true;
-        case SDLK_m: out = Key::M; return true;
-        case SDLK_F1: out = Key::F1; return true;
-        case SDLK_F2: out = Key::F2; return true;
-        case SDLK_F3: out = Key::F3; return true;
-        default: return false;
-    }
-}
 
 int mouse_button_index(Uint8 sdl_button) {
     switch (sdl_button) {
@@ -41,7 +28,38 @@ int mouse_button_index(Uint8 sdl_button) {
 // folding in practice (SDL numbers them from small counters).
 int finger_id(SDL_FingerID id) { return static_cast<int>(id & 0x3fffffff) + 1; }
 
+constexpr const char* kNoDisplay = "no display to open the window on";
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
 }  // namespace
+
+bool SdlWindow::no_display(const Error& e) {
+    return std::string_view(e.expected).starts_with(kNoDisplay);
+}
+
+Result<void> SdlWindow::open_video() {
+    const char* chosen = env("SDL_VIDEODRIVER");
+    // Checked before SDL starts, which would otherwise fall back to its offscreen driver.
+    if (!chosen && !env("DISPLAY") && !env("WAYLAND_DISPLAY"))
+        return Error{{}, {}, std::string(kNoDisplay) + " (DISPLAY and WAYLAND_DISPLAY are not set)"};
+    // Video and the GL library stay loaded for the rest of the process once started: GL
+    // drivers keep state in their own globals, and unloading them at every window's end would
+    // throw that state away (and leave it unaccounted for under the leak checker).
+    static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    static const std::string failure = video ? "" : SDL_GetError();
+    if (!video) return Error{{}, {}, "could not start SDL video with OpenGL: " + failure};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view d = driver ? driver : "";
+    if (!chosen && (d == "offscreen" || d == "dummy"))
+        return Error{{}, {},
+                     std::string(kNoDisplay) +
+                         " (the display named by DISPLAY or WAYLAND_DISPLAY did not answer)"};
+    return {};
+}
 
 void SdlWindow::SdlDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 void SdlWindow::ContextDeleter::operator()(void* c) const { SDL_GL_DeleteContext(c); }
@@ -51,11 +69,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
     // finger 0 a second time.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Video and the GL library stay loaded for the rest of the process once started: GL
-    // drivers keep state in their own globals, and unloading them at every window's end would
-    // throw that state away (and leave it unaccounted for under the leak checker).
-    static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    if (!video) return Error{{}, {}, std::string("could not start SDL video with OpenGL: ") + SDL_GetError()};
+    if (auto video = open_video(); !video) return video.error();
     std::unique_ptr<SdlWindow> w(new SdlWindow());
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -84,11 +98,15 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
         return Error{{}, {}, std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError()};
     SDL_GL_MakeCurrent(w->window_.get(), w->context_.get());
     w->vsync_ = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    w->gamepad_ = std::make_unique<SdlGamepad>();
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    w->fullscreen_ = s.fullscreen;
     return w;
 }
 
 SdlWindow::~SdlWindow() {
+    gamepad_.reset();
+    if (frame_fence_) glDeleteSync(static_cast<GLsync>(frame_fence_));
     context_.reset();
     window_.reset();
 }
@@ -106,10 +124,22 @@ Vec2 SdlWindow::drawable_size() const {
 }
 
 void SdlWindow::set_fullscreen(bool on) {
-    SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = on;
+}
+
+void SdlWindow::wait_events(Input& input, double seconds) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(seconds * 1000.0)) == 0) return;
+    handle_event(e, input);
+    while (SDL_PollEvent(&e)) handle_event(e, input);
 }
 
 void SdlWindow::feed(Input& input, float /*now*/) {
+    if (!gamepad_started_) {
+        gamepad_->start(input);
+        gamepad_started_ = true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e, input);
     input.set_screen_size(size());
@@ -122,15 +152,29 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.reset();
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: input.reset(); break;
+                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    hidden_ = true;
+                    input.reset();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED: hidden_ = false; break;
+                default: break;
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.key.keysym.sym == SDLK_F11) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) set_fullscreen(!fullscreen_);
+                break;
+            }
             Key k;
-            if (!map_key(e.key.keysym.sym, k)) break;
+            if (!map_sdl_key(e.key.keysym.sym, k)) break;
             input.queue_key(k, e.type == SDL_KEYDOWN);
-            if (k == Key::Escape && e.type == SDL_KEYDOWN) quit_ = true;
             break;
         }
         case SDL_MOUSEMOTION:
@@ -159,11 +203,20 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
             break;
         }
         default:
+            gamepad_->handle_event(e, input);
             break;
     }
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_.get()); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_.get());
+    if (frame_fence_) {
+        auto previous = static_cast<GLsync>(frame_fence_);
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // at most 1 s
+        glDeleteSync(previous);
+    }
+    frame_fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 }  // namespace eng
 

@@ -3,11 +3,19 @@
 // engine's input. Each feed() drains SDL's event queue into eng::Input: the left mouse button is
 // finger 0 (through Input's mouse-as-touch), SDL finger events keep their own ids, and window y
 // is flipped so that y grows upward from the bottom-left corner like every screen point in the
-// engine. Escape and closing the window ask the loop to quit.
+// engine. Keys and the game controller in use go to the Input too (sdl_input.h); closing the
+// window asks the loop to quit (Escape is the app's to interpret).
+//
+// Minimising or hiding the window marks it hidden until it is restored or shown again; F11
+// toggles desktop fullscreen. Each swap waits for the GL work of the frame before it, so at
+// most two frames are ever in flight (drivers that never block on a swap, like the offscreen
+// one, would otherwise queue frames without limit).
 //
 // With SDL_VIDEODRIVER=offscreen SDL makes an EGL context without a display, which is how the
-// tests run. SDL's video subsystem and the GL library are started with the first window and
-// stay loaded until the process ends; windows may be opened and closed one after another.
+// tests run. That driver is used only when asked for by name: without a display a window is
+// refused (open_video says why) rather than run where nobody sees it. SDL's video subsystem and
+// the GL library are started with the first window and stay loaded until the process ends;
+// windows may be opened and closed one after another.
 #include <memory>
 #include <string>
 
@@ -20,6 +28,8 @@ union SDL_Event;
 
 namespace eng {
 
+class SdlGamepad;
+
 struct WindowSettings {
     std::string title = "Plowpark";
     int width = 540;   // window size in screen points
@@ -31,6 +41,12 @@ struct WindowSettings {
 
 class SdlWindow final : public InputFeed {
 public:
+    // Starts SDL video with OpenGL once per process. Fails when there is no display to show a
+    // window on (none named in the environment, or SDL could only fall back to a driver without
+    // one) unless SDL_VIDEODRIVER names the driver, and when SDL or GL cannot start.
+    static Result<void> open_video();
+    // Whether an open_video failure was the missing display (and not a broken SDL or GL).
+    static bool no_display(const Error& e);
     static Result<std::unique_ptr<SdlWindow>> create(const WindowSettings& settings);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
@@ -45,6 +61,12 @@ public:
     bool quit_requested() const { return quit_; }
     void request_quit() { quit_ = true; }
     void set_fullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    // Minimised or hidden: nothing on screen to draw for.
+    bool hidden() const { return hidden_; }
+
+    // Waits up to `seconds` for events (while hidden) and applies those that arrive.
+    void wait_events(Input& input, double seconds);
 
     // Drains SDL events into input and sets its screen size.
     void feed(Input& input, float now) override;
@@ -63,8 +85,13 @@ private:
     };
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<void, ContextDeleter> context_;
+    std::unique_ptr<SdlGamepad> gamepad_;  // reported to the input from the first feed on
+    bool gamepad_started_ = false;
     bool vsync_ = false;
     bool quit_ = false;
+    bool fullscreen_ = false;
+    bool hidden_ = false;
+    void* frame_fence_ = nullptr;  // the GL sync object of the last frame swapped
 };
 
 }  // namespace eng

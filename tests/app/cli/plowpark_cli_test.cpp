@@ -3,9 +3,11 @@
 // level files reported while the rest of the set plays, scripted touches, and bad flags.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +47,11 @@ struct CliTest : ::testing::Test {
     void TearDown() override { fs::remove_all(tmp); }
 
     RunResult Play(const std::string& args) {
-        const std::string cmd = std::string(PLOWPARK_BIN) + " " + args + " > " +
-                                (tmp / "out").string() + " 2> " + (tmp / "err").string();
+        return Shell(std::string(PLOWPARK_BIN) + " " + args);
+    }
+    RunResult Shell(const std::string& command) {
+        const std::string cmd =
+            command + " > " + (tmp / "out").string() + " 2> " + (tmp / "err").string();
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp / "out"),
                 Slurp(tmp / "err")};
@@ -262,6 +267,71 @@ TEST_F(CliTest, TheWindowOpensDrawsAndQuitsAfterAScreenshot) {
     RunResult window = Play(Shipped() + " " + Data() + " --screenshot " + shot + " --frames 20");
     EXPECT_EQ(window.code, 0) << window.out << window.err;
     EXPECT_TRUE(std::filesystem::exists(shot)) << window.out << window.err;
+}
+
+// With no display the window is refused with one line that names the headless command, at once,
+// instead of running where nobody sees it.
+TEST_F(CliTest, WithoutADisplayTheWindowExitsWithOneLine) {
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r =
+        Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " PLOWPARK_BIN " " +
+              Shipped() + " " + Data());
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_EQ(Count(r.err, "\n"), 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("./play --headless --autoplay"), std::string::npos) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+// A screenshot run plays like a headless one: the same touches give the same picture, traced
+// or not.
+TEST_F(CliTest, ScreenshotsOfAScriptedThrowAreIdenticalAndTheWindowTraces) {
+    std::ofstream(tmp / "throw.json") << R"({"seconds": 5, "touches": [
+        {"t": 1.5, "phase": "began", "x": 270, "y": 300},
+        {"t": 1.6, "phase": "moved", "x": 270, "y": 350},
+        {"t": 1.8, "phase": "ended", "x": 270, "y": 405}]})";
+    const std::string common = Shipped() + " --level 0 --frames 240 --inputs " +
+                               (tmp / "throw.json").string() + " --screenshot ";
+    const fs::path a = tmp / "a.png", b = tmp / "b.png", trace = tmp / "trace.jsonl";
+    RunResult first = Play(common + a.string() + " --data-dir " + (tmp / "d1").string() +
+                           " --trace " + trace.string());
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    RunResult second = Play(common + b.string() + " --data-dir " + (tmp / "d2").string());
+    ASSERT_EQ(second.code, 0) << second.out << second.err;
+    const std::string pa = Slurp(a), pb = Slurp(b);
+    EXPECT_FALSE(pa.empty());
+    EXPECT_TRUE(pa == pb) << "the two screenshots differ";
+    const std::string t = Slurp(trace);
+    EXPECT_NE(t.find("\"event\":\"level_loaded\""), std::string::npos) << t;
+    EXPECT_NE(t.find("\"event\":\"launch\""), std::string::npos) << t;
+}
+
+// Each frame's GL work is waited for: a long windowed run takes no more memory than a short one.
+TEST_F(CliTest, ALongWindowedRunKeepsItsMemory) {
+    auto peak_kb = [&](int frames) {
+        // The sanitizer build holds freed memory back on purpose (its quarantine); without it the
+        // figure is the program's own.
+        const std::string cmd = std::string(
+                                    "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                    "quarantine_size_mb=0:thread_local_quarantine_size_kb=0; "
+                                    "exec ") +
+                                PLOWPARK_BIN + " " + Shipped() + " " + Data() + " --frames " +
+                                std::to_string(frames) + " --screenshot " +
+                                (tmp / "shot.png").string() + " >/dev/null 2>&1";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << frames << " frames";
+        return static_cast<double>(usage.ru_maxrss);
+    };
+    const double short_run = peak_kb(120);
+    const double long_run = peak_kb(1200);
+    EXPECT_LE(long_run, 1.2 * short_run) << short_run << " KB, then " << long_run << " KB";
 }
 
 TEST(CliOptions, ParsesTheDocumentedForms) {

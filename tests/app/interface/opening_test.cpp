@@ -29,6 +29,7 @@ LevelData FirstLevel() {
       "robot": {"position": [0, -11]},
       "slots": [{"position": [0, 6]}],
       "cars": {"start": [0, -17], "step": [0, -5]},
+      "tutorialArrow": {"position": [0, -6], "angle": 90},
       "solution": [{"at": 1.5, "from": [270, 300], "to": [270, 405], "duration": 0.3}]
     })",
                         "opening.json");
@@ -44,11 +45,12 @@ struct Shown {
     bool image = false;
     bool robotMoves = false;
     bool camFocus = false;
+    bool arrow = false;
     std::string line() const {
-        char b[160];
+        char b[180];
         std::snprintf(b, sizeof b,
-                      "overlay=%d panel=%d image=%d text=\"%s\" robotMoves=%d camFocus=%d", overlay,
-                      textPanel, image, text.c_str(), robotMoves, camFocus);
+                      "overlay=%d panel=%d image=%d text=\"%s\" robotMoves=%d camFocus=%d arrow=%d",
+                      overlay, textPanel, image, text.c_str(), robotMoves, camFocus, arrow);
         return b;
     }
     friend bool operator==(const Shown&, const Shown&) = default;
@@ -62,8 +64,10 @@ Shown Look(MainScene& s) {
     out.text = label->text;
     out.textPanel = label->transform().parent()->game_object().active_self();
     out.image = t->image->enabled();
-    if (game::LevelController* c = s.controller())
+    if (game::LevelController* c = s.controller()) {
         if (c->ShovelBot) out.robotMoves = c->ShovelBot->canMove;
+        out.arrow = c->arrowAnimation && c->arrowAnimation->active_self();
+    }
     out.camFocus = s.world().scene().find("camFocus") != nullptr;
     return out;
 }
@@ -102,7 +106,7 @@ TEST(FirstLevelOpening, RunsThePromptsStepByStep) {
     scene.set_input_feed(&script);
     Timeline tl;
     int aims = 0;
-    game::ShovelBot::OnBeginAim.add(&aims, &aims, [&] {
+    game::ShovelBot::OnBeginAim().add(&aims, &aims, [&] {
         if (aims++ == 0) tl.aimFrame = scene.world().time().frame_count;
     });
     scene.OnLevelWin().add_listener(&tl, "win",
@@ -111,7 +115,7 @@ TEST(FirstLevelOpening, RunsThePromptsStepByStep) {
         scene.frame();
         tl.Record(scene);
     }
-    game::ShovelBot::OnBeginAim.remove(&aims, &aims);
+    game::ShovelBot::OnBeginAim().remove(&aims, &aims);
     scene.set_input_feed(nullptr);
     const std::string dump = tl.Dump();
     std::printf("%s", dump.c_str());
@@ -141,6 +145,8 @@ TEST(FirstLevelOpening, RunsThePromptsStepByStep) {
     // Step 5, 1.5 s after the aim: "Release!" written into the hidden overlay.
     EXPECT_EQ(at(tl.aimFrame + 92).text, "Release!") << dump;
     EXPECT_FALSE(at(tl.aimFrame + 92).overlay);
+    EXPECT_FALSE(at(tl.aimFrame + 80).arrow) << dump;
+    EXPECT_TRUE(at(tl.aimFrame + 92).arrow) << dump;
     // Step 6, the completion: "Great!" shown, hidden 3 s later; step 7, the win.
     ASSERT_GT(tl.winFrame, 0) << dump;
     int great = -1;
@@ -206,6 +212,41 @@ TEST(FirstLevelOpening, ALevelLoadAtAnyStepIsSafe) {
             EXPECT_NE(scene.controller(), nullptr);
             scene.set_input_feed(nullptr);
         }
+    }
+}
+
+}  // namespace
+}  // namespace plow
+
+namespace plow {
+namespace {
+
+TEST(TutorialArrow, AnArrowOffTheGroundIsRefusedAtLoad) {
+    const std::string base = R"({"name": "A", "charges": 1,
+      "ground": {"min": [-10, -24], "max": [10, 14]},
+      "snow": {"min": [-10, -8], "columns": 10, "rows": 10},
+      "robot": {"position": [0, -11]}, "slots": [{"position": [0, 6]}],
+      "cars": {"start": [0, -17], "step": [0, -5]}, "tutorialArrow": )";
+    struct Case {
+        const char* arrow;
+        const char* field;  // null: accepted
+    } cases[] = {
+        {R"({"position": [0, -6]})", nullptr},
+        {R"({"position": [30, 0]})", "/tutorialArrow/position"},
+        {R"({"position": [0, 0], "angle": "up"})", "/tutorialArrow/angle"},
+        {R"({"where": [0, 0]})", "/tutorialArrow/where"},
+        {R"([0, 0])", "/tutorialArrow"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseLevel(base + c.arrow + "}", "arrow.json");
+        if (!c.field) {
+            ASSERT_TRUE(r.ok()) << r.error().message();
+            ASSERT_TRUE(r.value().tutorialArrow);
+            continue;
+        }
+        ASSERT_FALSE(r.ok()) << c.arrow;
+        EXPECT_EQ(r.error().file, "arrow.json");
+        EXPECT_EQ(r.error().field, c.field) << r.error().message();
     }
 }
 

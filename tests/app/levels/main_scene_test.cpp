@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay/autoplay.h"
 #include "app/templates/level_data.h"
+#include "app/templates/level_template.h"
+#include "engine/camera_rig/camera_brain.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -152,6 +156,62 @@ TEST(MainSceneLevel, APlayersWinIsSavedAtOnceAndTheNextLevelWaitsForNext) {
     scene.ui().retryButton->Click();
     ASSERT_TRUE(scene.world().run_until([&] { return loads == 3; }, MainScene::kFrameTime, 60));
     EXPECT_EQ(scene.CurrentLevel().get(), 1);
+}
+
+// The cameras handed to the game manager, and the overview framing the whole park (walls and
+// queued cars included) edge to edge on a portrait and on a landscape screen.
+TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    LevelData l = Level();
+    l.cars.start = {0.0f, -24.4f};  // the second car's tail stands out past the south wall
+    l.cars.step = {0.0f, -5.5f};
+    MainScene scene({l}, o);
+    const SceneCameras& cams = scene.cameras();
+    game::GameManager& gm = scene.gameManager();
+    EXPECT_EQ(gm.vcam.get(), cams.overview);
+    EXPECT_EQ(gm.shovelBotVcam.get(), cams.closeUp);
+    EXPECT_EQ(gm.centerPoint.get(), cams.centre);
+    EXPECT_EQ(cams.overview->priority(), 13);
+    EXPECT_EQ(cams.closeUp->priority(), 0);
+    eng::GameObject* rig = scene.world().scene().find("CameraRig");
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->get_component<eng::CameraBrain>(), cams.brain);
+    eng::Camera* camera = eng::Camera::find_main(scene.world().scene());
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->transform().parent(), &rig->transform());
+
+    // Past the first level's close-up and the blend back.
+    scene.world().run_frames(360, MainScene::kFrameTime);
+    ASSERT_NE(scene.controller(), nullptr);
+    const eng::Vec3 centre = scene.controller()->playArea.center;
+    EXPECT_EQ(cams.centre->position(), centre);
+    EXPECT_EQ(cams.brain->live_camera(), cams.overview);
+    EXPECT_EQ(camera->transform().position(), centre + eng::Vec3(0.0f, 54.1f, -36.5f));
+
+    const float tail = -24.4f - 5.5f - kCarLength * 0.5f;
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(960, 540), eng::Vec2(1600, 600)}) {
+        camera->pixel_size = screen;
+        scene.world().frame(MainScene::kFrameTime);
+        float reach = 0.0f;  // the farthest corner, as a fraction of the half-screen
+        for (int i = 0; i < 8; ++i) {
+            const eng::Vec3 corner{
+                (i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
+                (i & 2) ? kWallHeight : 0.0f,
+                (i & 4) ? l.groundMax.y + kWallThickness : l.groundMin.y - kWallThickness};
+            const eng::Vec3 p = camera->world_to_screen_point(corner);
+            reach = std::max({reach, std::fabs(p.x / screen.x * 2.0f - 1.0f),
+                              std::fabs(p.y / screen.y * 2.0f - 1.0f)});
+        }
+        for (float x : {-kCarWidth * 0.5f, kCarWidth * 0.5f}) {
+            const eng::Vec3 p = camera->world_to_screen_point({x, 0.0f, tail});
+            reach = std::max({reach, std::fabs(p.x / screen.x * 2.0f - 1.0f),
+                              std::fabs(p.y / screen.y * 2.0f - 1.0f)});
+        }
+        // Inside the 5 % margin the overview keeps, and not much inside it.
+        EXPECT_LE(reach, 0.96f) << screen.x << " x " << screen.y;
+        EXPECT_GE(reach, 0.9f) << screen.x << " x " << screen.y;
+    }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
+#include "engine/input/scripted_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "game/flow/game_manager.h"
+#include "engine/ui/canvas.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
@@ -65,7 +68,6 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         ASSERT_TRUE(list.has_camera);
         const auto n = ByMaterial(list);
         EXPECT_EQ(n.at("Ground"), 1);
-        EXPECT_EQ(n.at("Wall"), 1);
         EXPECT_EQ(n.at("Surroundings"), 1);
         EXPECT_EQ(n.at("Car"), static_cast<int>(l.slots.size()));
         EXPECT_EQ(n.at("Slot"), static_cast<int>(l.slots.size()));
@@ -77,15 +79,21 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         EXPECT_EQ(n.count("Obstacle") ? n.at("Obstacle") : 0, static_cast<int>(l.obstacles.size()));
         EXPECT_EQ(n.count("Battery") ? n.at("Battery") : 0, static_cast<int>(l.batteries.size()));
         EXPECT_EQ(n.count("TollBooth") ? n.at("TollBooth") : 0, l.tollBooth ? 2 : 0);
-        EXPECT_EQ(list.count(eng::DrawQueue::Overlay), 1u);  // the charge and level panel
-        EXPECT_EQ(n.count("Aim"), 0u);                       // shown only while aiming
+        // The interface: one overlay item a texture run of its canvas.
+        EXPECT_EQ(list.count(eng::DrawQueue::Overlay), scene.ui().canvas->mesh().batches().size());
+        EXPECT_GT(list.count(eng::DrawQueue::Overlay), 0u);
+        EXPECT_EQ(n.count("Aim"), 0u);  // shown only while aiming
         EXPECT_EQ(device.stats().draw_calls, list.items.size());
 
         // The snow's face shows the face render target; each bay its own mask.
         game::LevelController* c = scene.controller();
         ASSERT_NE(c, nullptr);
         const game::DestructibleTrunk* snow =
-            c->game_object().transform().parent()->game_object().get_component_in_children<game::DestructibleTrunk>();
+            c->game_object()
+                .transform()
+                .parent()
+                ->game_object()
+                .get_component_in_children<game::DestructibleTrunk>();
         ASSERT_TRUE(snow && snow->faceVisual);
         const eng::DrawItem* face = ItemOf(list, *snow->faceVisual);
         ASSERT_NE(face, nullptr);
@@ -136,12 +144,51 @@ TEST(LevelDrawList, ADestroyedOrHiddenObjectLeavesTheNextFramesList) {
     scene.world().scene().destroy(car);
     scene.frame();
     EXPECT_EQ(ItemOf(scene.renderer().list(), car), nullptr);
-    EXPECT_EQ(ByMaterial(scene.renderer().list()).at("Car"), static_cast<int>(c->Vehicles.size()) - 1);
+    EXPECT_EQ(ByMaterial(scene.renderer().list()).at("Car"),
+              static_cast<int>(c->Vehicles.size()) - 1);
     EXPECT_LT(scene.renderer().list().items.size(), before);
     // Hidden robot (as at the level's end): its body leaves the list too.
     c->ShovelBot->game_object().set_active(false);
     scene.frame();
     EXPECT_EQ(ByMaterial(scene.renderer().list()).count("Robot"), 0u);
+}
+
+TEST(LevelDrawList, AimingShowsTheIndicatorAndTheSlidePreview) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene(ShippedLevels(), o);
+    eng::NullDevice device;
+    scene.set_render_device(&device);
+    eng::ScriptedInput script;
+    script.down(1.5f, {270, 300}).move(1.7f, {270, 420});
+    scene.set_input_feed(&script);
+    for (int i = 0; i < 130; ++i) scene.frame();
+    const auto n = ByMaterial(scene.renderer().list());
+    EXPECT_EQ(n.count("Aim") ? n.at("Aim") : 0, 3);  // ring, body, head
+    EXPECT_EQ(n.count("TrajectoryLine") ? n.at("TrajectoryLine") : 0, 1);
+    EXPECT_EQ(n.count("TrajectoryDot") ? n.at("TrajectoryDot") : 0, 9);  // one a point of the arc
+    scene.set_input_feed(nullptr);
+}
+
+// The aim indicator's pivot leaves the robot's tree at start (it follows the robot's position
+// only); it must still go with its level, or every load would leave one more behind.
+TEST(LevelDrawList, ReloadsLeaveNoAimIndicatorsBehind) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene(ShippedLevels(), o);
+    auto pivots = [&] {
+        int n = 0;
+        for (eng::GameObject* g : scene.world().scene().objects()) n += g->name() == "aimPivot";
+        return n;
+    };
+    for (int i = 0; i < 30; ++i) scene.frame();
+    const int first = pivots();
+    EXPECT_EQ(first, 2);  // one for each of the robot's looks
+    for (int reload = 0; reload < 3; ++reload) {
+        scene.gameManager().LevelRetry();
+        for (int i = 0; i < 30; ++i) scene.frame();
+    }
+    EXPECT_EQ(pivots(), first);
 }
 
 }  // namespace

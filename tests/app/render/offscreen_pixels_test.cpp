@@ -29,14 +29,16 @@ class LevelOnePixels : public ::testing::Test {
             if (l.data) levels.push_back(std::move(*l.data));
         ASSERT_FALSE(levels.empty());
     }
-    std::vector<eng::RgbaImage> capture(std::vector<int> frames, eng::ScriptedInput* input = nullptr) {
+    std::vector<eng::RgbaImage> capture(std::vector<int> frames,
+                                        eng::ScriptedInput* input = nullptr) {
         MainSceneOptions o;
         o.forceLevel = 0;
         o.faceTextureSize = 512;
         scene.reset();  // one main scene at a time: its game manager is the only instance
         scene = std::make_unique<MainScene>(levels, o);
         if (input) scene->set_input_feed(input);
-        auto shots = CaptureFrames(scene->world(), scene->renderer(), {540, 960, std::move(frames)});
+        auto shots =
+            CaptureFrames(scene->world(), scene->renderer(), {540, 960, std::move(frames)});
         EXPECT_TRUE(shots) << shots.error().message();
         return shots ? std::move(shots.value()) : std::vector<eng::RgbaImage>{};
     }
@@ -66,7 +68,10 @@ TEST_F(LevelOnePixels, TwoRunsOfTheSameFramesArePixelIdentical) {
 TEST_F(LevelOnePixels, AThrowCutsACorridorAndWipesTheBay) {
     // The stored solution's throw: a drag straight up the screen.
     eng::ScriptedInput script;
-    script.down(1.5f, {270, 300}).move(1.6f, {270, 350}).move(1.7f, {270, 405}).up(1.9f, {270, 405});
+    script.down(1.5f, {270, 300})
+        .move(1.6f, {270, 350})
+        .move(1.7f, {270, 405})
+        .up(1.9f, {270, 405});
     const auto shots = capture({60, 110, 400}, &script);
     ASSERT_EQ(shots.size(), 3u);
     save(shots[0], "plow_level1_start.png");

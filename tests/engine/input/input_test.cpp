@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/input/scripted_input.h"
 
 namespace eng {
@@ -169,6 +171,43 @@ TEST(Input, KeysReportPressHoldAndRelease) {
     EXPECT_TRUE(in.key_up(Key::Escape));
     EXPECT_FALSE(in.key(Key::Escape));
     EXPECT_FALSE(in.key(Key::Space));
+}
+
+TEST(Input, AControllerReportsItsStickAndButtonsUntilItIsGone) {
+    Input in;
+    in.queue_pad_axis(PadAxis::LeftX, 0.5f);  // nothing is connected yet: ignored
+    in.begin_frame(kDt);
+    EXPECT_FALSE(in.pad_connected());
+    EXPECT_EQ(in.pad_stick(), Vec2(0.0f));
+
+    in.queue_pad_connected(true);
+    in.queue_pad_axis(PadAxis::LeftX, 3.0f);
+    in.queue_pad_axis(PadAxis::LeftY, std::numeric_limits<float>::quiet_NaN());
+    in.queue_pad_button(PadButton::South, true);
+    in.queue_pad_button(PadButton::Start, true);
+    in.queue_pad_button(PadButton::Start, false);  // pressed and let go within the frame
+    in.begin_frame(kDt);
+    EXPECT_TRUE(in.pad_connected());
+    EXPECT_EQ(in.pad_stick(), Vec2(1.0f, 0.0f)) << "clamped; a NaN reads 0";
+    EXPECT_TRUE(in.pad_button_down(PadButton::South) && in.pad_button(PadButton::South));
+    EXPECT_TRUE(in.pad_button_down(PadButton::Start) && in.pad_button_up(PadButton::Start));
+    EXPECT_FALSE(in.pad_button(PadButton::Start));
+    in.begin_frame(kDt);
+    EXPECT_FALSE(in.pad_button_down(PadButton::South));
+    EXPECT_TRUE(in.pad_button(PadButton::South));
+
+    in.reset();  // focus lost: still connected, nothing held
+    EXPECT_TRUE(in.pad_connected());
+    EXPECT_FALSE(in.pad_button(PadButton::South));
+    in.queue_pad_axis(PadAxis::LeftY, -0.25f);
+    in.queue_pad_button(PadButton::South, true);
+    in.queue_pad_connected(false);
+    in.begin_frame(kDt);
+    EXPECT_FALSE(in.pad_connected());
+    EXPECT_EQ(in.pad_stick(), Vec2(0.0f));
+    EXPECT_FALSE(in.pad_button(PadButton::South) || in.pad_button_down(PadButton::South) ||
+                 in.pad_button_up(PadButton::South))
+        << "unplugging is no press and no release";
 }
 
 TEST(ScriptedInput, FeedsEventsInTimeOrderAsTheClockPasses) {

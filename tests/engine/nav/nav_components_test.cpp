@@ -40,24 +40,24 @@ TEST_F(NavSceneFixture, MarkersAreCollectedOnlyWhileEnabledWithALiveMesh) {
     (void)empty;
 
     std::vector<eng::NavBuildSource> out{{}, {}, {}};  // stale content is replaced
-    eng::NavMeshSource::collect(out);
+    eng::NavMeshSource::collect(world, out);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].mesh, ground.get_component<eng::MeshHolder>()->mesh());
     EXPECT_EQ(Vec3(out[0].transform * eng::Vec4(0, 0, 0, 1)), Vec3(10, 0, 0));
     EXPECT_EQ(out[0].area, eng::kNavWalkableArea);
 
     walls.get_component<eng::NavMeshSource>()->set_enabled(false);
-    eng::NavMeshSource::collect(out);
+    eng::NavMeshSource::collect(world, out);
     EXPECT_EQ(out.size(), 1u);
     walls.get_component<eng::NavMeshSource>()->set_enabled(true);
     world.scene().destroy(*ground.get_component<eng::MeshHolder>());  // absent at once
-    eng::NavMeshSource::collect(out);
+    eng::NavMeshSource::collect(world, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].mesh, walls.get_component<eng::MeshHolder>()->mesh());
 
     world.scene().destroy(walls);
     world.frame(0.0f);
-    eng::NavMeshSource::collect(out);
+    eng::NavMeshSource::collect(world, out);
     EXPECT_TRUE(out.empty());
 }
 
@@ -66,7 +66,7 @@ TEST_F(NavSceneFixture, AgentDrivesItsObjectToTheDestination) {
     auto data = std::make_shared<eng::NavMeshData>();
     nav.add_data(data);
     std::vector<eng::NavBuildSource> sources;
-    eng::NavMeshSource::collect(sources);
+    eng::NavMeshSource::collect(world, sources);
     nav.update_now(data, nav.build_settings(0), sources, {{0, 0, 0}, {80, 20, 80}});
 
     eng::GameObject& car = world.scene().create("car");

@@ -159,3 +159,37 @@ TEST(TweenAnimation, PlaysForwardAndBackwardsFromWhereItStands) {
     w.set_tweens(nullptr);
     w.services().set<TweenSystem>(nullptr);
 }
+
+namespace eng {
+namespace {
+
+TEST(TweenSystem, RepeatsCountedOrEndlessAndYoyoPlaysBack) {
+    struct Case {
+        int loops;
+        bool yoyo;
+        std::vector<float> values;  // after each update of 0.5 s on a 1 s tween from 0 to 1
+        int completed;
+    } cases[] = {
+        {0, false, {0.5f, 1.0f, 1.0f, 1.0f}, 1},
+        {1, false, {0.5f, 0.0f, 0.5f, 1.0f}, 1},
+        {1, true, {0.5f, 1.0f, 0.5f, 0.0f}, 1},
+        {-1, true, {0.5f, 1.0f, 0.5f, 0.0f, 0.5f, 1.0f}, 0},
+    };
+    for (const Case& c : cases) {
+        TweenSystem sys;
+        float v = -1.0f;
+        int completed = 0;
+        sys.value<float>(
+            0.0f, 1.0f, {.duration = 1.0f, .ease = Ease::Linear, .loops = c.loops, .yoyo = c.yoyo},
+            [&](const float& x) { v = x; }, [&] { ++completed; });
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            sys.update(0.5f, 0.5f);
+            EXPECT_FLOAT_EQ(v, c.values[i])
+                << "loops " << c.loops << " yoyo " << c.yoyo << " step " << i;
+        }
+        EXPECT_EQ(completed, c.completed) << c.loops;
+    }
+}
+
+}  // namespace
+}  // namespace eng

@@ -22,11 +22,11 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct UiFixture : ::testing::Test {
-    World world;
     Input input;
     ScriptedInput script;
     FrameInput frame_input{input, &script};
     EventSystem events{input};
+    World world;  // last: its canvases leave the event system as the scene goes
     Canvas* canvas = nullptr;
 
     void SetUp() override {
@@ -37,6 +37,8 @@ struct UiFixture : ::testing::Test {
         canvas = &root.add_component<Canvas>();
         root.add_component<PointerInputModule>();
     }
+    // The canvas leaves the event system as it goes: the scene must go while the system lives.
+    void TearDown() override { world.scene().destroy_all(); }
     GameObject& node(const char* name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size,
                      Transform* parent = nullptr) {
         GameObject& o = world.scene().create(name, parent ? parent : &canvas->transform());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/asset_database.h"
 #include "engine/time/world.h"
@@ -30,7 +31,8 @@ struct ManagerTest : ::testing::Test {
                                   gm = &m;
                               }};
         w.scene().instantiate(t);
-        state->changed->add_listener(this, "state", [this](GameState s) { log.push_back(ToString(s)); });
+        state->changed->add_listener(this, "state",
+                                     [this](GameState s) { log.push_back(ToString(s)); });
     }
     void Wire(GameManager& m, GameStateVariable* state) {
         m.gameStateVariable = state;
@@ -46,6 +48,9 @@ struct ManagerTest : ::testing::Test {
         m.OnLevelRetry = channel("OnLevelRetry");
         m.TrackLevelProgressionFail = channel("TrackFail");
         m.TrackLevelProgressionStarted = channel("TrackStarted");
+        m.vcam = &w.scene().create("overview").add_component<eng::VirtualCamera>();
+        m.shovelBotVcam = &w.scene().create("closeUp").add_component<eng::VirtualCamera>();
+        m.centerPoint = &w.scene().create("centre").transform();
     }
 };
 
@@ -57,7 +62,8 @@ TEST_F(ManagerTest, SingleInstanceAndFrameRate) {
     EXPECT_EQ(GameManager::Instance(), gm);
     EXPECT_EQ(w.target_frame_rate, 60);
     GameManager* second = nullptr;
-    w.scene().instantiate({"Second", [&](eng::GameObject& root) { second = &root.add_component<GameManager>(); }});
+    w.scene().instantiate(
+        {"Second", [&](eng::GameObject& root) { second = &root.add_component<GameManager>(); }});
     EXPECT_EQ(GameManager::Instance(), gm);
     EXPECT_FALSE(eng::Ref<GameManager>(second));  // destroyed its own object
     EXPECT_TRUE(gm->CheckWiring());
@@ -77,7 +83,7 @@ TEST_F(ManagerTest, OutcomesAndTracking) {
     gm->LevelWin();
     EXPECT_EQ(log, (V{"GameOver", "OnLevelWin", "OnLevelWin"}));
     log.clear();
-    gm->gameStateVariable->SetValue(GameState::Paused);  // no tracking for other states
+    gm->gameStateVariable->SetValue(GameState::Paused);   // no tracking for other states
     gm->gameStateVariable->SetValue(GameState::Playing);  // back from pause: tracked again
     EXPECT_EQ(log, (V{"Paused", "TrackStarted", "Playing"}));
     log.clear();

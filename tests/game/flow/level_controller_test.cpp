@@ -61,9 +61,9 @@ struct LevelTest : ::testing::Test {
                                    gm->TrackLevelProgressionStarted = db.get_or_create<eng::Channel<>>("ts");
                                    gm->TrackLevelProgressionFail = db.get_or_create<eng::Channel<>>("tf");
                                }});
-        LevelController::OnCompleteLevel.add(this, "complete", [this] { log.push_back("complete"); });
+        LevelController::OnCompleteLevel().add(this, "complete", [this] { log.push_back("complete"); });
     }
-    void TearDown() override { LevelController::OnCompleteLevel.remove_all(this); }
+    void TearDown() override { LevelController::OnCompleteLevel().remove_all(this); }
 
     eng::Channel<>* Recorder(const char* name) {
         auto* c = db.get_or_create<eng::Channel<>>(name);
@@ -104,8 +104,8 @@ struct LevelTest : ::testing::Test {
         Seconds(1.2f);
     }
     void Seconds(float s) { w.run_frames(static_cast<int>(s / kDt + 0.5f), kDt); }
-    void Launch(int left) { ShovelBot::OnChargeChanged.raise(left, false); }
-    void Stop() { ShovelBot::OnShovelBotStop.raise(); }
+    void Launch(int left) { ShovelBot::OnChargeChanged().raise(left, false); }
+    void Stop() { ShovelBot::OnShovelBotStop().raise(); }
     void CleanAll() {
         for (auto* s : slots) {
             s->SetCleaned();
@@ -188,7 +188,7 @@ TEST_F(LevelTest, LastChargeSpentAndStoppedFailsHalfASecondLater) {
 TEST_F(LevelTest, ABatteryDuringTheLastSlideKeepsTheLevelGoing) {
     Load(1, 1);
     Launch(0);
-    ShovelBot::OnChargeChanged.raise(1, true);
+    ShovelBot::OnChargeChanged().raise(1, true);
     Stop();
     Seconds(1.0f);
     EXPECT_EQ(Count("fail"), 0);
@@ -211,7 +211,7 @@ TEST_F(LevelTest, AThrowLaunchedBeforeTheCheckIsNotFailedUnderIt) {
 
 TEST_F(LevelTest, CompletionDispatchesCarsInReverseOneASecondAndWinsAtTwiceTheCars) {
     Load(3, 3);
-    LevelController::OnCompleteLevel.add(this, "first-car", [this] {
+    LevelController::OnCompleteLevel().add(this, "first-car", [this] {
         log.push_back(cars[0]->parkingSlotTarget ? "car already sent" : "no car sent yet");
     });
     CleanAll();

@@ -75,8 +75,9 @@ struct Level {
         world.services().set<eng::EventSystem>(&events);
         world.set_input(&frameInput);
         nav.attach_to(world);
-        ShovelBot::OnShovelBotStop.add(this, nullptr, [this] { ++stops; });
-        LevelController::OnCompleteLevel.add(this, nullptr, [this] { log.push_back("complete"); });
+        ShovelBot::OnShovelBotStop().add(this, nullptr, [this] { ++stops; });
+        LevelController::OnCompleteLevel().add(this, nullptr,
+                                               [this] { log.push_back("complete"); });
 
         auto* state = db.get_or_create<GameStateVariable>("gameState");
         world.scene().instantiate(
@@ -96,8 +97,8 @@ struct Level {
     }
     ~Level() {
         world.scene().destroy_all();
-        ShovelBot::OnShovelBotStop.remove_all(this);
-        LevelController::OnCompleteLevel.remove_all(this);
+        ShovelBot::OnShovelBotStop().remove_all(this);
+        LevelController::OnCompleteLevel().remove_all(this);
         nav.detach_from(world);
     }
     eng::Channel<>* Recorder(const char* name) {

@@ -20,7 +20,7 @@ struct PointerProbe : eng::Behaviour {
     eng::Vec3 last_pos{0.0f};
     void on_frame() override {
         downs += UtilReferences::PointerDown(world());
-        last_pos = UtilReferences::_initialPointerPos;
+        last_pos = UtilReferences::_initialPointerPos(world());
         ups += UtilReferences::PointerUp(world());
         over_ui = UtilReferences::IsPointerOverUI(world());
     }
@@ -67,7 +67,7 @@ TEST_F(PointerTest, OverTheInterfaceOnlyWhereAnElementCatchesTheFinger) {
 }
 
 TEST_F(PointerTest, MainCameraIsCachedAndFoundAgainAfterItsDestruction) {
-    UtilReferences::_mainCamera.reset();
+    UtilReferences::_mainCamera(world).reset();
     EXPECT_EQ(UtilReferences::GetMainCamera(world), nullptr);
     auto& first = world.scene().create("cam");
     first.set_tag("MainCamera");

@@ -23,20 +23,20 @@ struct RobotEvents {
     int stops = 0, begin_aims = 0, resets = 0;
     std::vector<int> init_max;
     RobotEvents() {
-        ShovelBot::OnChargeChanged.add(this, nullptr, [this](int left, bool re) {
+        ShovelBot::OnChargeChanged().add(this, nullptr, [this](int left, bool re) {
             charges.push_back({left, re});
         });
-        ShovelBot::OnShovelBotStop.add(this, nullptr, [this] { ++stops; });
-        ShovelBot::OnBeginAim.add(this, nullptr, [this] { ++begin_aims; });
-        ShovelBot::OnResetCharges.add(this, nullptr, [this] { ++resets; });
-        ShovelBot::OnInitMaxAttempts.add(this, nullptr, [this](int n) { init_max.push_back(n); });
+        ShovelBot::OnShovelBotStop().add(this, nullptr, [this] { ++stops; });
+        ShovelBot::OnBeginAim().add(this, nullptr, [this] { ++begin_aims; });
+        ShovelBot::OnResetCharges().add(this, nullptr, [this] { ++resets; });
+        ShovelBot::OnInitMaxAttempts().add(this, nullptr, [this](int n) { init_max.push_back(n); });
     }
     ~RobotEvents() {
-        ShovelBot::OnChargeChanged.remove_all(this);
-        ShovelBot::OnShovelBotStop.remove_all(this);
-        ShovelBot::OnBeginAim.remove_all(this);
-        ShovelBot::OnResetCharges.remove_all(this);
-        ShovelBot::OnInitMaxAttempts.remove_all(this);
+        ShovelBot::OnChargeChanged().remove_all(this);
+        ShovelBot::OnShovelBotStop().remove_all(this);
+        ShovelBot::OnBeginAim().remove_all(this);
+        ShovelBot::OnResetCharges().remove_all(this);
+        ShovelBot::OnInitMaxAttempts().remove_all(this);
     }
     RobotEvents(const RobotEvents&) = delete;
     RobotEvents& operator=(const RobotEvents&) = delete;

@@ -36,7 +36,7 @@ struct SelectionTest : ::testing::Test {
     eng::ScreenRectTarget panel{{{0, 0}, {0, 0}}};
 
     void SetUp() override {
-        UtilReferences::_mainCamera.reset();
+        UtilReferences::_mainCamera(w.world).reset();
         auto& cam = w.world.scene().create("camera");
         cam.set_tag("MainCamera");
         cam.transform().set_position({0, 54.1f, -36.5f});
@@ -125,12 +125,12 @@ TEST_F(SelectionTest, OutsidePlayingNothingIsSelectedOrDeselected) {
 }
 
 TEST_F(SelectionTest, ChangeSelectionMovesItFromOneObjectToAnother) {
-    SelectionManager::OnChangeSelection.raise(a);
+    SelectionManager::OnChangeSelection().raise(a);
     EXPECT_TRUE(a->isSelected);
-    SelectionManager::OnChangeSelection.raise(b);
+    SelectionManager::OnChangeSelection().raise(b);
     EXPECT_FALSE(a->isSelected);
     EXPECT_TRUE(b->isSelected);
-    SelectionManager::OnChangeSelection.raise(nullptr);
+    SelectionManager::OnChangeSelection().raise(nullptr);
     EXPECT_FALSE(b->isSelected);
     EXPECT_EQ(manager->currentSelected.get(), nullptr);
 }

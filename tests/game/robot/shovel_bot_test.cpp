@@ -225,6 +225,11 @@ TEST(ShovelBotCharges, BatteryGivesOneChargeBackOnlyWhenOneWasSpent) {
         auto& fx = *w.visual().pickBatteryFX;
         EXPECT_GT(fx.emitted_total(), 0u);
         EXPECT_EQ(fx.transform().parent(), nullptr);  // left behind where the battery was
+        // ... but not for ever: it goes with the robot (a level's end), or it piles up.
+        eng::Ref<eng::GameObject> left = &fx.game_object();
+        w.world.scene().destroy(bot.game_object());
+        w.run_for(0.05f);
+        EXPECT_FALSE(left);
     }
 }
 
@@ -295,7 +300,7 @@ TEST(ShovelBotSlide, PublishesItsCutPointEveryStepAndPloughsAwayFromTheGround) {
 TEST(ShovelBotLifecycle, StartUpAnnouncesChargesAndRequestsNavigationRebuilds) {
     RobotWorld w;
     int rebuilds = 0, cuts = 0;
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.add(&w, nullptr, [&] { ++rebuilds; });
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().add(&w, nullptr, [&] { ++rebuilds; });
     w.assets.OnBeginCut->add_listener(&w, nullptr, [&] { ++cuts; });
     w.settings.maxThrowAttempts = 4;
     w.Spawn();
@@ -311,7 +316,7 @@ TEST(ShovelBotLifecycle, StartUpAnnouncesChargesAndRequestsNavigationRebuilds) {
     EXPECT_EQ(rebuilds, 1);
     w.run_to(2.35f);
     EXPECT_NEAR(rebuilds, 11, 1);  // every 0.2 s
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.remove_all(&w);
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().remove_all(&w);
 }
 
 TEST(ShovelBotLifecycle, HidingTheVisualOrDestroyingTheRobotTakesTheIndicatorAlong) {

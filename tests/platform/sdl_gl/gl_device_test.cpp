@@ -1,5 +1,7 @@
 // The GL device drawing draw lists in an offscreen window: materials' properties, uploads that
 // follow changes, the opaque and overlay paths, and the shaders' ES 3.0 subset.
+#include "platform/sdl_gl/gl_device.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <memory>
 
 #include "engine/render/scene_renderer.h"
-#include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/gl_shaders.h"
 #include "platform/sdl_gl/sdl_window.h"
 
@@ -128,7 +129,8 @@ TEST_F(GlDeviceTest, OpaqueIgnoresAlphaTransparentBlendsAndTheOverlayIgnoresDept
     device->draw(list);
     const RgbaImage img = device->read_back();
     EXPECT_EQ(img.at(100, 50), (std::array<std::uint8_t, 4>{255, 255, 0, 255}));
-    EXPECT_EQ(img.at(2, 97), (std::array<std::uint8_t, 4>{255, 0, 255, 255}));  // bottom-left corner
+    EXPECT_EQ(img.at(2, 97),
+              (std::array<std::uint8_t, 4>{255, 0, 255, 255}));  // bottom-left corner
 }
 
 TEST_F(GlDeviceTest, ReleasesCacheEntriesOfMeshesAndTexturesThatAreGone) {
@@ -153,19 +155,57 @@ TEST_F(GlDeviceTest, TrianglesWithIndicesPastTheVerticesDrawNothing) {
     EXPECT_EQ(draw_and_read(100, 50)[0], 0);
 }
 
+// A bay's three states (snowed, clean, clean but its car cannot reach it) differ by the shape
+// of their paint, not only by its colour: the painted pixels differ between each pair.
+TEST_F(GlDeviceTest, BayStatesDifferByShapeAsWellAsColour) {
+    struct State {
+        int clean;
+        float reachable;  // < 0: no "_isReachable" property (reads as reachable)
+    };
+    std::vector<std::vector<bool>> shapes;
+    for (State st : {State{0, -1.0f}, State{1, -1.0f}, State{1, 0.0f}}) {
+        auto m = std::make_shared<Material>();
+        m->shading = Shading::SlotMarking;
+        m->render_queue = Material::kTransparentQueue;
+        m->set_vector("_Size", Vec4(3.0f, 5.5f, 0.0f, 0.0f));
+        m->set_int(material_property::kIsFullCleaned, st.clean);
+        if (st.reachable >= 0.0f) m->set_float(material_property::kIsReachable, st.reachable);
+        add(full_screen_quad(), m);
+        device->draw(list);
+        list.items.clear();
+        const RgbaImage img = device->read_back();
+        std::vector<bool> painted;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const auto p = img.at(x, y);
+                painted.push_back(p[0] + p[1] + p[2] > 90);
+            }
+        shapes.push_back(std::move(painted));
+    }
+    for (std::size_t a = 0; a < shapes.size(); ++a)
+        for (std::size_t b = a + 1; b < shapes.size(); ++b) {
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < shapes[a].size(); ++i)
+                differ += shapes[a][i] != shapes[b][i];
+            EXPECT_GT(differ, shapes[a].size() / 50) << "states " << a << " and " << b;
+        }
+}
+
 // Every program is also valid GLSL ES 3.00 with only the version line changed.
 TEST(GlShaders, AreValidGlslEs300) {
     if (std::system("command -v glslangValidator >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "glslangValidator is not installed";
-    const auto dir = std::filesystem::temp_directory_path() / ("plow_glsl_" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("plow_glsl_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     for (int s = 0; s <= static_cast<int>(Shading::Fade); ++s) {
         const auto shading = static_cast<Shading>(s);
         const std::string es = fragment_shader_source(GlslDialect::Es300, shading);
         const std::string desktop = fragment_shader_source(GlslDialect::Desktop330, shading);
         EXPECT_EQ(es.substr(es.find('\n')), desktop.substr(desktop.find('\n')));
-        for (auto [ext, text] : {std::pair{".vert", vertex_shader_source(GlslDialect::Es300, shading)},
-                                 std::pair{".frag", es}}) {
+        for (auto [ext, text] :
+             {std::pair{".vert", vertex_shader_source(GlslDialect::Es300, shading)},
+              std::pair{".frag", es}}) {
             const auto path = dir / ("s" + std::to_string(s) + ext);
             std::ofstream(path) << text;
             EXPECT_EQ(std::system(("glslangValidator " + path.string() + " >/dev/null").c_str()), 0)

@@ -61,7 +61,7 @@ TEST_F(WindowTest, MouseAndFingersBecomeTouchesWithYUpward) {
     EXPECT_EQ(input.touch(0).position, Vec2(50.0f, 75.0f));
 }
 
-TEST_F(WindowTest, EscapeAndCloseAskToQuit) {
+TEST_F(WindowTest, EscapeIsAKeyAndClosingAsksToQuit) {
     Input input;
     EXPECT_FALSE(window->quit_requested());
     SDL_Event key{};
@@ -70,7 +70,7 @@ TEST_F(WindowTest, EscapeAndCloseAskToQuit) {
     window->handle_event(key, input);
     input.begin_frame(0.016f);
     EXPECT_TRUE(input.key_down(Key::Escape));
-    EXPECT_TRUE(window->quit_requested());
+    EXPECT_FALSE(window->quit_requested()) << "the app decides what Escape does";
 
     auto w2 = std::move(window);
     w2.reset();

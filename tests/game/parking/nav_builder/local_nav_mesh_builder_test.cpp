@@ -86,7 +86,7 @@ TEST_F(BuilderFixture, EnableBuildsAtOnceAroundTheBuilderWhenNothingIsTracked) {
     EXPECT_EQ(b.m_Sources.size(), 3u);
 
     builderObject->transform().set_position({-3, 0, 11});
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     ASSERT_TRUE(world.run_until([&] { return b.hasUpdated; }, kDt, 120));
     EXPECT_TRUE(nav.sample_position({0, 0, 0}, 0.1f, 1, hit));
     EXPECT_FALSE(nav.sample_position({100, 0, 100}, 0.1f, 1, hit));
@@ -102,11 +102,11 @@ TEST_F(BuilderFixture, RequestDuringARebuildStartsASecondRunAndTheCutOpensThePat
     EXPECT_TRUE(b.hasUpdated);
 
     cutGap();
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     const eng::RoutineHandle first = b.runtimeUpdate;
     EXPECT_FALSE(b.hasUpdated);
     EXPECT_EQ(across(), NavPathStatus::Partial);  // not before the swap at a frame start
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     const eng::RoutineHandle second = b.runtimeUpdate;
     EXPECT_NE(first, second);
     EXPECT_TRUE(world.scheduler().is_running(first));
@@ -124,11 +124,11 @@ TEST_F(BuilderFixture, RequestDuringARebuildStartsASecondRunAndTheCutOpensThePat
 
 TEST_F(BuilderFixture, EndlessRunRebuildsBackToBackAndFurtherRequestsStartNone) {
     LocalNavMeshBuilder& b = makeBuilder(true);
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     const eng::RoutineHandle run = b.runtimeUpdate;
     ASSERT_TRUE(world.scheduler().is_running(run));
     const std::size_t running = world.scheduler().running_count();
-    for (int i = 0; i < 5; ++i) LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    for (int i = 0; i < 5; ++i) LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     EXPECT_EQ(b.runtimeUpdate, run);
     EXPECT_EQ(world.scheduler().running_count(), running);
 
@@ -147,18 +147,18 @@ TEST_F(BuilderFixture, EndlessRunRebuildsBackToBackAndFurtherRequestsStartNone) 
     // Stopped through the editor binding: requests start runs again.
     b.SetRuntimeNavMeshBuilder(false);
     EXPECT_FALSE(world.scheduler().is_running(run));
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     EXPECT_NE(b.runtimeUpdate, run);
     EXPECT_TRUE(world.scheduler().is_running(b.runtimeUpdate));
 
     // Destroyed: its runs end with it and it no longer listens.
     const eng::RoutineHandle last = b.runtimeUpdate;
-    const std::size_t listeners = LocalNavMeshBuilder::OnRequestNavMeshUpdate.count();
+    const std::size_t listeners = LocalNavMeshBuilder::OnRequestNavMeshUpdate().count();
     world.scene().destroy(*builderObject);
     world.frame(kDt);
     EXPECT_FALSE(world.scheduler().is_running(last));
-    EXPECT_EQ(LocalNavMeshBuilder::OnRequestNavMeshUpdate.count(), listeners - 1);
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    EXPECT_EQ(LocalNavMeshBuilder::OnRequestNavMeshUpdate().count(), listeners - 1);
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
 }
 
 TEST_F(BuilderFixture, RuntimeSwitchStartsOnlyWithoutAStoredRunAndStopsOneWhateverTheFlag) {
@@ -195,7 +195,7 @@ TEST_F(BuilderFixture, EmptySourceListBuildsNothingAndNeverCrashes) {
     LocalNavMeshBuilder& b = makeBuilder();
     EXPECT_TRUE(b.m_Sources.empty());
     EXPECT_TRUE(b.m_NavMesh->mesh().empty());
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     ASSERT_TRUE(world.run_until([&] { return b.hasUpdated; }, kDt, 120));
     EXPECT_EQ(across(), NavPathStatus::Invalid);
 }

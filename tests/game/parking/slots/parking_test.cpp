@@ -147,26 +147,26 @@ TEST_F(ParkingWorld, StopsQueryOnlyCleanSlotsAfterTheFirstSecond) {
     s.vehicle = &car({-5, 0, -5});
     world.frame(kDt);
     s.isCleaned = true;
-    ShovelBot::OnShovelBotStop.raise();  // within the first second: not heard
+    ShovelBot::OnShovelBotStop().raise();  // within the first second: not heard
     run(0.3f);
     EXPECT_FALSE(s.isReachable);
     run(1.0f);
     s.isCleaned = false;
-    ShovelBot::OnShovelBotStop.raise();  // heard, but not clean: no query
+    ShovelBot::OnShovelBotStop().raise();  // heard, but not clean: no query
     run(0.3f);
     EXPECT_FALSE(s.isReachable);
     s.isCleaned = true;
-    ShovelBot::OnShovelBotStop.raise();
+    ShovelBot::OnShovelBotStop().raise();
     run(0.2f);
     EXPECT_TRUE(s.isReachable);
     // Once the car has arrived the slot stops listening and ignores queries and clean reports.
     s.SetVehicleArrived();
     s.isReachable = false;
-    ShovelBot::OnShovelBotStop.raise();
+    ShovelBot::OnShovelBotStop().raise();
     s.CanBeReached();
     run(0.2f);
     EXPECT_FALSE(s.isReachable);
-    EXPECT_EQ(ShovelBot::OnShovelBotStop.count(), 0u);
+    EXPECT_EQ(ShovelBot::OnShovelBotStop().count(), 0u);
 }
 
 TEST_F(ParkingWorld, CleanReportsPlayTheRevealEachTimeUntilTheCarArrives) {
@@ -332,11 +332,11 @@ TEST_F(BoothWorld, AStandingEndPointStillRunsTheSlideAndCompletionTogglesTheBarr
     run(0.2f);
     EXPECT_FALSE(clipper->enabled());
 
-    LevelController::OnCompleteLevel.raise();
+    LevelController::OnCompleteLevel().raise();
     EXPECT_TRUE(booth->isOpen);
     run(0.6f);
     EXPECT_EQ(barrier->Progress(), 1.0f);
-    LevelController::OnCompleteLevel.raise();  // a second completion closes it again
+    LevelController::OnCompleteLevel().raise();  // a second completion closes it again
     EXPECT_FALSE(booth->isOpen);
     run(0.6f);
     EXPECT_EQ(barrier->Progress(), 0.0f);

@@ -81,7 +81,7 @@ TEST(ClipShapes, RobotShapeCutsTheFieldAsItMoves) {
     std::size_t points = 0;
     for (const DestructibleBlock& b : trunk.grid.blocks)
         for (const Polygon& p : b.polygons) points += p.size();
-    EXPECT_EQ(trunk.grid.edgeMesh->vertices.size(), 2 * points);
+    EXPECT_EQ(trunk.grid.VertexCount(), 2 * points);
 
     // Standing still cuts nothing more.
     const double still = s.SnowArea(trunk);

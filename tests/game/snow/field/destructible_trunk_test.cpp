@@ -16,13 +16,17 @@ using testing::PolygonClip;
 using testing::SnowScene;
 
 // Field coordinates to clip-plane points (the scene's field corner is (10, 20)).
-eng::Vec2 at(float x, float y) { return {10.0f + x, 20.0f + y}; }
+eng::Vec2 at(float x, float y) {
+    return {10.0f + x, 20.0f + y};
+}
 
-void Cut(DestructibleTrunk& trunk, PolygonClip clip, ClipType type) { trunk.ExecuteClip(clip, type); }
+void Cut(DestructibleTrunk& trunk, PolygonClip clip, ClipType type) {
+    trunk.ExecuteClip(clip, type);
+}
 
 // A clip that reports a brush mesh, so the cut is painted into the face.
 class PaintedClip : public PolygonClip {
-public:
+  public:
     explicit PaintedClip(const PolygonClip& shape) : PolygonClip(shape) {
         brush = std::make_shared<eng::Mesh>();
         for (const IntPoint& p : polygon) {
@@ -38,7 +42,9 @@ public:
 
 TEST(DestructibleTrunk, BuildsOnGameplayStart) {
     SnowScene s;
-    DestructibleTrunk& trunk = s.MakeTrunk([](DestructibleTrunk& t) { t.offset = {0.5f, 0.0f, 0.25f}; });
+    DestructibleTrunk& trunk = s.MakeTrunk([](DestructibleTrunk& t) {
+        t.offset = {0.5f, 0.0f, 0.25f};
+    });
     EXPECT_TRUE(trunk.grid.blocks.empty()) << "nothing is built before gameplay starts";
     s.target->clear(eng::Color::black());
 
@@ -70,7 +76,8 @@ TEST(DestructibleTrunk, BuildsOnGameplayStart) {
     auto* holder = trunk.edgeVisual->get_component<eng::MeshHolder>();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->mesh(), trunk.grid.edgeMesh);
-    EXPECT_EQ(holder->mesh()->vertices.size(), 12u * 8u);
+    EXPECT_EQ(trunk.grid.VertexCount(), 12u * 8u);
+    EXPECT_GE(holder->mesh()->vertices.size(), 12u * 8u);
     auto* source = trunk.edgeVisual->get_component<eng::NavMeshSource>();
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->is_active_and_enabled());
@@ -125,7 +132,7 @@ TEST(DestructibleTrunk, CutsOnlyWhileEngravingIsAllowedAndPaintsTheFace) {
     trunk.ExecuteClip(hole, ClipType::Sub);
     EXPECT_NEAR(s.SnowArea(trunk), 47.0, 1e-9);
     EXPECT_GT(trunk.grid.edgeMesh->version(), version);
-    EXPECT_EQ(trunk.grid.edgeMesh->vertices.size(), 12u * 8u + 8u);
+    EXPECT_EQ(trunk.grid.VertexCount(), 12u * 8u + 8u);
     // Field (3, 3) of 8 x 6 is pixel (24, 24) of 64 x 48: painted; a far corner is not.
     EXPECT_EQ(s.graphics.draw_count(), draws + 2);
     EXPECT_EQ(s.target->pixel(24, 24), kFaceCut);
@@ -138,7 +145,8 @@ TEST(DestructibleTrunk, ClipOutsideTheFieldChangesNothing) {
     s.startGameplay.raise();
     const std::uint64_t version = trunk.grid.edgeMesh->version();
     const std::uint64_t draws = s.graphics.draw_count();
-    for (eng::Vec2 far : {eng::Vec2(1e30f, 1e30f), eng::Vec2(-1e9f, 21.0f), at(9.0f, 3.0f), at(3.0f, -3.0f)}) {
+    for (eng::Vec2 far :
+         {eng::Vec2(1e30f, 1e30f), eng::Vec2(-1e9f, 21.0f), at(9.0f, 3.0f), at(3.0f, -3.0f)}) {
         PaintedClip clip(PolygonClip::Square(far, 0.5f));
         trunk.ExecuteClip(clip, ClipType::Sub);
     }
@@ -185,7 +193,7 @@ TEST(DestructibleTrunk, InvisibleFieldIsStillCut) {
     EXPECT_FALSE(trunk.edgeVisual->active_self());
     Cut(trunk, PolygonClip::Square(at(3, 3), 0.5f), ClipType::Sub);
     EXPECT_NEAR(s.SnowArea(trunk), 47.0, 1e-9);
-    EXPECT_EQ(trunk.grid.edgeMesh->vertices.size(), 12u * 8u + 8u);
+    EXPECT_EQ(trunk.grid.VertexCount(), 12u * 8u + 8u);
 }
 
 TEST(DestructibleTrunk, UnbuildableOrUnwiredFieldReportsAndCutsNothing) {

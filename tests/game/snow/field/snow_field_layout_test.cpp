@@ -57,7 +57,8 @@ TEST(SnowFieldLayout, CutWallsAndFaceAgreeWithTheGround) {
     const eng::Vec3 corner = face.transform_point(trunk.faceMesh->vertices[2]);
     EXPECT_NEAR(corner.x, 2.0f, 1e-5f);
     EXPECT_NEAR(corner.y, rect.groundY + rect.depth, 1e-5f);
-    const eng::Vec2 uv = (ToClipPlane(ground) - trunk.Origin()) / eng::Vec2(trunk.grid.width, trunk.grid.height);
+    const eng::Vec2 uv =
+        (ToClipPlane(ground) - trunk.Origin()) / eng::Vec2(trunk.grid.width, trunk.grid.height);
     EXPECT_NEAR(uv.x, (ground.x - rect.groundMin.x) / 8.0f, 1e-6f);
     EXPECT_NEAR(uv.y, (ground.z - rect.groundMin.y) / 6.0f, 1e-6f);
 }

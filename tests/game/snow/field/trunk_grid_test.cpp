@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "game/snow/block_simplification.h"
@@ -19,8 +23,11 @@ constexpr float kBlock = 2.0f;
 const eng::Vec2 kOrigin(10.0f, 20.0f);  // the field's clip-plane corner
 
 class TrunkGridTest : public ::testing::Test {
-protected:
-    void SetUp() override { grid.Initialize(kBlock, 4, 3, 1.0f); grid.UpdateEdgeMesh(); }
+  protected:
+    void SetUp() override {
+        grid.Initialize(kBlock, 4, 3, 1.0f);
+        grid.UpdateEdgeMesh();
+    }
     // A clip-plane point at field coordinates (x, y).
     static eng::Vec2 at(float x, float y) { return kOrigin + eng::Vec2(x, y); }
     double total_area() const {
@@ -28,19 +35,47 @@ protected:
         for (const DestructibleBlock& b : grid.blocks) a += AreaOf(b.polygons);
         return a;
     }
-    // The walls merged the plain way, block after block.
-    void expect_edge_mesh_is_concatenation() const {
-        std::vector<eng::Vec3> v;
-        std::vector<std::uint32_t> t;
+    // One wall triangle as drawn: position, texture coordinate and normal of each corner.
+    using Corner = std::tuple<float, float, float, float, float, float, float, float>;
+    using Triangle = std::array<Corner, 3>;
+    static Corner corner(eng::Vec3 p, eng::Vec2 uv, eng::Vec3 n) {
+        return {p.x, p.y, p.z, uv.x, uv.y, n.x, n.y, n.z};
+    }
+    // The merged mesh draws exactly the blocks' walls: the same triangles (wherever each block
+    // sits in the arrays), and nothing else but placeholders.
+    void expect_edge_mesh_holds_the_walls() const {
+        std::vector<Triangle> expected, drawn;
+        std::size_t vertices = 0;
         for (const DestructibleBlock& b : grid.blocks) {
-            const auto base = static_cast<std::uint32_t>(v.size());
-            v.insert(v.end(), b.subVertices.begin(), b.subVertices.end());
-            for (std::int32_t i : b.subTriangles) t.push_back(base + static_cast<std::uint32_t>(i));
+            vertices += b.subVertices.size();
+            for (std::size_t k = 0; k + 2 < b.subTriangles.size(); k += 3) {
+                Triangle t;
+                for (int c = 0; c < 3; ++c) {
+                    const auto i = static_cast<std::size_t>(b.subTriangles[k + c]);
+                    t[c] = corner(b.subVertices[i], b.subTexCoords[i], b.subNormals[i]);
+                }
+                expected.push_back(t);
+            }
         }
-        ASSERT_EQ(grid.edgeMesh->vertices, v);
-        ASSERT_EQ(grid.edgeMesh->triangles, t);
-        ASSERT_EQ(grid.edgeMesh->uv.size(), v.size());
-        ASSERT_EQ(grid.edgeMesh->normals.size(), v.size());
+        const eng::Mesh& m = *grid.edgeMesh;
+        ASSERT_EQ(m.uv.size(), m.vertices.size());
+        ASSERT_EQ(m.normals.size(), m.vertices.size());
+        ASSERT_EQ(m.triangles.size() % 3, 0u);
+        for (std::size_t k = 0; k < m.triangles.size(); k += 3) {
+            const std::uint32_t a = m.triangles[k], b = m.triangles[k + 1], c = m.triangles[k + 2];
+            ASSERT_LT(std::max({a, b, c}), m.vertices.size());
+            if (a == b && b == c) continue;  // placeholder
+            drawn.push_back({corner(m.vertices[a], m.uv[a], m.normals[a]),
+                             corner(m.vertices[b], m.uv[b], m.normals[b]),
+                             corner(m.vertices[c], m.uv[c], m.normals[c])});
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(drawn.begin(), drawn.end());
+        ASSERT_EQ(drawn, expected);
+        ASSERT_EQ(grid.VertexCount(), vertices);
+        if (vertices == 0) {
+            ASSERT_TRUE(m.vertices.empty() && m.triangles.empty());
+        }
     }
     TrunkGrid grid;
 };
@@ -51,8 +86,8 @@ TEST_F(TrunkGridTest, InitializeGivesEverySquareItsWalls) {
     EXPECT_FLOAT_EQ(grid.height, 6.0f);
     ASSERT_EQ(grid.blocks.size(), 12u);
     // Block (1, 2) lives at index 1 + 4 * 2 and starts at its top-left corner, counter-clockwise.
-    const Polygon square{IntPoint(200000, 600000), IntPoint(200000, 400000), IntPoint(400000, 400000),
-                         IntPoint(400000, 600000)};
+    const Polygon square{IntPoint(200000, 600000), IntPoint(200000, 400000),
+                         IntPoint(400000, 400000), IntPoint(400000, 600000)};
     const DestructibleBlock& b = grid.blocks[9];
     ASSERT_EQ(b.polygons, PolygonSet{square});
 
@@ -68,7 +103,7 @@ TEST_F(TrunkGridTest, InitializeGivesEverySquareItsWalls) {
     EXPECT_EQ(b.subTriangles, expected);
 
     EXPECT_EQ(grid.VertexCount(), 12u * 8u);
-    expect_edge_mesh_is_concatenation();
+    expect_edge_mesh_holds_the_walls();
 }
 
 TEST_F(TrunkGridTest, BlockBoundsWidenOnTheFieldBorder) {
@@ -102,8 +137,8 @@ TEST_F(TrunkGridTest, BlockRangeTruncatesTowardZero) {
         {{-3.0f, -3.0f}, {-0.5f, -0.5f}, true, {0, 0, 0, 0}},
         {{-3.0f, 1.0f}, {-2.5f, 2.0f}, false, {}},  // -1.25 -> -1: left of the field
         {{7.0f, 5.0f}, {100.0f, 100.0f}, true, {3, 2, 3, 2}},
-        {{8.0f, 0.0f}, {9.0f, 1.0f}, false, {}},     // starts at column 4 of 4
-        {{0.0f, 6.0f}, {1.0f, 7.0f}, false, {}},     // starts at row 3 of 3
+        {{8.0f, 0.0f}, {9.0f, 1.0f}, false, {}},  // starts at column 4 of 4
+        {{0.0f, 6.0f}, {1.0f, 7.0f}, false, {}},  // starts at row 3 of 3
         {{-1e30f, -1e30f}, {1e30f, 1e30f}, true, {0, 0, 3, 2}},
         {{1e30f, 0.0f}, {1e30f, 1.0f}, false, {}},
         {{nan, 0.0f}, {1.0f, 1.0f}, false, {}},
@@ -134,7 +169,7 @@ TEST_F(TrunkGridTest, SubCutsHoleAndOnlyTouchesBlocksInRange) {
         if (i != 5) {
             EXPECT_EQ(grid.blocks[i].polygons, before[i].polygons) << i;
         }
-    expect_edge_mesh_is_concatenation();
+    expect_edge_mesh_holds_the_walls();
 }
 
 TEST_F(TrunkGridTest, SkippedBlocksKeepTheirSnow) {
@@ -145,21 +180,24 @@ TEST_F(TrunkGridTest, SkippedBlocksKeepTheirSnow) {
 }
 
 TEST_F(TrunkGridTest, SubCanEmptyABlockAndAddRefillsOnlyItsSquare) {
-    ASSERT_TRUE(grid.ExecuteClip(PolygonClip::Square(at(1.0f, 1.0f), 1.5f), ClipType::Sub, kOrigin));
+    ASSERT_TRUE(
+        grid.ExecuteClip(PolygonClip::Square(at(1.0f, 1.0f), 1.5f), ClipType::Sub, kOrigin));
     grid.UpdateEdgeMesh();
     EXPECT_TRUE(grid.Block(0, 0).polygons.empty());
     EXPECT_TRUE(grid.Block(0, 0).subVertices.empty()) << "an empty block has no walls";
     EXPECT_NEAR(AreaOf(grid.Block(1, 0).polygons), 4.0 - 1.0, 1e-9);
     EXPECT_NEAR(AreaOf(grid.Block(1, 1).polygons), 4.0 - 0.25, 1e-9);
-    expect_edge_mesh_is_concatenation();
+    expect_edge_mesh_holds_the_walls();
 
     // A big Add over and beyond the field: every touched block is back to exactly its square.
-    ASSERT_TRUE(grid.ExecuteClip(PolygonClip::Square(at(1.0f, 1.0f), 5.0f), ClipType::Add, kOrigin));
+    ASSERT_TRUE(
+        grid.ExecuteClip(PolygonClip::Square(at(1.0f, 1.0f), 5.0f), ClipType::Add, kOrigin));
     grid.UpdateEdgeMesh();
     for (int x = 0; x < 3; ++x)
-        for (int y = 0; y < 3; ++y) EXPECT_NEAR(AreaOf(grid.Block(x, y).polygons), 4.0, 1e-9) << x << "," << y;
+        for (int y = 0; y < 3; ++y)
+            EXPECT_NEAR(AreaOf(grid.Block(x, y).polygons), 4.0, 1e-9) << x << "," << y;
     EXPECT_NEAR(total_area(), 48.0, 1e-9);
-    expect_edge_mesh_is_concatenation();
+    expect_edge_mesh_holds_the_walls();
 }
 
 TEST_F(TrunkGridTest, BadClipInputChangesNoSnow) {
@@ -183,14 +221,17 @@ TEST_F(TrunkGridTest, BadClipInputChangesNoSnow) {
         for (ClipType type : {ClipType::Sub, ClipType::Add}) {
             ASSERT_TRUE(grid.ExecuteClip(clip, type, kOrigin));
             grid.UpdateEdgeMesh();
-            for (const DestructibleBlock& b : grid.blocks) EXPECT_NEAR(AreaOf(b.polygons), 4.0, 1e-9);
+            for (const DestructibleBlock& b : grid.blocks)
+                EXPECT_NEAR(AreaOf(b.polygons), 4.0, 1e-9);
         }
     }
-    expect_edge_mesh_is_concatenation();
+    expect_edge_mesh_holds_the_walls();
 
     // A point far outside the field: out of range, nothing touched.
-    EXPECT_FALSE(grid.ExecuteClip(PolygonClip::Square({1e30f, 1e30f}, 1.0f), ClipType::Sub, kOrigin));
-    EXPECT_FALSE(grid.ExecuteClip(PolygonClip::Square({-5e6f, 20.0f}, 1.0f), ClipType::Sub, kOrigin));
+    EXPECT_FALSE(
+        grid.ExecuteClip(PolygonClip::Square({1e30f, 1e30f}, 1.0f), ClipType::Sub, kOrigin));
+    EXPECT_FALSE(
+        grid.ExecuteClip(PolygonClip::Square({-5e6f, 20.0f}, 1.0f), ClipType::Sub, kOrigin));
     EXPECT_NEAR(total_area(), 48.0, 1e-9);
 }
 
@@ -204,11 +245,11 @@ TEST_F(TrunkGridTest, SweepToAFarPointCutsOnlyAlongItsPath) {
         grid.UpdateEdgeMesh();
         EXPECT_NEAR(total_area(), 48.0 - 7.0 * 0.2, 1e-6);
         EXPECT_NEAR(AreaOf(grid.Block(0, 0).polygons), 4.0, 1e-9);
-        expect_edge_mesh_is_concatenation();
+        expect_edge_mesh_holds_the_walls();
     }
 }
 
-TEST_F(TrunkGridTest, EdgeMeshStaysTheConcatenationOverManyCuts) {
+TEST_F(TrunkGridTest, EdgeMeshHoldsTheWallsOverManyCuts) {
     grid.Initialize(kBlock, 6, 5, 1.0f);
     grid.UpdateEdgeMesh();
     eng::Random rng(1234);
@@ -217,7 +258,7 @@ TEST_F(TrunkGridTest, EdgeMeshStaysTheConcatenationOverManyCuts) {
         const ClipType type = rng.range(0.0f, 1.0f) < 0.7f ? ClipType::Sub : ClipType::Add;
         grid.ExecuteClip(PolygonClip::Square(c, rng.range(0.2f, 2.5f)), type, kOrigin);
         grid.UpdateEdgeMesh();
-        ASSERT_NO_FATAL_FAILURE(expect_edge_mesh_is_concatenation()) << "cut " << i;
+        ASSERT_NO_FATAL_FAILURE(expect_edge_mesh_holds_the_walls()) << "cut " << i;
         for (const DestructibleBlock& b : grid.blocks) ASSERT_LE(AreaOf(b.polygons), 4.0 + 1e-9);
     }
 }
@@ -231,11 +272,16 @@ TEST(TrunkGrid, ValidateRejectsSizesThatCannotMakeAField) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {2.0f, 15, 20, 1.0f, nullptr}, {0.001f, 1, 1, 0.0f, nullptr},
-        {0.0f, 10, 10, 1.0f, "blockSize"}, {-2.0f, 10, 10, 1.0f, "blockSize"},
-        {nan, 10, 10, 1.0f, "blockSize"},  {2e7f, 10, 10, 1.0f, "blockSize"},
-        {2.0f, 0, 10, 1.0f, "resolutionX"}, {2.0f, 10, -1, 1.0f, "resolutionY"},
-        {2.0f, 100000, 100000, 1.0f, "resolutionX"}, {2.0f, 10, 10, nan, "depth"},
+        {2.0f, 15, 20, 1.0f, nullptr},
+        {0.001f, 1, 1, 0.0f, nullptr},
+        {0.0f, 10, 10, 1.0f, "blockSize"},
+        {-2.0f, 10, 10, 1.0f, "blockSize"},
+        {nan, 10, 10, 1.0f, "blockSize"},
+        {2e7f, 10, 10, 1.0f, "blockSize"},
+        {2.0f, 0, 10, 1.0f, "resolutionX"},
+        {2.0f, 10, -1, 1.0f, "resolutionY"},
+        {2.0f, 100000, 100000, 1.0f, "resolutionX"},
+        {2.0f, 10, 10, nan, "depth"},
     };
     for (const Case& c : cases) {
         const auto r = TrunkGrid::Validate(c.blockSize, c.resX, c.resY, c.depth);

@@ -7,6 +7,8 @@
 #include "engine/nav/nav_system.h"
 #include "engine/render/mesh_holder.h"
 #include "game/parking/local_nav_mesh_builder.h"
+#include "game/robot/shovel_bot.h"
+#include "game/snow/destructible_terrain_manager.h"
 #include "game/snow/runtime_circle_clipper.h"
 #include "game/snow/snow_field_layout.h"
 #include "tests/game/snow/field/snow_scene.h"
@@ -68,11 +70,7 @@ struct CorridorScene {
     LocalNavMeshBuilder* builder = nullptr;
 };
 
-TEST(SnowCorridor, CutThroughTheSnowCompletesThePathAfterTheRebuild) {
-    CorridorScene c;
-    ASSERT_EQ(c.PathAcross(), eng::NavPathStatus::Partial) << "the snow strip closes off the far side";
-
-    // The robot slides straight across the strip along x = 0, cutting as it goes.
+void CutAcross(CorridorScene& c) {
     c.MoveRobotTo({0.0f, 0.0f, -4.0f});
     c.clipper->StartClip();
     c.s.world.run_frames(10, kFrame);
@@ -81,13 +79,64 @@ TEST(SnowCorridor, CutThroughTheSnowCompletesThePathAfterTheRebuild) {
         c.s.world.frame(kFrame);
     }
     c.clipper->StopClip();
-    EXPECT_NEAR(c.s.SnowArea(*c.trunk), 80.0 - 4.0 * 2.6, 0.3) << "a corridor as wide as the clip polygon";
+}
+
+TEST(SnowCorridor, CutThroughTheSnowCompletesThePathAfterTheRebuild) {
+    CorridorScene c;
+    ASSERT_EQ(c.PathAcross(), eng::NavPathStatus::Partial)
+        << "the snow strip closes off the far side";
+
+    // The robot slides straight across the strip along x = 0, cutting as it goes.
+    CutAcross(c);
+    EXPECT_NEAR(c.s.SnowArea(*c.trunk), 80.0 - 4.0 * 2.6, 0.3)
+        << "a corridor as wide as the clip polygon";
     EXPECT_EQ(c.PathAcross(), eng::NavPathStatus::Partial) << "the mesh has not been rebuilt yet";
 
-    LocalNavMeshBuilder::OnRequestNavMeshUpdate.raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
     ASSERT_TRUE(c.s.world.run_until([&] { return c.builder->hasUpdated; }, kFrame, 120));
     c.s.world.frame(kFrame);
     EXPECT_EQ(c.PathAcross(), eng::NavPathStatus::Complete);
+}
+
+// Two worlds side by side in one process: each has its own navigation sources, clip subjects and
+// static notifications, so a cut and a rebuild request in one never reach the other.
+TEST(SnowCorridor, TwoWorldsSideBySideSeeOnlyTheirOwnSourcesSubjectsAndEvents) {
+    CorridorScene a;
+    CorridorScene b;
+    for (CorridorScene* c : {&a, &b}) {
+        EXPECT_EQ(eng::NavMeshSource::enabled_count(c->s.world), 2u);  // its ground and its walls
+        EXPECT_EQ(DestructibleTerrainManager::Instance(c->s.world).subjectList().size(), 1u);
+        EXPECT_EQ(DestructibleTerrainManager::Instance(c->s.world).subjectList()[0],
+                  static_cast<IDestructible*>(c->trunk));
+    }
+    int stopsA = 0, stopsB = 0;
+    a.s.world.make_current();
+    ShovelBot::OnShovelBotStop().add(&stopsA, &stopsA, [&] { ++stopsA; });
+    b.s.world.make_current();
+    ShovelBot::OnShovelBotStop().add(&stopsB, &stopsB, [&] { ++stopsB; });
+
+    CutAcross(a);  // a's frames make a current: the clip reaches a's field only
+    EXPECT_NEAR(a.s.SnowArea(*a.trunk), 80.0 - 4.0 * 2.6, 0.3);
+    EXPECT_NEAR(b.s.SnowArea(*b.trunk), 80.0, 1e-6);
+    ShovelBot::OnShovelBotStop().raise();
+    LocalNavMeshBuilder::OnRequestNavMeshUpdate().raise();
+    EXPECT_EQ(stopsA, 1);
+    EXPECT_EQ(stopsB, 0);
+    EXPECT_FALSE(a.builder->hasUpdated);
+    EXPECT_TRUE(b.builder->hasUpdated) << "b was not asked";
+    ASSERT_TRUE(a.s.world.run_until([&] { return a.builder->hasUpdated; }, kFrame, 120));
+    a.s.world.frame(kFrame);
+    b.s.world.run_frames(5, kFrame);
+    EXPECT_EQ(a.PathAcross(), eng::NavPathStatus::Complete);
+    EXPECT_EQ(b.PathAcross(), eng::NavPathStatus::Partial);
+
+    b.s.world.make_current();
+    ShovelBot::OnShovelBotStop().raise();
+    EXPECT_EQ(stopsA, 1);
+    EXPECT_EQ(stopsB, 1);
+    ShovelBot::OnShovelBotStop().remove(&stopsB, &stopsB);
+    a.s.world.make_current();
+    ShovelBot::OnShovelBotStop().remove(&stopsA, &stopsA);
 }
 
 }  // namespace

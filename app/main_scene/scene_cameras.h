@@ -1,0 +1,39 @@
+#pragma once
+// The main scene's cameras: the camera brain on the rig object "CameraRig" (under which the
+// rendering camera tagged "MainCamera" stands); the overview virtual camera (shown, priority 13)
+// above and behind the centre point "CenterPoint", which each level's load moves to its play area's
+// centre; and the close-up virtual camera (priority 0) the game manager points at the robot and
+// at a car on the first level.
+#include "engine/core/math.h"
+
+namespace eng {
+class CameraBrain;
+class GameObject;
+class Scene;
+class Transform;
+class VirtualCamera;
+}  // namespace eng
+
+namespace game {
+class LevelController;
+}
+
+namespace plow {
+
+struct SceneCameras {
+    eng::CameraBrain* brain = nullptr;
+    eng::VirtualCamera* overview = nullptr;
+    eng::VirtualCamera* closeUp = nullptr;
+    eng::Transform* centre = nullptr;
+};
+
+// Puts the brain on the rig and makes the rest. The scene's world must hold a
+// VirtualCameraRegistry service.
+SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig);
+
+// Moves the centre point to the level's play area centre and has the overview frame the whole
+// park (the area, the walls around it and the queued cars) on whatever screen shape the main
+// camera has.
+void FrameLevel(const SceneCameras& cameras, const game::LevelController& level);
+
+}  // namespace plow

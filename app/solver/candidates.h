@@ -1,0 +1,26 @@
+#pragma once
+// Plays many candidate throw lists of one level at once, one world per thread in this process:
+// each world keeps its own registries, so the plays never see each other.
+#include <vector>
+
+#include "app/solver/level_sim.h"
+#include "app/templates/level_data.h"
+
+namespace plow {
+
+struct Candidate {
+    std::vector<ThrowData> throws;
+    float until = 0.0f;
+    bool toWin = false;
+    float firstFrame = 0.0f;
+};
+
+// Threads used when asked for 0 or fewer: one per core.
+int DefaultThreads();
+
+// The result of each candidate, in the candidates' order, played on `threads` threads. A play's
+// result does not depend on the thread it ran on or on the plays before it.
+std::vector<SimResult> PlayCandidates(const LevelData& level,
+                                      const std::vector<Candidate>& candidates, int threads);
+
+}  // namespace plow

@@ -1,0 +1,15 @@
+#pragma once
+// Field of view that frames a box from a fixed camera pose.
+#include "engine/core/math.h"
+
+namespace eng {
+
+// The smallest vertical field of view (degrees) at which every corner of `box` lies on a screen
+// of `aspect` (width / height) seen from `position` with `rotation`, with `margin` (a fraction of
+// the half-screen, >= 0) left free at the tightest edge. Corners at or behind the camera cannot
+// be framed and are left out; with none in front, or an aspect that is not positive, returns
+// `fallback`. The result is kept within [1, 170] degrees.
+float fit_vertical_fov(Vec3 position, Quat rotation, const Bounds& box, float aspect, float margin,
+                       float fallback);
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#include "engine/camera_rig/virtual_camera.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/camera_rig/framing.h"
+#include "engine/camera_rig/virtual_camera_registry.h"
+#include "engine/scene/transform.h"
+#include "engine/time/world.h"
+
+namespace eng {
+
+VirtualCameraRegistry* VirtualCamera::registry() const {
+    return world().services().get<VirtualCameraRegistry>();
+}
+
+void VirtualCamera::set_priority(int p) {
+    priority_ = p;
+    if (VirtualCameraRegistry* r = registry()) order_ = r->next_order();
+}
+
+void VirtualCamera::on_enable() {
+    if (VirtualCameraRegistry* r = registry()) {
+        order_ = r->next_order();
+        r->add(this);
+    }
+}
+
+void VirtualCamera::on_disable() {
+    if (VirtualCameraRegistry* r = registry()) r->remove(this);
+}
+
+CameraPose VirtualCamera::update_pose(float aspect) {
+    Transform& self = transform();
+    if (Transform* f = follow.get()) self.set_position(f->position() + follow_offset);
+    if (Transform* t = look_at.get()) {
+        const Vec3 to = t->position() + target_offset - self.position();
+        // Standing on the target leaves no direction to face: keep the last one.
+        if (glm::dot(to, to) > 1e-10f) self.set_rotation(look_rotation(to));
+    }
+    if (framing)
+        field_of_view = fit_vertical_fov(self.position(), self.rotation(), *framing, aspect,
+                                         framing_margin, field_of_view);
+    return pose();
+}
+
+CameraPose VirtualCamera::pose() const {
+    const Transform& self = transform();
+    return {self.position(), self.rotation(), field_of_view};
+}
+
+}  // namespace eng

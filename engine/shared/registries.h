@@ -1,0 +1,64 @@
+#pragma once
+// State the game reaches through static names (its static notifications, the snow field's clip
+// subjects, the navigation sources, the pointer state), kept per world so that two worlds in one
+// process never see each other's. The solution search runs one world per thread.
+//
+// Registries::current() is the set of the world current on this thread. A world is made current
+// when it is created, for each of its frames (and stays current after one), and while its scene
+// creates or destroys objects. With no world current (a plain unit test), the thread's own set is
+// used. Main thread of each world only.
+#include <memory>
+#include <unordered_map>
+
+namespace eng {
+
+class Registries {
+  public:
+    Registries() = default;
+    Registries(const Registries&) = delete;
+    Registries& operator=(const Registries&) = delete;
+
+    // This set's T, default-constructed at first use; it lives as long as the set.
+    template <class T>
+    T& get() {
+        return get<T>(key<T>());
+    }
+    // The same for a value named by an address instead of its type (several values of one type):
+    //   static eng::Notification<>& OnStop() {
+    //       static const char key = 0;
+    //       return eng::Registries::current().get<eng::Notification<>>(&key);
+    //   }
+    template <class T>
+    T& get(const void* name) {
+        auto& slot = entries_[name];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+    static Registries& current();
+    // Makes `r` current on this thread; null goes back to the thread's own set.
+    static void make_current(Registries* r);
+    static bool is_current(const Registries& r);
+
+    // Makes a set current until the end of the scope, then restores the one before.
+    class Scope {
+      public:
+        explicit Scope(Registries& r);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        Registries* previous_;
+    };
+
+  private:
+    template <class T>
+    static const void* key() {
+        static const char k = 0;
+        return &k;
+    }
+    std::unordered_map<const void*, std::shared_ptr<void>> entries_;
+};
+
+}  // namespace eng

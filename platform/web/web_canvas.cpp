@@ -1,0 +1,161 @@
+#include "platform/web/web_canvas.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+constexpr const char* kCanvas = "#canvas";
+}  // namespace
+
+Result<std::unique_ptr<WebCanvas>> WebCanvas::create() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = false;
+    attrs.depth = true;
+    attrs.antialias = true;
+    attrs.preserveDrawingBuffer = true;  // screenshots and pixel tests read the canvas back
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (ctx <= 0) return Error{"", "", "this browser has no WebGL 2"};
+    emscripten_webgl_make_context_current(ctx);
+    std::unique_ptr<WebCanvas> canvas(new WebCanvas());
+    canvas->context_ = static_cast<int>(ctx);
+    WebCanvas* self = canvas.get();
+    auto touch = [](int type, const EmscriptenTouchEvent* e, void* u) -> EM_BOOL {
+        return on_touch(type, e, u);
+    };
+    emscripten_set_touchstart_callback(kCanvas, self, true, touch);
+    emscripten_set_touchmove_callback(kCanvas, self, true, touch);
+    emscripten_set_touchend_callback(kCanvas, self, true, touch);
+    emscripten_set_touchcancel_callback(kCanvas, self, true, touch);
+    auto mouse = [](int type, const EmscriptenMouseEvent* e, void* u) -> EM_BOOL {
+        return on_mouse(type, e, u);
+    };
+    emscripten_set_mousedown_callback(kCanvas, self, true, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, mouse);
+    emscripten_set_visibilitychange_callback(
+        self, true, [](int type, const EmscriptenVisibilityChangeEvent* e, void* u) -> EM_BOOL {
+            return on_visibility(type, e, u);
+        });
+    canvas->refresh_size();
+    return canvas;
+}
+
+WebCanvas::~WebCanvas() {
+    emscripten_html5_remove_all_event_listeners();
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebCanvas::refresh_size() {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int pw = static_cast<int>(w * ratio + 0.5), ph = static_cast<int>(h * ratio + 0.5);
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
+    if (cw != pw || ch != ph) emscripten_set_canvas_element_size(kCanvas, pw, ph);
+    css_ = {static_cast<float>(w), static_cast<float>(h)};
+    drawable_ = {static_cast<float>(pw), static_cast<float>(ph)};
+}
+
+int WebCanvas::on_touch(int type, const void* event, void* user) {
+    auto* self = static_cast<WebCanvas*>(user);
+    const auto* e = static_cast<const EmscriptenTouchEvent*>(event);
+    TouchAction action = TouchAction::Move;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) action = TouchAction::Down;
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) action = TouchAction::Up;
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) action = TouchAction::Cancel;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        Vec2 p(static_cast<float>(t.targetX), self->css_.y - static_cast<float>(t.targetY));
+        self->events_.push_back({action, static_cast<int>(t.identifier), p});
+    }
+    return 1;  // no scrolling, zooming or emulated mouse events
+}
+
+int WebCanvas::on_mouse(int type, const void* event, void* user) {
+    auto* self = static_cast<WebCanvas*>(user);
+    const auto* e = static_cast<const EmscriptenMouseEvent*>(event);
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return 0;
+    Event ev{TouchAction::Move, 0,
+             Vec2(static_cast<float>(e->targetX), self->css_.y - static_cast<float>(e->targetY)),
+             true};
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        self->mouse_down_ = true;
+        ev.button_down = true;
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        if (!self->mouse_down_) return 0;
+        self->mouse_down_ = false;
+    } else {
+        ev.move_only = true;
+        ev.button_down = self->mouse_down_;
+    }
+    self->events_.push_back(ev);
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+}
+
+int WebCanvas::on_visibility(int, const void* event, void* user) {
+    static_cast<WebCanvas*>(user)->hidden_ =
+        static_cast<const EmscriptenVisibilityChangeEvent*>(event)->hidden != 0;
+    return 0;
+}
+
+void WebCanvas::feed(Input& input, float) {
+    for (const Event& e : events_) {
+        if (!e.mouse) {
+            input.queue_touch(e.action, e.finger, e.position);
+            continue;
+        }
+        input.queue_mouse_move(e.position);
+        if (!e.move_only) input.queue_mouse_button(0, e.button_down);
+    }
+    events_.clear();
+}
+
+void web_vibrate(int milliseconds) {
+    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, milliseconds);
+}
+
+bool web_storage_read(const std::string& key, std::string& out) {
+    char* text = reinterpret_cast<char*>(EM_ASM_INT(
+        {
+            try {
+                var v = window.localStorage.getItem(UTF8ToString($0));
+                if (v === null) return 0;
+                var n = lengthBytesUTF8(v) + 1;
+                var p = _malloc(n);
+                stringToUTF8(v, p, n);
+                return p;
+            } catch (e) {
+                return 0;
+            }
+        },
+        key.c_str()));
+    if (!text) return false;
+    out = text;
+    std::free(text);
+    return true;
+}
+
+bool web_storage_write(const std::string& key, const std::string& value) {
+    return EM_ASM_INT(
+               {
+                   try {
+                       window.localStorage.setItem(UTF8ToString($0), UTF8ToString($1));
+                       return 1;
+                   } catch (e) {
+                       return 0;
+                   }
+               },
+               key.c_str(), value.c_str()) != 0;
+}
+
+}  // namespace eng

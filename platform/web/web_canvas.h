@@ -1,0 +1,60 @@
+#pragma once
+// The page's canvas: a WebGL 2 context on "#canvas", sized to the viewport at the device pixel
+// ratio, its touches and mouse as an input feed, and the page's visibility.
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/result.h"
+#include "engine/input/input_feed.h"
+
+namespace eng {
+
+class WebCanvas final : public InputFeed {
+public:
+    // Fails (with one message) where the browser has no WebGL 2.
+    static Result<std::unique_ptr<WebCanvas>> create();
+    ~WebCanvas() override;
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
+
+    // The canvas in CSS pixels (input and layout) and in device pixels (drawing); the drawing
+    // buffer follows the viewport, so a rotated phone or a resized window redraws at full detail.
+    Vec2 size() const { return css_; }
+    Vec2 drawable_size() const { return drawable_; }
+    void refresh_size();
+    bool hidden() const { return hidden_; }
+
+    void feed(Input& input, float now) override;
+
+private:
+    WebCanvas() = default;
+    struct Event {
+        TouchAction action;
+        int finger;
+        Vec2 position;  // CSS pixels, y up
+        bool mouse = false;
+        bool button_down = false;
+        bool move_only = false;
+    };
+    static int on_touch(int type, const void* event, void* self);
+    static int on_mouse(int type, const void* event, void* self);
+    static int on_visibility(int type, const void* event, void* self);
+
+    std::vector<Event> events_;
+    Vec2 css_{540.0f, 960.0f};
+    Vec2 drawable_{540.0f, 960.0f};
+    bool hidden_ = false;
+    bool mouse_down_ = false;
+    int context_ = 0;
+};
+
+// The browser's vibration call where it exists; nothing elsewhere.
+void web_vibrate(int milliseconds);
+
+// Local storage: the preferences file's text under one key. Reads return false when the key is
+// absent or storage is unavailable; writes return false when storage is unavailable or full.
+bool web_storage_read(const std::string& key, std::string& out);
+bool web_storage_write(const std::string& key, const std::string& value);
+
+}  // namespace eng

@@ -1,0 +1,165 @@
+// Keyboard and controller aim through the joystick: held keys grow the deflection over a second,
+// the stick deflects it directly, Space/Enter/South lift the finger, and an unplugged controller
+// cancels its aim.
+#include "engine/ui/keyboard_gamepad_aim.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/input/input_feed.h"
+#include "engine/input/scripted_input.h"
+#include "engine/scene/scene.h"
+#include "engine/time/world.h"
+
+namespace eng {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+// The aim's events reach the joystick one frame after they are made.
+constexpr float kTolerance = 2.5f * kDt;
+
+struct AimFixture : ::testing::Test {
+    Input input;
+    ScriptedInput script;
+    FrameInput frame_input{input, &script};
+    EventSystem events{input};
+    World world;  // last: its scene goes first, while the services its components use still exist
+    Joystick* stick = nullptr;
+    KeyboardGamepadAim* aim = nullptr;
+    std::vector<TouchPhase> phases;  // what the aim's finger did, frame by frame
+
+    void SetUp() override {
+        input.set_multi_touch_enabled(false);
+        world.services().set<Input>(&input);
+        world.services().set<EventSystem>(&events);
+        world.set_input(&frame_input);
+        GameObject& o = world.scene().create("joystick");
+        stick = &o.add_component<Joystick>();
+        stick->radius = 100.0f;
+        stick->touch_area = {{0, 0}, {540, 900}};
+        aim = &o.add_component<KeyboardGamepadAim>();
+        aim->joystick = stick;
+    }
+    void run_to(float t) {
+        while (world.time().unscaled_time < t) {
+            world.frame(kDt);
+            for (int i = 0; i < input.touch_count(); ++i)
+                if (input.touch(i).finger_id == KeyboardGamepadAim::kFingerId)
+                    phases.push_back(input.touch(i).phase);
+        }
+    }
+    int count(TouchPhase p) const {
+        return static_cast<int>(std::count(phases.begin(), phases.end(), p));
+    }
+};
+
+TEST_F(AimFixture, HeldKeysPointTheJoystickAndGrowThePowerOverASecond) {
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        float seconds;
+        Vec2 expected;
+    };
+    const float d = 0.70710678f;
+    const Case cases[] = {
+        {"up, half a second", {Key::Up}, 0.5f, {0, 0.5f}},
+        {"W and A, past a second: full power up-left", {Key::W, Key::A}, 1.5f, {-d, d}},
+        {"down, a quarter second", {Key::S}, 0.25f, {0, -0.25f}},
+        {"right arrow and D are one direction", {Key::Right, Key::D}, 0.4f, {0.4f, 0}},
+    };
+    for (const Case& c : cases) {
+        const float t0 = world.time().unscaled_time + 0.05f;
+        for (Key k : c.keys) script.hold(t0, k, c.seconds);
+        run_to(t0 + c.seconds + 0.1f);  // the keys are let go: the aim stays
+        EXPECT_TRUE(stick->held()) << c.what;
+        EXPECT_NEAR(stick->direction().x, c.expected.x, kTolerance) << c.what;
+        EXPECT_NEAR(stick->direction().y, c.expected.y, kTolerance) << c.what;
+        script.hold(world.time().unscaled_time + 0.02f, Key::Space, 0.05f);
+        run_to(world.time().unscaled_time + 0.1f);
+        EXPECT_FALSE(stick->held()) << c.what << ": Space launches";
+        EXPECT_EQ(aim->source(), KeyboardGamepadAim::Source::None);
+    }
+    EXPECT_EQ(count(TouchPhase::Began), 4);
+    EXPECT_EQ(count(TouchPhase::Ended), 4);
+    EXPECT_EQ(count(TouchPhase::Cancelled), 0);
+}
+
+TEST_F(AimFixture, OpposedKeysAimNowhereAndAFreshPressStartsFromZero) {
+    script.hold(0.05f, Key::Left, 0.5f).hold(0.05f, Key::Right, 0.5f);
+    run_to(0.6f);
+    EXPECT_TRUE(phases.empty()) << "left and right together press nothing";
+
+    script.hold(0.7f, Key::Up, 0.6f).hold(1.5f, Key::Up, 0.2f);  // let go, then pressed again
+    run_to(1.35f);
+    EXPECT_NEAR(stick->direction().y, 0.6f, kTolerance);
+    run_to(1.75f);
+    EXPECT_NEAR(stick->direction().y, 0.2f, kTolerance) << "the second press starts over";
+    EXPECT_EQ(count(TouchPhase::Began), 1) << "one aim throughout";
+    script.hold(1.8f, Key::Enter, 0.05f);
+    run_to(1.9f);
+    EXPECT_EQ(count(TouchPhase::Ended), 1) << "Enter launches";
+}
+
+TEST_F(AimFixture, TheStickDeflectsTheJoystickAndTheSouthButtonLaunches) {
+    script.pad_connected(0.0f, true)
+        .pad_stick(0.05f, {0.1f, 0.1f})  // inside the dead zone: nothing
+        .pad_stick(0.3f, {0.6f, 0.0f})
+        .pad_stick(0.5f, {0.0f, -0.9f})
+        .pad_stick(0.7f, {0.0f, 0.05f})  // springing back: the last clear deflection stays
+        .pad_stick(0.8f, {0.8f, 0.0f})
+        .hold(0.9f, PadButton::South, 0.05f)  // launched while pushed; held there: no new aim
+        .pad_stick(1.3f, {0.0f, 0.0f})
+        .pad_stick(1.5f, {-1.0f, 0.0f});
+    run_to(0.25f);
+    EXPECT_TRUE(phases.empty());
+    run_to(0.45f);
+    EXPECT_NEAR(stick->direction().x, 0.6f, 1e-4f);
+    run_to(0.65f);
+    EXPECT_NEAR(stick->direction().y, -0.9f, 1e-4f);
+    run_to(0.78f);
+    EXPECT_NEAR(stick->direction().y, -0.9f, 1e-4f);
+    run_to(1.25f);
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(count(TouchPhase::Ended), 1);
+    EXPECT_EQ(count(TouchPhase::Began), 1);
+    run_to(1.6f);
+    EXPECT_EQ(count(TouchPhase::Began), 2) << "centred, then pushed: a new aim";
+    EXPECT_NEAR(stick->direction().x, -1.0f, 1e-4f);
+}
+
+TEST_F(AimFixture, AControllerUnpluggedMidAimCancelsItWithoutALaunch) {
+    script.pad_connected(0.0f, true)
+        .pad_stick(0.05f, {0.0f, 1.0f})
+        .pad_connected(0.5f, false)
+        .hold(0.7f, PadButton::South, 0.05f)  // pressed on nothing: the pad is gone
+        .hold(0.8f, Key::Space, 0.05f);
+    run_to(0.45f);
+    EXPECT_TRUE(stick->held());
+    run_to(1.0f);
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(count(TouchPhase::Cancelled), 1);
+    EXPECT_EQ(count(TouchPhase::Ended), 0);
+}
+
+TEST_F(AimFixture, DisablingTheAimMidwayCancelsItsFingerSoTouchesWorkAgain) {
+    script.hold(0.05f, Key::Up, 2.0f).down(0.6f, {100, 100}, 0);
+    run_to(0.4f);
+    EXPECT_TRUE(stick->held());
+    aim->set_enabled(false);
+    run_to(0.7f);
+    EXPECT_EQ(count(TouchPhase::Cancelled), 1);
+    ASSERT_EQ(input.touch_count(), 1);
+    EXPECT_EQ(input.touch(0).finger_id, 0) << "the mouse is the one touch now";
+}
+
+TEST_F(AimFixture, AMouseAlreadyDownKeepsTheKeysFromAimingAsWell) {
+    script.down(0.05f, {100, 100}, 0).hold(0.1f, Key::Up, 0.5f).hold(0.7f, Key::Space, 0.05f);
+    run_to(0.9f);
+    EXPECT_TRUE(phases.empty()) << "the keys' finger never reaches the rules";
+    EXPECT_EQ(input.touch_count(), 1);
+    EXPECT_EQ(input.touch(0).finger_id, 0);
+}
+
+}  // namespace
+}  // namespace eng
