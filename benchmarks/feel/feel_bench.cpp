@@ -46,19 +46,19 @@ Throw FullThrow() {
     double launched = -1.0, rested = -1.0;
     eng::Vec3 from{0.0f}, to{0.0f};
     const int key = 0;
-    game::ShovelBot::OnChargeChanged.add(&key, &key, [&](int, bool recharge) {
+    game::ShovelBot::OnChargeChanged().add(&key, &key, [&](int, bool recharge) {
         if (recharge || launched >= 0.0) return;
         launched = w.time().time;
         from = scene.controller()->ShovelBot->transform().position();
     });
-    game::ShovelBot::OnShovelBotStop.add(&key, &key, [&] {
+    game::ShovelBot::OnShovelBotStop().add(&key, &key, [&] {
         if (launched < 0.0 || rested >= 0.0) return;
         rested = w.time().time;
         to = scene.controller()->ShovelBot->transform().position();
     });
     w.run_until([&] { return rested >= 0.0; }, MainScene::kFrameTime, 1200);
-    game::ShovelBot::OnChargeChanged.remove(&key, &key);
-    game::ShovelBot::OnShovelBotStop.remove(&key, &key);
+    game::ShovelBot::OnChargeChanged().remove(&key, &key);
+    game::ShovelBot::OnShovelBotStop().remove(&key, &key);
     scene.set_input_feed(nullptr);
     if (rested < 0.0) return {std::numeric_limits<double>::infinity(), 0.0};
     return {rested - launched, glm::distance(from, to)};
@@ -89,7 +89,7 @@ Win FirstLevel() {
     scene.OnLevelWin().add_listener(&key, &key, [&] {
         if (wonAt < 0.0) wonAt = w.time().time;
     });
-    game::LevelController::OnCompleteLevel.add(&key, &key, [&] { completeAt = w.time().time; });
+    game::LevelController::OnCompleteLevel().add(&key, &key, [&] { completeAt = w.time().time; });
     w.run_until([&] { return loadedAt >= 0.0; }, MainScene::kFrameTime, 60);
     game::LevelController* c = scene.controller();
     if (!c || c->Vehicles.empty()) return {};
@@ -100,7 +100,7 @@ Win FirstLevel() {
     plow::AddSolution(script, level.solution, w.time().unscaled_time);
     scene.set_input_feed(&script);
     w.run_until([&] { return wonAt >= 0.0; }, MainScene::kFrameTime, 60 * 60);
-    game::LevelController::OnCompleteLevel.remove(&key, &key);
+    game::LevelController::OnCompleteLevel().remove(&key, &key);
     scene.set_input_feed(nullptr);
     Win r;
     if (wonAt >= 0.0) r.fromFirstTouch = wonAt - loadedAt - level.solution.front().at;
