@@ -4,6 +4,7 @@
 // solution must win from every physics-step phase before it is kept.
 //
 //   plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]
+//   plow_solve --report [SET.json | LEVEL.json ...] [--jobs J]   (app/solver/level_report.h)
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +18,9 @@
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
 #include "app/solver/candidates.h"
+#include "app/solver/level_report.h"
 #include "app/solver/level_sim.h"
+#include "app/solver/play_score.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 
@@ -34,14 +37,6 @@ std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Jo
     return plow::PlayCandidates(level, work, jobs);
 }
 
-double Score(const SimResult& r) {
-    if (r.won) return 2e6 + r.chargesLeft;
-    if (r.complete) return 1e6 + r.chargesLeft;
-    if (r.lost) return -1e6;  // nothing can follow a lost level
-    // Closer to a slot still to clean is better: a throw that misses still sets up the next one.
-    return r.cleaned * 100.0 + r.reachable * 100.0 + r.cleanSum * 0.5 - 2.0 * r.nearestDirty;
-}
-
 bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
     std::vector<Job> work;
     for (int phase = 0; phase < 6; ++phase)
@@ -55,6 +50,9 @@ bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--report") == 0)
+        return plow::RunLevelReport(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                    std::cerr);
     if (argc < 2) {
         std::cerr << "usage: plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]\n";
         return 2;
@@ -101,10 +99,10 @@ int main(int argc, char** argv) {
         std::vector<std::size_t> order(work.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            return Score(res[x]) > Score(res[y]);
+            return plow::PlayScore(res[x]) > plow::PlayScore(res[y]);
         });
-        std::cerr << "depth " << depth + 1 << ": best score " << Score(res[order[0]]) << " ("
-                  << work.size() << " plays)\n";
+        std::cerr << "depth " << depth + 1 << ": best score " << plow::PlayScore(res[order[0]])
+                  << " (" << work.size() << " plays)\n";
         for (std::size_t k = 0; k < order.size() && k < 24; ++k) {
             const SimResult& r = res[order[k]];
             if (!r.complete && !r.won) break;

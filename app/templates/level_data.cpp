@@ -241,11 +241,13 @@ eng::Result<LevelData> ReadLevel(const json& j, const std::string& file) {
     Reader r(file);
     LevelData l;
     l.file = file;
-    if (!r.object(j, "",
-                  {"name", "charges", "ground", "snow", "robot", "slots", "cars", "obstacles",
-                   "batteries", "tollBooth", "tutorialArrow", "cleanThreshold", "solution"}))
+    if (!r.object(
+            j, "",
+            {"name", "chapter", "charges", "ground", "snow", "robot", "slots", "cars", "obstacles",
+             "batteries", "tollBooth", "tutorialArrow", "cleanThreshold", "solution"}))
         return r.error();
     r.string(j, "", "name", l.name, false);
+    r.string(j, "", "chapter", l.chapter, false);
     r.integer(j, "", "charges", l.charges, 1, kMaxCharges, true);
     if (const json* g = r.member(j, "", "ground", true);
         g && r.object(*g, "/ground", {"min", "max"})) {
@@ -261,7 +263,7 @@ eng::Result<LevelData> ReadLevel(const json& j, const std::string& file) {
         // Kept under the robot's velocity cap, itself under the solver's per-step limit; and high
         // enough that the weakest launch the joystick can make is well above the speed at which
         // the robot counts as stopped, or a throw would never end and the level never be decided.
-        r.number(*b, "/robot", "maxForce", l.robotMaxForce, kMinRobotMaxForce, 60.0f);
+        r.number(*b, "/robot", "maxForce", l.robotMaxForce, kMinRobotMaxForce, kRobotMaxVelocity);
         if (!r.failed() && !Inside(l.robotStart, l.groundMin, l.groundMax))
             r.fail("/robot/position", "expected a point on the ground rectangle");
     }

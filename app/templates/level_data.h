@@ -11,6 +11,14 @@
 
 namespace plow {
 
+// A full-power launch, units per second (the robot's maxAccumulatedForce unless a level sets its
+// own), and the robot's linear damping, 1/s: a full throw slides about 20 units and rests (below
+// 0.1 units/s) within about 2.3 s.
+inline constexpr float kRobotLaunchSpeed = 56.0f;
+inline constexpr float kRobotLinearDamping = 2.8f;
+// The robot's velocity cap: launches must stay at or under it.
+inline constexpr float kRobotMaxVelocity = 80.0f;
+
 struct SlotData {
     eng::Vec2 position{0.0f};    // the bay's centre
     float yaw = 0.0f;            // degrees about +y; 0: the bay's mouth faces -z
@@ -46,8 +54,8 @@ struct CarData {
     eng::Vec2 start{0.0f};        // the first car of the queue
     eng::Vec2 step{0.0f, -5.0f};  // from one car to the next
     float yaw = 0.0f;
-    float speed = 6.0f;
-    float acceleration = 12.0f;
+    float speed = 16.0f;
+    float acceleration = 40.0f;
     float radius = 0.9f;
     float stoppingDistance = 0.05f;  // below the 0.1 arrival distance, or a car never arrives
 };
@@ -69,11 +77,12 @@ struct TutorialArrowData {
 struct LevelData {
     std::string file;  // where it was read from (errors name it)
     std::string name;
+    std::string chapter;  // the idea the level belongs to (the level report groups by it)
     int charges = 3;
     eng::Vec2 groundMin{0.0f}, groundMax{0.0f};
     SnowData snow;
     eng::Vec2 robotStart{0.0f};
-    float robotMaxForce = 24.0f;
+    float robotMaxForce = kRobotLaunchSpeed;
     std::vector<SlotData> slots;
     CarData cars;
     std::vector<ObstacleData> obstacles;

@@ -480,6 +480,8 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
     rs.position = Ground(l.robotStart);
     rs.maxThrowAttempts = l.charges;
     rs.layer = kRobotLayer;
+    rs.maxVelocity = kRobotMaxVelocity;
+    rs.linearDamping = kRobotLinearDamping;
     GameObject& robot = Child(root, rs.name);
     game::ShovelBotTemplate(ra, rs).build(robot);
     robot.set_tag(game::Obstacle::kPlayerTag);

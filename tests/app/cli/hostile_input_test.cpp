@@ -142,7 +142,7 @@ const Case kCases[] = {
     {"a robot whose launches never beat the stop speed is refused",
      [](const fs::path& root) { return LevelWith(root, "/robot/maxForce", 0.1); },
      1,
-     {"bad.json: /robot/maxForce: expected a number in [6, 60]"},
+     {"bad.json: /robot/maxForce: expected a number in [6, 80]"},
      RestPlays},
     {"cars that barely move are refused",
      [](const fs::path& root) { return LevelWith(root, "/cars/speed", 0.001); },

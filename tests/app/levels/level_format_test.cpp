@@ -41,7 +41,7 @@ TEST(LevelFormat, AGoodLevelParsesWithItsDefaults) {
     EXPECT_EQ(l.slots[0].size, eng::Vec2(3.0f, 5.5f));
     EXPECT_EQ(l.slots[1].yaw, 90.0f);
     EXPECT_EQ(l.snow.blockSize, 2.0f);
-    EXPECT_EQ(l.robotMaxForce, 24.0f);
+    EXPECT_EQ(l.robotMaxForce, kRobotLaunchSpeed);
     EXPECT_EQ(l.cleanThreshold, 100.0f);
     EXPECT_EQ(l.cars.stoppingDistance, 0.05f);
     ASSERT_TRUE(l.tollBooth.has_value());

@@ -72,21 +72,26 @@ TEST_F(LevelOnePixels, AThrowCutsACorridorAndWipesTheBay) {
         .move(1.6f, {270, 350})
         .move(1.7f, {270, 405})
         .up(1.9f, {270, 405});
-    const auto shots = capture({60, 110, 400}, &script);
-    ASSERT_EQ(shots.size(), 3u);
-    save(shots[0], "plow_level1_start.png");
-    save(shots[1], "plow_level1_aim.png");
-    save(shots[2], "plow_level1_after.png");
+    // Every shot is read through the camera as it stands after the capture's last frame, and the
+    // first level's camera keeps moving (the opening's close-up, then the car once the level
+    // completes): the shot before the throw is a capture of its own, and the shot after it comes
+    // while the robot is coming to rest, before the completion.
     const eng::Vec3 corridor{0.0f, 1.0f, -4.0f}, beside{-6.0f, 1.0f, -4.0f}, bay{0.0f, 0.0f, 5.0f};
-    // Before: snow over the field and the bay.
-    EXPECT_TRUE(at(shots[0], corridor).snow());
-    EXPECT_TRUE(at(shots[0], bay).snow());
+    const auto before = capture({60});
+    ASSERT_EQ(before.size(), 1u);
+    save(before[0], "plow_level1_start.png");
+    EXPECT_TRUE(at(before[0], corridor).snow());
+    EXPECT_TRUE(at(before[0], bay).snow());
+    const auto shots = capture({110, 250}, &script);
+    ASSERT_EQ(shots.size(), 2u);
+    save(shots[0], "plow_level1_aim.png");
+    save(shots[1], "plow_level1_after.png");
     // After: the corridor shows the ground, the snow beside it stays, the bay's snow is gone.
-    const Rgb cut = at(shots[2], {0.0f, 0.0f, -4.0f});
+    const Rgb cut = at(shots[1], {0.0f, 0.0f, -4.0f});
     EXPECT_FALSE(cut.snow()) << cut.r << " " << cut.g << " " << cut.b;
     EXPECT_LT(cut.r, 150);
-    EXPECT_TRUE(at(shots[2], beside).snow());
-    const Rgb wiped = at(shots[2], bay);
+    EXPECT_TRUE(at(shots[1], beside).snow());
+    const Rgb wiped = at(shots[1], bay);
     EXPECT_FALSE(wiped.snow()) << wiped.r << " " << wiped.g << " " << wiped.b;
 }
 
