@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/prefs/motion_settings.h"
 #include "engine/shared/registries.h"
 #include "engine/time/world.h"
 
@@ -40,6 +41,8 @@ void FadeManager::StartFade(float targetValue, float time, Callback callback) {
         if (callback) callback();
         return;
     }
+    // Reduced motion: the same fade, shorter.
+    time = eng::motion::fade_seconds(world().services().get<eng::Prefs>(), time);
     auto from = std::make_shared<float>(0.0f);
     eng::TweenSettings s;
     s.duration = time > 0.0f ? time : 0.0f;

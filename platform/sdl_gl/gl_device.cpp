@@ -10,11 +10,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
+#include "engine/core/build_info.h"
 #include "engine/core/log.h"
 #include "platform/sdl_gl/gl_shaders.h"
 
@@ -30,7 +30,9 @@ constexpr GlslDialect kDialect = GlslDialect::Es300;
 constexpr GLenum kAlphaFormat = GL_ALPHA;
 constexpr GLint kAlphaInternal = GL_ALPHA;
 constexpr GLint kFloatInternal = GL_RGBA16F;
-void glClearDepth(double d) { glClearDepthf(static_cast<float>(d)); }
+void glClearDepth(double d) {
+    glClearDepthf(static_cast<float>(d));
+}
 #else
 constexpr GlslDialect kDialect = GlslDialect::Desktop330;
 constexpr GLenum kAlphaFormat = GL_RED;
@@ -62,23 +64,34 @@ void describe_layout() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(10 * sizeof(float)));
 }
 
 GLenum depth_function(int compare) {
     switch (static_cast<CompareFunction>(compare)) {
-        case CompareFunction::Never: return GL_NEVER;
-        case CompareFunction::Less: return GL_LESS;
-        case CompareFunction::Equal: return GL_EQUAL;
-        case CompareFunction::Greater: return GL_GREATER;
-        case CompareFunction::NotEqual: return GL_NOTEQUAL;
-        case CompareFunction::GreaterEqual: return GL_GEQUAL;
-        case CompareFunction::Always: return GL_ALWAYS;
-        case CompareFunction::LessEqual: break;
+        case CompareFunction::Never:
+            return GL_NEVER;
+        case CompareFunction::Less:
+            return GL_LESS;
+        case CompareFunction::Equal:
+            return GL_EQUAL;
+        case CompareFunction::Greater:
+            return GL_GREATER;
+        case CompareFunction::NotEqual:
+            return GL_NOTEQUAL;
+        case CompareFunction::GreaterEqual:
+            return GL_GEQUAL;
+        case CompareFunction::Always:
+            return GL_ALWAYS;
+        case CompareFunction::LessEqual:
+            break;
     }
     return GL_LEQUAL;
 }
@@ -101,6 +114,12 @@ Result<std::unique_ptr<GlDevice>> GlDevice::create() {
     glBindBuffer(GL_ARRAY_BUFFER, d->stream_vbo_);
     describe_layout();
     glBindVertexArray(0);
+    // The system label and bug reports name the device.
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    BuildInfo::set_graphics_device("OpenGL " + text(GL_VERSION) + " / " + text(GL_RENDERER));
     return d;
 }
 
@@ -181,7 +200,8 @@ void GlDevice::draw(const DrawList& list) {
         const std::size_t bytes = list.vertices.size() * sizeof(Vertex);
         if (bytes > stream_capacity_) stream_capacity_ = bytes * 2;
         // A fresh store every frame: the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_capacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_capacity_), nullptr,
+                     GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
     }
     const Mat4 world_vp = list.view_projection();
@@ -219,9 +239,10 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
     else
         glDisable(GL_BLEND);
     const Material::Value* ztest = m.find(material_property::kZTest);
-    const int compare = ztest && std::holds_alternative<int>(*ztest)
-                            ? std::get<int>(*ztest)
-                            : static_cast<int>(overlay ? CompareFunction::Always : CompareFunction::LessEqual);
+    const int compare =
+        ztest && std::holds_alternative<int>(*ztest)
+            ? std::get<int>(*ztest)
+            : static_cast<int>(overlay ? CompareFunction::Always : CompareFunction::LessEqual);
     if (compare == static_cast<int>(CompareFunction::Always)) {
         glDisable(GL_DEPTH_TEST);
     } else {
@@ -243,7 +264,8 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
     glUniform4f(p->state, m.get_int(material_property::kIsFullCleaned, 0) != 0 ? 1.0f : 0.0f,
                 m.get_float(material_property::kIsReachable, 1.0f),
                 m.get_float(material_property::kProgress, 0.0f), list.time);
-    glUniform3f(p->light_dir, list.light_direction.x, list.light_direction.y, list.light_direction.z);
+    glUniform3f(p->light_dir, list.light_direction.x, list.light_direction.y,
+                list.light_direction.z);
     glUniform3f(p->light_color, list.light_color.r, list.light_color.g, list.light_color.b);
     glUniform3f(p->sky, list.sky_ambient.r, list.sky_ambient.g, list.sky_ambient.b);
     glUniform3f(p->ground, list.ground_ambient.r, list.ground_ambient.g, list.ground_ambient.b);
@@ -266,7 +288,8 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
         glDrawElements(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr);
     } else {
         glBindVertexArray(stream_vao_);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(item.count));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first),
+                     static_cast<GLsizei>(item.count));
     }
     ++stats_.draw_calls;
 }
@@ -306,7 +329,8 @@ GlDevice::MeshEntry& GlDevice::mesh_entry(const MeshPtr& mesh) {
         const Vec3 nn = i < m.normals.size() ? m.normals[i] : Vec3(0.0f);
         const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
         const Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0.0f);
-        const float f[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+        const float f[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z,
+                                           c.r, c.g, c.b, c.a,  uv.x, uv.y};
         std::memcpy(v, f, sizeof f);
     }
     const GLenum usage = m.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
@@ -331,19 +355,23 @@ void GlDevice::upload_region(const Texture& t, PixelRect r) {
     switch (t.format()) {
         case TextureFormat::RgbaFloat: {
             glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
-            const Color* first = t.pixels().data() + (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(t.width()) +
+            const Color* first = t.pixels().data() + (static_cast<std::size_t>(r.y) *
+                                                          static_cast<std::size_t>(t.width()) +
                                                       static_cast<std::size_t>(r.x));
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_FLOAT, first);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_FLOAT,
+                            first);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             break;
         }
         case TextureFormat::Rgba8:
             t.quantise(r, scratch_);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, scratch_.data());
             break;
         case TextureFormat::Alpha8:
             t.quantise(r, scratch_);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, kAlphaFormat, GL_UNSIGNED_BYTE, scratch_.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, kAlphaFormat,
+                            GL_UNSIGNED_BYTE, scratch_.data());
             break;
     }
     ++stats_.texture_uploads;
@@ -352,7 +380,8 @@ void GlDevice::upload_region(const Texture& t, PixelRect r) {
 unsigned GlDevice::texture_id(const TexturePtr& texture) {
     TextureEntry& e = textures_[texture.get()];
     Texture& t = *texture;
-    const bool fresh = e.owner.lock() != texture || !e.id || e.width != t.width() || e.height != t.height();
+    const bool fresh =
+        e.owner.lock() != texture || !e.id || e.width != t.width() || e.height != t.height();
     if (fresh) {
         if (!e.id) glGenTextures(1, &e.id);
         e.owner = texture;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/prefs/motion_settings.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -61,6 +62,20 @@ struct Kit : ::testing::Test {
         for (int i = 0, n = static_cast<int>(seconds / kDt + 0.5f); i < n; ++i) world.frame(kDt);
     }
 };
+
+TEST_F(Kit, ReducedMotionShortensFades) {
+    eng::Prefs prefs;
+    world.services().set(&prefs);
+    eng::motion::set_reduced_motion(prefs, true);
+    eng::Image& image = Ui("Fade").add_component<eng::Image>();
+    image.color = {0, 0, 0, 0};
+    FadeManager& fade = world.scene().create("Fader").add_component<FadeManager>();
+    fade.fadeImage = &image;
+    fade.fadeDuration = eng::ValueRef<float>(0.4f);
+    fade.FadeOut();
+    Run(0.15f);  // a quarter of 0.4 s, and a little
+    EXPECT_EQ(fade.Opacity(), 1.0f);
+}
 
 TEST_F(Kit, FadesCoverAndClearAndCatchThePointerWhileNotClear) {
     eng::Image& image = Ui("Fade").add_component<eng::Image>();
