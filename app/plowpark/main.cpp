@@ -65,15 +65,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
-<<<<<<< HEAD
     so.navBuildsByNextFrame = screenshot;
-    plow::MainScene scene(std::move(levels), so);
-    std::optional<plow::HeadlessRunner> tracer;
-    if (files.trace) tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
-
-=======
-    // A screenshot is the same picture on every machine: fixed steps, navigation builds in place.
-    so.navBuildsByNextFrame = !o.screenshot.empty();
     // A page's frame loop outlives this call (the browser never comes back to it): there the
     // scene lives as long as the page. On the desktop it ends with the window.
 #ifdef __EMSCRIPTEN__
@@ -81,7 +73,9 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
 #else
     plow::MainScene scene(std::move(levels), so);
 #endif
->>>>>>> web
+    std::optional<plow::HeadlessRunner> tracer;
+    if (files.trace) tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
+
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;

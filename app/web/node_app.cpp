@@ -5,9 +5,13 @@
 
 namespace plow {
 
+std::string NoDisplayMessage() {
+    return "no window under node; play without one with: --headless --autoplay";
+}
+
 int RunDesktop(eng::World&, eng::SceneRenderer&, const DesktopOptions&) {
-    eng::log::error("no window under node; play without one with: --headless --autoplay");
-    return 2;
+    eng::log::error(NoDisplayMessage());
+    return kDesktopNoDisplay;
 }
 
 }  // namespace plow

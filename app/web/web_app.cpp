@@ -105,6 +105,9 @@ void Frame(void* arg) {
 }  // namespace
 
 
+// The page is always there to draw on; a browser without WebGL 2 is told at RunDesktop.
+std::string NoDisplayMessage() { return {}; }
+
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
     auto canvas = eng::WebCanvas::create();
     if (!canvas) {
