@@ -45,6 +45,12 @@ eng::Result<void> OpenRunFiles(const plow::CliOptions& o, RunFiles& f) {
     return {};
 }
 
+struct WindowRun {
+    RunFiles files;
+    std::optional<plow::MainScene> scene;
+    std::optional<plow::HeadlessRunner> tracer;
+};
+
 // The window: the level the stored progress gives (or --level N), until the player quits. A
 // screenshot run plays like a headless one (fixed 1/60 s frames, navigation builds in place by
 // the next frame, touches from --inputs), so its picture is the same on every machine.
@@ -54,7 +60,15 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
         eng::log::error(line);
         return plow::kDesktopNoDisplay;
     }
-    RunFiles files;
+    // A page's frame loop outlives this call (the browser never comes back to it): there the
+    // run lives as long as the page. On the desktop it ends with the window.
+#ifdef __EMSCRIPTEN__
+    WindowRun& run = *new WindowRun();
+#else
+    WindowRun owned;
+    WindowRun& run = owned;
+#endif
+    RunFiles& files = run.files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
         std::cerr << "error: " << opened.error().message() << "\n";
         return 2;
@@ -66,15 +80,10 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
     so.navBuildsByNextFrame = screenshot;
-    // A page's frame loop outlives this call (the browser never comes back to it): there the
-    // scene lives as long as the page. On the desktop it ends with the window.
-#ifdef __EMSCRIPTEN__
-    plow::MainScene& scene = *new plow::MainScene(std::move(levels), so);
-#else
-    plow::MainScene scene(std::move(levels), so);
-#endif
-    std::optional<plow::HeadlessRunner> tracer;
-    if (files.trace) tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
+    run.scene.emplace(std::move(levels), so);
+    plow::MainScene& scene = *run.scene;
+    if (files.trace) run.tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
+    std::optional<plow::HeadlessRunner>& tracer = run.tracer;
 
     plow::DesktopOptions d;
     d.fullscreen = o.fullscreen;
@@ -139,7 +148,15 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         return RunWindow(o, std::move(levels), std::move(setIndex),
                          order.empty() ? -1 : order.front());
 
-    RunFiles files;
+    // A page's frame loop outlives this call (the browser never comes back to it): there the
+    // run lives as long as the page. On the desktop it ends with the window.
+#ifdef __EMSCRIPTEN__
+    WindowRun& run = *new WindowRun();
+#else
+    WindowRun owned;
+    WindowRun& run = owned;
+#endif
+    RunFiles& files = run.files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
         std::cerr << "error: " << opened.error().message() << "\n";
         return 2;

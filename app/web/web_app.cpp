@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -74,6 +75,7 @@ struct Loop {
     double previous = 0;
     int frames = 0;
     float fixedFrameTime = 0;
+    std::function<void(int)> afterFrame;
 };
 
 void Frame(void* arg) {
@@ -98,27 +100,29 @@ void Frame(void* arg) {
     l.renderer->set_screen(l.canvas->drawable_size(), l.canvas->size());
     l.world->frame(static_cast<float>(dt));
     ++l.frames;
+    if (l.afterFrame) l.afterFrame(l.frames);
     if (l.storage) l.storage->Poll();
     EM_ASM({ Module.frames = $0; Module.gameTime = $1; }, l.frames, l.world->time().time);
 }
 
 }  // namespace
 
-
 // The page is always there to draw on; a browser without WebGL 2 is told at RunDesktop.
-std::string NoDisplayMessage() { return {}; }
+std::string NoDisplayMessage() {
+    return {};
+}
 
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
     auto canvas = eng::WebCanvas::create();
     if (!canvas) {
         eng::log::error(canvas.error().message());
         EM_ASM({ if (Module.showNotice) Module.showNotice('This browser has no WebGL 2, which the game needs.'); });
-        return 1;  // logged
+        return kDesktopFailed;
     }
     auto device = eng::GlDevice::create();
     if (!device) {
         eng::log::error(device.error().message());
-        return 1;  // logged
+        return kDesktopFailed;
     }
     // The loop outlives this call: the page keeps running frames after main returns.
     static Loop loop;
@@ -127,15 +131,16 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
     loop.canvas = std::move(*canvas);
     loop.device = std::move(*device);
     loop.fixedFrameTime = o.fixedFrameTime;
+    loop.afterFrame = o.afterFrame;
     if (auto* prefs = world.services().get<eng::Prefs>())
         loop.storage = std::make_unique<StorageMirror>(prefs->file());
     renderer.set_device(loop.device.get());
     world.set_renderer(&renderer);
-    if (o.attachInput) o.attachInput(loop.canvas.get());
-    loop.drain = !o.attachInput;
+    if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : loop.canvas.get());
+    loop.drain = !o.attachInput || o.scriptedInput;
     loop.previous = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop_arg(Frame, &loop, 0, true);
-    return 0;  // not reached: the main loop unwinds this call
+    return kDesktopOk;  // not reached: the main loop unwinds this call
 }
 
 }  // namespace plow
