@@ -14,6 +14,7 @@ const char* Usage() {
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
            "                [--data-dir DIR]\n"
            "       plowpark --help | --version\n"
+           "  --dev             a development run: the developer aids stay in a release build\n"
            "  --headless        run without a window, as fast as the machine allows\n"
            "  --autoplay        play the levels' stored solutions\n"
            "  --repeat N        play the chosen levels N times over in one process\n"
@@ -73,6 +74,8 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
             if (!value(o.assets)) return Bad("--assets needs a directory");
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return Bad("--screenshot needs a file");
         } else if (a == "--frames") {

@@ -29,6 +29,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     bool fullscreen = false;
+    bool dev = false;  // keep the developer aids in a release build
     std::string screenshot;     // --screenshot FILE: the window as a PNG, then quit
     std::optional<int> frames;  // --frames N: frames before the screenshot
 };

@@ -17,6 +17,7 @@
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/core/log.h"
+#include "engine/core/build_info.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const plow::CliOptions& o = parsed.value();
+    eng::BuildInfo::set_development(o.dev);
     if (o.help) {
         std::cout << plow::Usage();
         return 0;

@@ -8,6 +8,7 @@
 #include "app/templates/palette.h"
 #include "app/templates/scene_binding.h"
 #include "app/templates/visual_bindings.h"
+#include "common/motion/motion_helpers.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/physics/box_collider.h"
@@ -333,8 +334,12 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
     visual.transform().set_local_scale(Vec3(1.3f));
     Show(visual, BatteryMesh(), a.look.battery);
-    auto& hover = visual.add_component<Hover>();
-    hover.amplitude = 0.12f;
+    // Bobs a quarter unit on a smooth wave and turns, so it catches the eye.
+    auto& bob = visual.add_component<game::PingPongMover>();
+    bob.speed = 0.95f;
+    bob.magnitude = 0.24f;
+    bob.easeCurve = [](float p) { return p * p * (3.0f - 2.0f * p); };
+    visual.add_component<game::AutoRotator>().Speed = {0.0f, 60.0f, 0.0f};
     Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.5f), a.look.glow,
          false);
 }

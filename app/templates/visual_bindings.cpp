@@ -45,14 +45,4 @@ void TrajectoryPower::on_frame() {
     if (trajectory && bot) trajectory->speed = bot->CurrentAccumulatedForce();
 }
 
-void Hover::on_start() {
-    base_ = transform().local_position();
-}
-
-void Hover::on_frame() {
-    const float t = world().time().time;
-    transform().set_local_position(base_ + eng::Vec3(0.0f, amplitude * std::sin(t * speed), 0.0f));
-    transform().set_local_euler_angles({0.0f, std::fmod(spin * t, 360.0f), 0.0f});
-}
-
 }  // namespace plow

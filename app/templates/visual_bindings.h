@@ -46,17 +46,4 @@ class TrajectoryPower : public eng::Behaviour {
     void on_frame() override;
 };
 
-// Bobs and turns its object about its start pose (a pick-up that catches the eye). Scaled time.
-class Hover : public eng::Behaviour {
-  public:
-    float amplitude = 0.15f;  // units
-    float speed = 3.0f;       // radians per second
-    float spin = 60.0f;       // degrees per second
-    void on_start() override;
-    void on_frame() override;
-
-  private:
-    eng::Vec3 base_{0.0f};
-};
-
 }  // namespace plow

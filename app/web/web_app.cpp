@@ -107,10 +107,8 @@ void Frame(void* arg) {
 
 }  // namespace
 
-// The page is always there to draw on; a browser without WebGL 2 is told at RunDesktop.
-std::string NoDisplayMessage() {
-    return {};
-}
+// A page always has its canvas; a browser without WebGL 2 is told so by RunDesktop.
+std::string NoDisplayMessage() { return {}; }
 
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
     auto canvas = eng::WebCanvas::create();

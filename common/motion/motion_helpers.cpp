@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera_rig/camera_brain.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -108,6 +110,28 @@ void CameraAutoFOV::Apply() {
 void CameraAutoFOV::on_late_frame() {
     const eng::Camera* camera = eng::Camera::find_main(scene());
     if (camera && camera->aspect() != appliedAspect_) Apply();
+}
+
+void CheckForCameraBlending::on_create() {
+    cameraBrain = game_object().get_component<eng::CameraBrain>();
+}
+
+void CheckForCameraBlending::on_start() {
+    wasBlendingLastFrame = false;
+    if (!cameraBrain)
+        eng::log::error("CheckForCameraBlending on \"" + game_object().name() +
+                        "\" has no camera rig brain on its object");
+}
+
+void CheckForCameraBlending::on_frame() {
+    if (!cameraBrain) return;
+    if (cameraBrain->is_blending()) {
+        if (!wasBlendingLastFrame) OnCameraBlendStarted().raise();
+        wasBlendingLastFrame = true;
+    } else if (wasBlendingLastFrame) {
+        OnCameraBlendFinished().raise();
+        wasBlendingLastFrame = false;
+    }
 }
 
 void CameraShake::Shake() {

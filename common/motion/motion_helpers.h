@@ -6,11 +6,17 @@
 #include <functional>
 
 #include "engine/core/math.h"
+#include "engine/physics/collision.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "engine/shared/registries.h"
 #include "engine/tween/ease.h"
+
+namespace eng {
+class CameraBrain;
+}
 
 namespace game {
 
@@ -106,6 +112,26 @@ class CameraAutoFOV : public eng::Component {
 };
 
 // Editor-bindable moves of one object (its own when target is unset).
+// Tells when the camera rig on its object starts and stops blending between virtual cameras: one
+// start and one finish notification per blending spell. The first frame counts as not blending.
+class CheckForCameraBlending : public eng::Component {
+  public:
+    static eng::Notification<>& OnCameraBlendStarted() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<>>(&key);
+    }
+    static eng::Notification<>& OnCameraBlendFinished() {
+        static const char key = 0;
+        return eng::Registries::current().get<eng::Notification<>>(&key);
+    }
+    eng::Ref<eng::CameraBrain> cameraBrain;  // required, on the same object
+    bool wasBlendingLastFrame = false;
+
+    void on_create() override;
+    void on_start() override;
+    void on_frame() override;
+};
+
 // Shakes its object's position on request: every tween running on the object is completed first,
 // without its completion callback, so shakes never stack or drift.
 class CameraShake : public eng::Component {
@@ -181,6 +207,23 @@ class LifecycleCallbacks : public eng::Component {
     void on_start() override { firstFrameCallback.raise(); }
     void on_disable() override { disabledCallback.raise(); }
     void on_destroy() override { destroyedCallback.raise(); }
+};
+
+// Forwards its object's collisions: when one begins, every physics step while it lasts, and
+// when it ends.
+class CollisionCallbacks : public eng::Component {
+  public:
+    std::function<void(const eng::Collision&)> collisionBeganCallback, collisionContinuesCallback,
+        collisionEndedCallback;
+    void on_collision_enter(const eng::Collision& c) override {
+        if (collisionBeganCallback) collisionBeganCallback(c);
+    }
+    void on_collision_stay(const eng::Collision& c) override {
+        if (collisionContinuesCallback) collisionContinuesCallback(c);
+    }
+    void on_collision_exit(const eng::Collision& c) override {
+        if (collisionEndedCallback) collisionEndedCallback(c);
+    }
 };
 
 }  // namespace game

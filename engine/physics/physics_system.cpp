@@ -348,9 +348,34 @@ Collider* PhysicsSystem::live(ColliderId id) const {
 
 void PhysicsSystem::deliver_contacts() {
     std::span<const ContactEvent> events = physics_.contact_events();
+    // Pairs in touch since an earlier step stay, unless this step parts them or one is gone.
+    stay_.clear();
+    for (const ContactEvent& t : touching_) {
+        bool parted = !live(t.a) || !live(t.b);
+        for (const ContactEvent& e : events)
+            if (e.kind == ContactKind::CollisionExit && SamePair(e, t)) parted = true;
+        if (!parted) stay_.push_back(t);
+    }
     for (const ContactEvent& e : events) {
         notify(e.a, e.b, e, true);
         notify(e.b, e.a, e, false);
+    }
+    for (const ContactEvent& s : stay_) {
+        notify(s.a, s.b, s, true);
+        notify(s.b, s.a, s, false);
+    }
+    // The pairs in touch after this step: the stayers, then this step's new touches.
+    touching_.swap(stay_);
+    for (ContactEvent& t : touching_) t.kind = ContactKind::CollisionStay;
+    for (const ContactEvent& e : events) {
+        if (e.kind != ContactKind::CollisionEnter) continue;
+        bool parted = false;
+        for (const ContactEvent& x : events)
+            if (x.kind == ContactKind::CollisionExit && SamePair(x, e)) parted = true;
+        if (parted) continue;
+        ContactEvent t = e;
+        t.kind = ContactKind::CollisionStay;
+        touching_.push_back(t);
     }
 }
 
@@ -386,6 +411,12 @@ void PhysicsSystem::notify(ColliderId receiver_id, ColliderId other_id, const Co
                     break;
                 case ContactKind::CollisionEnter:
                     comp->on_collision_enter(collision);
+                    break;
+                case ContactKind::CollisionExit:
+                    comp->on_collision_exit(collision);
+                    break;
+                case ContactKind::CollisionStay:
+                    comp->on_collision_stay(collision);
                     break;
             }
         }

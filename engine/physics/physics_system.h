@@ -8,7 +8,9 @@
 //   deliver_contacts: for each touch change of the step, in order, both colliders' objects hear
 //                     it (and the object of the Rigidbody a collider moves with, if another):
 //                     on_trigger_enter/exit(other collider) when either is a trigger, else
-//                     on_collision_enter(Collision). Only active, enabled components hear, and
+//                     on_collision_enter / on_collision_exit(Collision), and
+//                     on_collision_stay every later step while a pair stays in touch. Only
+//                     active, enabled components hear, and
 //                     delivery stops for a pair as soon as either collider is gone.
 //
 // Construct it after the World and destroy it before: it registers itself as the world's physics
@@ -29,7 +31,7 @@ class World;
 struct ContactEvent;
 
 class PhysicsSystem final : public PhysicsStepper {
-public:
+  public:
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
@@ -42,7 +44,9 @@ public:
     void set_layers_collide(int a, int b, bool collide) {
         physics_.set_layers_collide(std::uint32_t(a), std::uint32_t(b), collide);
     }
-    bool layers_collide(int a, int b) const { return physics_.layers_collide(std::uint32_t(a), std::uint32_t(b)); }
+    bool layers_collide(int a, int b) const {
+        return physics_.layers_collide(std::uint32_t(a), std::uint32_t(b));
+    }
 
     struct Hit {
         Collider* collider = nullptr;
@@ -65,7 +69,7 @@ public:
     void attach(Collider& collider);
     void detach(Collider& collider);
 
-private:
+  private:
     void sync_in();
     void sync_out();
     void sync_collider(Collider& c);
@@ -76,12 +80,18 @@ private:
     void rebind_colliders();
     Collider* live(ColliderId id) const;
     void notify(ColliderId receiver, ColliderId other, const ContactEvent& e, bool receiver_is_a);
+    static bool SamePair(const ContactEvent& x, const ContactEvent& y) {
+        return (x.a == y.a && x.b == y.b) || (x.a == y.b && x.b == y.a);
+    }
 
     World& world_;
     PhysicsWorld physics_;
     std::vector<Rigidbody*> bodies_;  // by slot; null where free
     std::vector<Collider*> colliders_;
     std::vector<int> free_body_slots_, free_collider_slots_;
+    // Collision pairs in touch (kind CollisionStay, the contact of their first step), and this
+    // step's stayers; both keep their storage from step to step.
+    std::vector<ContactEvent> touching_, stay_;
 };
 
 }  // namespace eng

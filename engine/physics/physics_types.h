@@ -43,12 +43,13 @@ struct BodyDef {
     float angular_damping = 0.05f;  // 1/s, >= 0
     bool freeze_rotation = false;   // the solver never turns the body
     bool allow_sleep = true;
-    std::uintptr_t user_data = 0;   // returned untouched by body_user_data()
+    std::uintptr_t user_data = 0;  // returned untouched by body_user_data()
 };
 
 struct PhysicsMaterial {
-    float friction = 0.6f;     // >= 0; pairs use sqrt(a * b)
-    float restitution = 0.0f;  // 0..1; pairs use the larger; ignored below an approach speed of 1 unit/s
+    float friction = 0.6f;  // >= 0; pairs use sqrt(a * b)
+    float restitution =
+        0.0f;  // 0..1; pairs use the larger; ignored below an approach speed of 1 unit/s
 };
 
 enum class ColliderShape : std::uint8_t {
@@ -62,14 +63,14 @@ enum class ColliderShape : std::uint8_t {
 // (x, z) of the body's local axes, yaw about +y.
 struct ColliderDef {
     ColliderShape shape = ColliderShape::Box;
-    Vec2 center{0.0f};       // (x, z) offset in the body's frame
-    float yaw = 0.0f;        // degrees, relative to the body
-    Vec2 size{1.0f, 1.0f};   // box: full extent along local x and local z, > 0
-    float radius = 0.5f;     // circle and capsule, > 0
-    float length = 2.0f;     // capsule: end to end, clamped up to 2 * radius
-    float y_min = 0.0f;      // height range above the body's elevation, y_min <= y_max;
-    float y_max = 1.0f;      // colliders whose world height ranges do not meet never touch
-    bool is_trigger = false; // reports enter/exit, never pushes
+    Vec2 center{0.0f};        // (x, z) offset in the body's frame
+    float yaw = 0.0f;         // degrees, relative to the body
+    Vec2 size{1.0f, 1.0f};    // box: full extent along local x and local z, > 0
+    float radius = 0.5f;      // circle and capsule, > 0
+    float length = 2.0f;      // capsule: end to end, clamped up to 2 * radius
+    float y_min = 0.0f;       // height range above the body's elevation, y_min <= y_max;
+    float y_max = 1.0f;       // colliders whose world height ranges do not meet never touch
+    bool is_trigger = false;  // reports enter/exit, never pushes
     PhysicsMaterial material;
     std::uint32_t layer = 0;  // 0..31, see PhysicsWorld::set_layers_collide
     std::uintptr_t user_data = 0;
@@ -86,14 +87,21 @@ enum class TriggerQuery : std::uint8_t { Include, Ignore };
 
 struct RaycastHit {
     ColliderId collider;
-    std::uintptr_t user_data = 0;   // the collider's
-    Vec3 point{0.0f};               // world position of the hit
-    Vec3 normal{0.0f};              // unit surface normal, facing the ray
-    float distance = 0.0f;          // from the ray's origin along its direction
-    Vec2 texture_coord{0.0f};       // mesh colliders: interpolated uv (zero without uv); prisms: zero
+    std::uintptr_t user_data = 0;  // the collider's
+    Vec3 point{0.0f};              // world position of the hit
+    Vec3 normal{0.0f};             // unit surface normal, facing the ray
+    float distance = 0.0f;         // from the ray's origin along its direction
+    Vec2 texture_coord{0.0f};  // mesh colliders: interpolated uv (zero without uv); prisms: zero
 };
 
-enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
+// CollisionStay is never in a step's events: the system derives it from the pairs in touch.
+enum class ContactKind : std::uint8_t {
+    TriggerEnter,
+    TriggerExit,
+    CollisionEnter,
+    CollisionExit,
+    CollisionStay
+};
 
 // One change of touch between two colliders during a step. At most one enter per pair and step;
 // a collider with several solver shapes (a capsule) still counts as one.

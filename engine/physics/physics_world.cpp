@@ -15,17 +15,30 @@ constexpr float kMinExtent = 0.01f;  // smallest box side or radius the solver i
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-b2Vec2 to_b2(Vec2 v) { return {v.x, v.y}; }
-b2Vec2 to_b2(Vec3 v) { return {v.x, v.z}; }
-Vec2 from_b2(b2Vec2 v) { return {v.x, v.y}; }
-float angle_from_yaw(float yaw_degrees) { return -yaw_degrees * kDeg2Rad; }
-float yaw_from_angle(float radians) { return -radians * kRad2Deg; }
+b2Vec2 to_b2(Vec2 v) {
+    return {v.x, v.y};
+}
+b2Vec2 to_b2(Vec3 v) {
+    return {v.x, v.z};
+}
+Vec2 from_b2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+float angle_from_yaw(float yaw_degrees) {
+    return -yaw_degrees * kDeg2Rad;
+}
+float yaw_from_angle(float radians) {
+    return -radians * kRad2Deg;
+}
 
 b2BodyType to_b2(BodyType t) {
     switch (t) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_staticBody;
 }
@@ -35,9 +48,13 @@ std::uint32_t fixture_collider(const b2Fixture* f) {
     return static_cast<std::uint32_t>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-std::uint64_t pack(ColliderId id) { return (std::uint64_t(id.generation) << 32) | id.index; }
+std::uint64_t pack(ColliderId id) {
+    return (std::uint64_t(id.generation) << 32) | id.index;
+}
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -67,7 +84,7 @@ struct PhysicsWorld::ColliderSlot {
 // Box2D's callbacks. Touch changes are only recorded here (the world is locked while they run)
 // and turned into per-collider-pair events when the step ends.
 class PhysicsWorld::Contacts final : public b2ContactListener, public b2ContactFilter {
-public:
+  public:
     explicit Contacts(PhysicsWorld& w) : w_(w) {
         raw_.reserve(64);
         order_.reserve(64);
@@ -86,7 +103,7 @@ public:
 
     void coalesce(std::vector<ContactEvent>& out);
 
-private:
+  private:
     struct Raw {
         ColliderId a, b;
         bool begin = false;
@@ -148,7 +165,8 @@ int PhysicsWorld::Contacts::touching_count(ColliderId a, ColliderId b) const {
     for (const b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
         const b2Contact* c = e->contact;
         if (!c->IsTouching()) continue;
-        std::uint32_t ca = fixture_collider(c->GetFixtureA()), cb = fixture_collider(c->GetFixtureB());
+        std::uint32_t ca = fixture_collider(c->GetFixtureA()),
+                      cb = fixture_collider(c->GetFixtureB());
         if ((ca == a.index && cb == b.index) || (ca == b.index && cb == a.index)) ++n;
     }
     return n;
@@ -176,11 +194,19 @@ void PhysicsWorld::Contacts::summarise(std::size_t first, std::size_t last) {
     int after = touching_count(head.a, head.b);
     int before = after - begins + ends;
     if (head.sensor) {
-        if (before == 0 && (after > 0 || begins > 0)) pairs_.push_back({first_begin, 0, ContactKind::TriggerEnter});
-        if (before > 0 && after == 0) pairs_.push_back({order_[first], 1, ContactKind::TriggerExit});
-        if (before == 0 && after == 0 && begins > 0) pairs_.push_back({first_begin, 1, ContactKind::TriggerExit});
-    } else if (before == 0 && begins > 0) {
-        pairs_.push_back({first_begin, 0, ContactKind::CollisionEnter});
+        if (before == 0 && (after > 0 || begins > 0))
+            pairs_.push_back({first_begin, 0, ContactKind::TriggerEnter});
+        if (before > 0 && after == 0)
+            pairs_.push_back({order_[first], 1, ContactKind::TriggerExit});
+        if (before == 0 && after == 0 && begins > 0)
+            pairs_.push_back({first_begin, 1, ContactKind::TriggerExit});
+    } else {
+        if (before == 0 && begins > 0)
+            pairs_.push_back({first_begin, 0, ContactKind::CollisionEnter});
+        if (before > 0 && after == 0)
+            pairs_.push_back({order_[first], 1, ContactKind::CollisionExit});
+        if (before == 0 && after == 0 && begins > 0)
+            pairs_.push_back({first_begin, 1, ContactKind::CollisionExit});
     }
 }
 
@@ -225,7 +251,8 @@ void PhysicsWorld::Contacts::coalesce(std::vector<ContactEvent>& out) {
 // --- PhysicsWorld ---
 
 PhysicsWorld::PhysicsWorld()
-    : contacts_(std::make_unique<Contacts>(*this)), world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
+    : contacts_(std::make_unique<Contacts>(*this)),
+      world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))) {
     std::fill(std::begin(layer_matrix_), std::end(layer_matrix_), kAllLayers);
     world_->SetContactListener(contacts_.get());
     world_->SetContactFilter(contacts_.get());
@@ -250,8 +277,12 @@ PhysicsWorld::ColliderSlot* PhysicsWorld::collider_slot(ColliderId id) {
 const PhysicsWorld::ColliderSlot* PhysicsWorld::collider_slot(ColliderId id) const {
     return const_cast<PhysicsWorld*>(this)->collider_slot(id);
 }
-bool PhysicsWorld::contains(BodyId id) const { return body_slot(id) != nullptr; }
-bool PhysicsWorld::contains(ColliderId id) const { return collider_slot(id) != nullptr; }
+bool PhysicsWorld::contains(BodyId id) const {
+    return body_slot(id) != nullptr;
+}
+bool PhysicsWorld::contains(ColliderId id) const {
+    return collider_slot(id) != nullptr;
+}
 
 BodyId PhysicsWorld::create_body(const BodyDef& def) {
     std::uint32_t index;
@@ -318,9 +349,12 @@ BodyType PhysicsWorld::body_type(BodyId id) const {
     const BodySlot* s = body_slot(id);
     if (!s) return BodyType::Static;
     switch (s->body->GetType()) {
-        case b2_kinematicBody: return BodyType::Kinematic;
-        case b2_dynamicBody: return BodyType::Dynamic;
-        default: return BodyType::Static;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        case b2_dynamicBody:
+            return BodyType::Dynamic;
+        default:
+            return BodyType::Static;
     }
 }
 
@@ -509,7 +543,8 @@ void PhysicsWorld::set_collider(ColliderId id, BodyId body, const ColliderDef& d
         // The collider stays alive meanwhile, so the ends of its touches are recorded and cancel
         // against the same touches found again next step.
         BodySlot& old = bodies_[c->body];
-        for (std::uint8_t i = 0; i < c->fixture_count; ++i) old.body->DestroyFixture(c->fixtures[i]);
+        for (std::uint8_t i = 0; i < c->fixture_count; ++i)
+            old.body->DestroyFixture(c->fixtures[i]);
         c->fixtures.fill(nullptr);
         c->fixture_count = 0;
         if (&old != b) apply_mass(old);
@@ -542,7 +577,8 @@ void PhysicsWorld::create_fixtures(ColliderSlot& c, BodySlot& b, std::uint32_t i
     b2CircleShape circle;
     circle.m_radius = radius;
     if (d.shape == ColliderShape::Box) {
-        box.SetAsBox(std::max(kMinExtent, d.size.x) * 0.5f, std::max(kMinExtent, d.size.y) * 0.5f, center, angle);
+        box.SetAsBox(std::max(kMinExtent, d.size.x) * 0.5f, std::max(kMinExtent, d.size.y) * 0.5f,
+                     center, angle);
         add(box);
     } else if (d.shape == ColliderShape::Circle) {
         circle.m_p = center;
@@ -565,7 +601,8 @@ void PhysicsWorld::create_fixtures(ColliderSlot& c, BodySlot& b, std::uint32_t i
     }
 }
 
-ColliderId PhysicsWorld::add_mesh_collider(const Mesh& mesh, const Mat4& to_world, const MeshColliderDef& def) {
+ColliderId PhysicsWorld::add_mesh_collider(const Mesh& mesh, const Mat4& to_world,
+                                           const MeshColliderDef& def) {
     ColliderId id = make_collider_slot();
     ColliderSlot& c = colliders_[id.index];
     c.def = ColliderDef{};
@@ -682,19 +719,24 @@ void PhysicsWorld::step(float dt) {
     contacts_->coalesce(events_);
 }
 
-std::optional<RayEntry> PhysicsWorld::ray_enter_collider(const ColliderSlot& c, const Ray& ray, float max_distance) const {
+std::optional<RayEntry> PhysicsWorld::ray_enter_collider(const ColliderSlot& c, const Ray& ray,
+                                                         float max_distance) const {
     if (c.def.shape == ColliderShape::Mesh) {
-        if (c.triangles.empty() || !ray_meets_bounds(ray, max_distance, c.bounds)) return std::nullopt;
+        if (c.triangles.empty() || !ray_meets_bounds(ray, max_distance, c.bounds))
+            return std::nullopt;
         std::optional<RayEntry> best;
         for (std::size_t t = 0; t < c.triangles.size(); t += 3) {
             float limit = best ? best->distance : max_distance;
-            auto e = ray_enter_triangle(ray, limit, c.vertices[c.triangles[t]], c.vertices[c.triangles[t + 1]],
-                                        c.vertices[c.triangles[t + 2]]);
+            auto e =
+                ray_enter_triangle(ray, limit, c.vertices[c.triangles[t]],
+                                   c.vertices[c.triangles[t + 1]], c.vertices[c.triangles[t + 2]]);
             if (!e || (best && e->distance >= best->distance)) continue;
             Vec2 uv(0.0f);
             if (!c.uv.empty()) {
-                const Vec2 &a = c.uv[c.triangles[t]], &b = c.uv[c.triangles[t + 1]], &d = c.uv[c.triangles[t + 2]];
-                uv = a * (1.0f - e->barycentric.x - e->barycentric.y) + b * e->barycentric.x + d * e->barycentric.y;
+                const Vec2 &a = c.uv[c.triangles[t]], &b = c.uv[c.triangles[t + 1]],
+                           &d = c.uv[c.triangles[t + 2]];
+                uv = a * (1.0f - e->barycentric.x - e->barycentric.y) + b * e->barycentric.x +
+                     d * e->barycentric.y;
             }
             e->barycentric = uv;  // carried out as the texture coordinate
             best = e;
@@ -713,19 +755,24 @@ std::optional<RayEntry> PhysicsWorld::ray_enter_collider(const ColliderSlot& c, 
             Vec2 half = glm::max(c.def.size, Vec2(kMinExtent)) * 0.5f;
             return ray_enter(ray, max_distance, PlaneBox{center, axis_x, half}, h);
         }
-        case ColliderShape::Circle: return ray_enter(ray, max_distance, PlaneCircle{center, radius}, h);
+        case ColliderShape::Circle:
+            return ray_enter(ray, max_distance, PlaneCircle{center, radius}, h);
         default: {
             float core = std::max(0.0f, c.def.length * 0.5f - radius);
             if (core < kMinExtent) core = 0.0f;
-            return ray_enter(ray, max_distance, PlaneCapsule{center + axis_z * core, center - axis_z * core, radius}, h);
+            return ray_enter(ray, max_distance,
+                             PlaneCapsule{center + axis_z * core, center - axis_z * core, radius},
+                             h);
         }
     }
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
-                                                std::uint32_t layer_mask, TriggerQuery triggers) const {
+                                                std::uint32_t layer_mask,
+                                                TriggerQuery triggers) const {
     float len = glm::length(direction);
-    if (!finite(origin) || !std::isfinite(len) || len < 1e-6f || !(max_distance >= 0.0f)) return std::nullopt;
+    if (!finite(origin) || !std::isfinite(len) || len < 1e-6f || !(max_distance >= 0.0f))
+        return std::nullopt;
     Ray ray{origin, direction / len};
     std::optional<RaycastHit> best;
     for (std::uint32_t i = 0; i < colliders_.size(); ++i) {

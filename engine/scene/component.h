@@ -28,7 +28,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -61,17 +61,21 @@ public:
     virtual void on_trigger_enter(Collider&) {}
     virtual void on_trigger_exit(Collider&) {}
     virtual void on_collision_enter(const Collision&) {}
+    // Every later physics step while the two stay in touch, and once when they part (no contact
+    // point then).
+    virtual void on_collision_stay(const Collision&) {}
+    virtual void on_collision_exit(const Collision&) {}
     virtual void on_pause(bool /*paused*/) {}
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;       // on_create has run
-    bool started_ = false;       // on_start has run
+    bool created_ = false;          // on_create has run
+    bool started_ = false;          // on_start has run
     bool enable_notified_ = false;  // on_enable ran without a matching on_disable
     bool destroy_queued_ = false;
 };

@@ -164,19 +164,31 @@ namespace {
 
 // A reload asked for one frame before, at, or one frame after each step of the opening: the
 // opening's later steps find no level (or a new one) and must skip themselves.
+// The first level with a player, fed the first throw of the opening test.
+struct OpeningRun {
+    MainScene scene{{FirstLevel(), FirstLevel()}, Options()};
+    eng::ScriptedInput input;
+    OpeningRun() {
+        input.down(5.0f, {270, 300})
+            .move(5.1f, {270, 350})
+            .move(5.2f, {270, 405})
+            .up(5.4f, {270, 405});
+        scene.set_input_feed(&input);
+    }
+    ~OpeningRun() { scene.set_input_feed(nullptr); }
+    static MainSceneOptions Options() {
+        MainSceneOptions o;
+        o.headless = false;
+        return o;
+    }
+};
+
 TEST(FirstLevelOpening, ALevelLoadAtAnyStepIsSafe) {
-    auto script = [](eng::ScriptedInput& s) {
-        s.down(5.0f, {270, 300}).move(5.1f, {270, 350}).move(5.2f, {270, 405}).up(5.4f, {270, 405});
-    };
     // The steps' frames, from one undisturbed run.
     std::vector<std::pair<const char*, int>> steps;
     {
-        MainSceneOptions o;
-        o.headless = false;
-        MainScene scene({FirstLevel(), FirstLevel()}, o);
-        eng::ScriptedInput input;
-        script(input);
-        scene.set_input_feed(&input);
+        OpeningRun run;
+        MainScene& scene = run.scene;
         Shown last = Look(scene);
         bool won = false;
         scene.OnLevelWin().add_listener(&won, &won, [&] { won = true; });
@@ -190,18 +202,13 @@ TEST(FirstLevelOpening, ALevelLoadAtAnyStepIsSafe) {
             last = now;
         }
         if (won) steps.emplace_back("win", scene.world().time().frame_count);
-        scene.set_input_feed(nullptr);
     }
     ASSERT_GE(steps.size(), 7u);
     for (const auto& [what, frame] : steps) {
         for (int offset : {-1, 0, 1}) {
             SCOPED_TRACE(std::string(what) + " at frame " + std::to_string(frame + offset));
-            MainSceneOptions o;
-            o.headless = false;
-            MainScene scene({FirstLevel(), FirstLevel()}, o);
-            eng::ScriptedInput input;
-            script(input);
-            scene.set_input_feed(&input);
+            OpeningRun run;
+            MainScene& scene = run.scene;
             int loads = 0;
             scene.OnLevelLoaded().add_listener(&loads, &loads, [&] { ++loads; });
             while (scene.world().time().frame_count < frame + offset) scene.frame();
@@ -210,7 +217,6 @@ TEST(FirstLevelOpening, ALevelLoadAtAnyStepIsSafe) {
             scene.world().run_frames(60 * 6, MainScene::kFrameTime);
             EXPECT_GT(loads, before);
             EXPECT_NE(scene.controller(), nullptr);
-            scene.set_input_feed(nullptr);
         }
     }
 }

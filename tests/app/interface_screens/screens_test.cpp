@@ -103,7 +103,7 @@ bool Dark(std::array<std::uint8_t, 4> px) {
 TEST_F(Screens, OpeningWinLoseAndPause) {
     const InterfaceParts& ui = scene->ui();
     ASSERT_TRUE(RunUntil([&] { return ui.tutorial->Running(); }, 5.0f));
-    RunUntil([] { return false; }, 0.5f);
+    RunUntil([] { return false; }, 2.0f);  // the cameras' blend back to the overview
     eng::RgbaImage opening = Shot("interface_opening.png");
     const eng::UiBox prompt = ui.tutorial->tutorialTextUI->transform().parent()->game_object()
                                   .get_component<eng::UiRect>()->box();

@@ -169,3 +169,57 @@ TEST(CameraShake, DegenerateSettingsAreClampedOrShakeNothing) {
     }
 }
 }  // namespace
+
+#include "engine/camera_rig/camera_brain.h"
+#include "engine/camera_rig/virtual_camera.h"
+#include "engine/camera_rig/virtual_camera_registry.h"
+
+namespace {
+TEST(CheckForCameraBlending, OneStartAndOneFinishPerBlend) {
+    eng::VirtualCameraRegistry registry;
+    eng::World world;
+    world.services().set(&registry);
+    eng::GameObject& rig = world.scene().create("CameraRig");
+    auto& brain = rig.add_component<eng::CameraBrain>();
+    brain.blend_seconds = 0.5f;
+    auto& check = rig.add_component<game::CheckForCameraBlending>();
+    eng::GameObject& main = world.scene().create("MainCamera", &rig.transform());
+    main.set_tag(eng::Camera::kMainCameraTag);
+    main.add_component<eng::Camera>();
+    auto& a = world.scene().create("A").add_component<eng::VirtualCamera>();
+    a.set_priority(10);
+    auto& b = world.scene().create("B").add_component<eng::VirtualCamera>();
+    b.transform().set_position({0, 10, 0});
+    b.set_priority(5);
+    int started = 0, finished = 0;
+    game::CheckForCameraBlending::OnCameraBlendStarted().add(&started, &started,
+                                                             [&] { ++started; });
+    game::CheckForCameraBlending::OnCameraBlendFinished().add(&finished, &finished,
+                                                              [&] { ++finished; });
+    world.run_frames(5, 1.0f / 60);
+    EXPECT_EQ(started, 0);  // the first camera is cut to
+    b.set_priority(20);
+    world.run_frames(10, 1.0f / 60);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(check.wasBlendingLastFrame);
+    world.run_frames(40, 1.0f / 60);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 1);
+    world.scene().destroy_all();
+}
+}  // namespace
+
+namespace {
+TEST(CollisionCallbacks, ForwardBeginContinueAndEnd) {
+    game::CollisionCallbacks c;
+    std::string heard;
+    c.collisionBeganCallback = [&](const eng::Collision&) { heard += "b"; };
+    c.collisionContinuesCallback = [&](const eng::Collision&) { heard += "c"; };
+    eng::Collision hit;
+    c.on_collision_enter(hit);
+    c.on_collision_stay(hit);
+    c.on_collision_exit(hit);  // no callback set: nothing
+    EXPECT_EQ(heard, "bc");
+}
+}  // namespace

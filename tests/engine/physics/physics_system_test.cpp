@@ -43,7 +43,7 @@ struct Listener : Component {
 };
 
 class PhysicsSystemTest : public ::testing::Test {
-protected:
+  protected:
     Log log;  // outlives the world
     World world;
     PhysicsSystem physics{world};
@@ -115,9 +115,12 @@ TEST_F(PhysicsSystemTest, BothObjectsHearTriggersAndCollisionsNamingTheOther) {
     using ::testing::ElementsAre;
     using ::testing::UnorderedElementsAre;
     ASSERT_EQ(log.size(), 6u);
-    EXPECT_THAT(Log(log.begin(), log.begin() + 2), UnorderedElementsAre("robot:enter:slot", "slot:enter:robot"));
-    EXPECT_THAT(Log(log.begin() + 2, log.begin() + 4), UnorderedElementsAre("robot:exit:slot", "slot:exit:robot"));
-    EXPECT_THAT(Log(log.begin() + 4, log.end()), UnorderedElementsAre("robot:hit:wall", "wall:hit:robot"));
+    EXPECT_THAT(Log(log.begin(), log.begin() + 2),
+                UnorderedElementsAre("robot:enter:slot", "slot:enter:robot"));
+    EXPECT_THAT(Log(log.begin() + 2, log.begin() + 4),
+                UnorderedElementsAre("robot:exit:slot", "slot:exit:robot"));
+    EXPECT_THAT(Log(log.begin() + 4, log.end()),
+                UnorderedElementsAre("robot:hit:wall", "wall:hit:robot"));
     const Collision& seen_by_wall = wall.get_component<Listener>()->last;
     EXPECT_EQ(seen_by_wall.game_object->name(), "robot");
     EXPECT_NE(seen_by_wall.rigidbody, nullptr);
@@ -140,7 +143,8 @@ TEST_F(PhysicsSystemTest, AChildTriggerTellsItsObjectAndTheBodyItMovesWith) {
     // The volume reaches the battery first (the robot's own disc follows later).
     ASSERT_GE(log.size(), 3u);
     EXPECT_THAT(Log(log.begin(), log.begin() + 3),
-                ::testing::UnorderedElementsAre("scoop:enter:battery", "robot:enter:battery", "battery:enter:scoop"));
+                ::testing::UnorderedElementsAre("scoop:enter:battery", "robot:enter:battery",
+                                                "battery:enter:scoop"));
 }
 
 // One pick-up per battery: a battery that reaches two of the robot's trigger volumes in one step
@@ -167,7 +171,8 @@ TEST_F(PhysicsSystemTest, AColliderTakenAwayInAHandlerIsHeardNoMore) {
                     other.game_object().set_active(false);
             }
         };
-        GameObject& battery = box("battery", {3, 0, destroy ? 20.0f : 0.0f}, {0.5f, 0.5f, 0.5f}, true);
+        GameObject& battery =
+            box("battery", {3, 0, destroy ? 20.0f : 0.0f}, {0.5f, 0.5f, 0.5f}, true);
         battery.set_tag("Battery");
         frames(30);
         EXPECT_EQ(pickups, 1);
@@ -225,8 +230,8 @@ TEST_F(PhysicsSystemTest, ShapesFollowScaleCentreAndSettings) {
     cyl.set_center({0, 0.5f, 0});
     post.transform().set_local_scale({2, 3, 2});
     auto ray_x = [&] { return physics.raycast({-10, 1, 0}, {1, 0, 0}, 100.0f)->distance; };
-    EXPECT_NEAR(ray_x(), 9.0f, 1e-4f);                                 // radius 0.5 x 2
-    EXPECT_TRUE(physics.raycast({-10, 2.9f, 0}, {1, 0, 0}, 100.0f));   // 0.5 * 3 + 1.5 high
+    EXPECT_NEAR(ray_x(), 9.0f, 1e-4f);                                // radius 0.5 x 2
+    EXPECT_TRUE(physics.raycast({-10, 2.9f, 0}, {1, 0, 0}, 100.0f));  // 0.5 * 3 + 1.5 high
     EXPECT_FALSE(physics.raycast({-10, 3.1f, 0}, {1, 0, 0}, 100.0f));
     cyl.set_radius(1.0f);
     EXPECT_NEAR(ray_x(), 8.0f, 1e-4f);
@@ -296,5 +301,52 @@ TEST_F(PhysicsSystemTest, AnEarlierEnabledComponentEntersWhenTheSystemArrives) {
     EXPECT_EQ(world.services().get<PhysicsSystem>(), nullptr);
 }
 
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+struct Toucher : Component {
+    int enters = 0, stays = 0, exits = 0;
+    void on_collision_enter(const Collision&) override { ++enters; }
+    void on_collision_stay(const Collision& c) override {
+        ++stays;
+        EXPECT_NE(c.collider, nullptr);
+    }
+    void on_collision_exit(const Collision&) override { ++exits; }
+};
+
+TEST(PhysicsSystemContacts, ATouchStaysEveryStepUntilThePairParts) {
+    World world;
+    PhysicsSystem physics{world};
+    GameObject& crate = world.scene().create("crate");
+    auto& rb = crate.add_component<Rigidbody>();
+    rb.set_freeze_rotation(true);
+    rb.set_linear_damping(0.0f);
+    crate.add_component<CircleCollider>();
+    auto& heard = crate.add_component<Toucher>();
+    GameObject& wall = world.scene().create("wall");
+    wall.transform().set_position({2, 0, 0});
+    wall.add_component<BoxCollider>().set_size({1, 1, 10});
+    auto& wall_heard = wall.add_component<Toucher>();
+    // Pushed into the wall for a while: one enter, then a stay each step.
+    for (int i = 0; i < 40; ++i) {
+        rb.set_velocity({3, 0, 0});
+        world.frame(Time::kFixedDelta);
+    }
+    EXPECT_EQ(heard.enters, 1);
+    EXPECT_GT(heard.stays, 20);
+    EXPECT_EQ(heard.exits, 0);
+    EXPECT_EQ(wall_heard.stays, heard.stays);
+    // Pulled away: one exit, no more stays.
+    const int stays = heard.stays;
+    for (int i = 0; i < 20; ++i) {
+        rb.set_velocity({-5, 0, 0});
+        world.frame(Time::kFixedDelta);
+    }
+    EXPECT_EQ(heard.exits, 1);
+    EXPECT_EQ(wall_heard.exits, 1);
+    EXPECT_LE(heard.stays, stays + 1);
+}
 }  // namespace
 }  // namespace eng

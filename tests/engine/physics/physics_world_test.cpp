@@ -10,7 +10,7 @@ namespace {
 constexpr float kDt = 0.02f;
 
 class PhysicsWorldTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsWorld w;
     std::vector<ContactEvent> seen;
 
@@ -105,7 +105,9 @@ TEST_F(PhysicsWorldTest, CollisionEnterOncePerImpactWithPointNormalAndApproachVe
     ColliderId bc = circle(ball, 0.5f, {0.0f, 1.0f});
     ColliderId wall = static_box({5, 0, 0}, {1, 10}, false, {0.0f, 1.0f});
     run(50);
-    ASSERT_EQ(seen.size(), 1u);
+    // The ball bounces off: one enter at the impact, one exit as it leaves.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].kind, ContactKind::CollisionExit);
     ContactEvent e = seen[0];
     EXPECT_EQ(e.kind, ContactKind::CollisionEnter);
     ASSERT_TRUE((e.a == bc && e.b == wall) || (e.a == wall && e.b == bc));
@@ -144,7 +146,8 @@ TEST_F(PhysicsWorldTest, TriggersReportEnterAndExitAndNeverPush) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].kind, ContactKind::TriggerEnter);
     EXPECT_EQ(seen[1].kind, ContactKind::TriggerExit);
-    for (const ContactEvent& e : seen) EXPECT_TRUE((e.a == bc && e.b == zone) || (e.a == zone && e.b == bc));
+    for (const ContactEvent& e : seen)
+        EXPECT_TRUE((e.a == bc && e.b == zone) || (e.a == zone && e.b == bc));
     EXPECT_NEAR(w.velocity(b).x, 10.0f, 1e-4f);
 }
 
@@ -269,7 +272,7 @@ TEST_F(PhysicsWorldTest, SwitchingLayersOnWhileOverlappingReportsTheEnter) {
     run(1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, ContactKind::TriggerEnter);
-    w.set_layer(zone, 2);  // unchanged: no refilter, no new event
+    w.set_layer(zone, 2);            // unchanged: no refilter, no new event
     w.set_pose(b, {0, 5, 0}, 0.0f);  // lifted clear of the zone's 0..2 height
     run(1);
     ASSERT_EQ(seen.size(), 2u);
@@ -373,7 +376,7 @@ TEST_F(PhysicsWorldTest, FrozenRotationIgnoresOffCentreHitsAndGivenSpin) {
 
 // Two ground quads 2 x 2 centred on the origin, at heights 0 and 1, uv 0..1 along x and z.
 class RaycastTest : public PhysicsWorldTest {
-protected:
+  protected:
     Mesh quad;
     ColliderId low, high;
     void SetUp() override {
@@ -390,7 +393,9 @@ protected:
 };
 
 TEST_F(RaycastTest, HitsTheNearestMeshOnTheMaskAndReportsItsTextureCoordinate) {
-    auto down = [&](std::uint32_t mask) { return w.raycast({0.5f, 10, -0.5f}, {0, -2, 0}, 100.0f, mask); };
+    auto down = [&](std::uint32_t mask) {
+        return w.raycast({0.5f, 10, -0.5f}, {0, -2, 0}, 100.0f, mask);
+    };
     auto hit_low = down(1u << 1);
     ASSERT_TRUE(hit_low);
     EXPECT_EQ(hit_low->collider, low);

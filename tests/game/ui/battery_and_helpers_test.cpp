@@ -17,8 +17,8 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Row : ::testing::Test {
-    eng::World world;
     eng::TweenSystem tweens;
+    eng::World world;  // last, so its objects go before the tweens they leave
     BatteryUI* row = nullptr;
 
     void SetUp() override {
@@ -136,8 +136,8 @@ TEST_F(Row, AskingACellForTheStateItIsInStopsItsTween) {
 }
 
 TEST(ScreenHelpers, MarkersTogglesAndFills) {
-    eng::World world;
     eng::TweenSystem tweens;
+    eng::World world;
     world.set_tweens(&tweens);
     world.services().set(&tweens);
     eng::GameObject& camObject = world.scene().create("Camera");

@@ -33,10 +33,10 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Kit : ::testing::Test {
-    eng::World world;
     eng::TweenSystem tweens;
     eng::Input input;
     eng::EventSystem events{input};
+    eng::World world;  // last, so its objects go before the services they leave
     eng::Canvas* canvas = nullptr;
     eng::log::Capture capture;
 
@@ -47,7 +47,11 @@ struct Kit : ::testing::Test {
         world.services().set(&events);
         canvas = &world.scene().create("Canvas").add_component<eng::Canvas>();
     }
-    void TearDown() override { world.set_tweens(nullptr); }
+    void TearDown() override {
+        // The scene goes while the services its components leave still exist.
+        world.scene().destroy_all();
+        world.set_tweens(nullptr);
+    }
     eng::GameObject& Ui(const char* name, eng::Transform* parent = nullptr) {
         eng::GameObject& o = world.scene().create(name, parent ? parent : &canvas->transform());
         o.add_component<eng::UiRect>().stretch();
