@@ -133,7 +133,7 @@ bool web_storage_read(const std::string& key, std::string& out) {
         {
             try {
                 var v = window.localStorage.getItem(UTF8ToString($0));
-                if (v == = null) return 0;
+                if (v == null) return 0;
                 var n = lengthBytesUTF8(v) + 1;
                 var p = _malloc(n);
                 stringToUTF8(v, p, n);
