@@ -92,15 +92,17 @@ await until('the first level', () => event('level_loaded', (e) => e.level === 0)
 const throwAt = solution[0];
 // Where the throw carves: half way from the robot to the bay, in CSS pixels.
 await until('the throw time', async () => (await gameTime()) >= throwAt.at);
-const before = await brightness(270, 450);
 await drag(throwAt.from, throwAt.to, throwAt.duration || 0.3);
 const charge = await until('a charge spent', () => event('charge', (e) => e.recharge === false));
 if (!(charge.left >= 0)) fail('no charge count after the throw');
 await until('the robot to stop', () => event('robot_stop'));
-const after = await brightness(270, 450);
-if (!(after < before - 25)) fail(`no corridor in the snow (brightness ${before.toFixed(0)} -> ${after.toFixed(0)})`);
+// The throw carved a lane up the middle: ground shows there, snow stays beside it.
+const lane = await brightness(270, 450);
+const snow = await brightness(150, 450);
+if (!(lane < snow - 40)) fail(`no corridor in the snow (lane ${lane.toFixed(0)}, snow beside it ${snow.toFixed(0)})`);
+const before = snow, after = lane;
 await until('the win', () => event('win', (e) => e.level === 0), 180);
-console.log(`browser: level 1 won; corridor ${before.toFixed(0)} -> ${after.toFixed(0)}; charges left ${charge.left}`);
+console.log(`browser: level 1 won; the lane shows ground (${after.toFixed(0)}) beside snow (${before.toFixed(0)}); charges left ${charge.left}`);
 
 events.length = 0;
 await page.reload();
