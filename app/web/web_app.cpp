@@ -11,13 +11,16 @@
 #include <string>
 
 #include "app/desktop/desktop_app.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/time/world.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_feedback.h"
 
 namespace plow {
 
@@ -79,6 +82,8 @@ struct Loop {
     int frames = 0;
     float fixedFrameTime = 0;
     std::function<void(int)> afterFrame;
+    eng::WebAudioDevice audio;
+    eng::WebHaptics haptics;
 };
 
 void Frame(void* arg) {
@@ -145,6 +150,12 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
     loop.afterFrame = o.afterFrame;
     if (auto* prefs = world.services().get<eng::Prefs>())
         loop.storage = std::make_unique<StorageMirror>(prefs->file());
+    // Sound through Web Audio (silent where the browser has none), vibration where it exists.
+    if (auto* audio = world.services().get<eng::AudioSystem>()) audio->use_device(&loop.audio);
+    if (auto* haptics = world.services().get<eng::Haptics>()) {
+        loop.haptics.next = haptics->backend();
+        haptics->set_backend(&loop.haptics);
+    }
     renderer.set_device(loop.device.get());
     world.set_renderer(&renderer);
     if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : loop.canvas.get());

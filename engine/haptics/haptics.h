@@ -64,6 +64,7 @@ class Haptics {
 
     explicit Haptics(HapticsBackend* backend = nullptr) : backend_(backend) {}
     void set_backend(HapticsBackend* backend) { backend_ = backend; }
+    HapticsBackend* backend() const { return backend_; }
 
     // The global switch; while off every request is dropped. On by default.
     void set_active(bool on) { active_ = on; }

@@ -101,8 +101,11 @@ const lane = await brightness(270, 450);
 const snow = await brightness(150, 450);
 if (!(lane < snow - 40)) fail(`no corridor in the snow (lane ${lane.toFixed(0)}, snow beside it ${snow.toFixed(0)})`);
 const before = snow, after = lane;
+// The sound plays through Web Audio, started by the first touch as browsers require.
+const audio = await page.evaluate(() => Module.audioContext ? Module.audioContext.state : 'none');
+if (audio === 'none') fail('no audio context');
 await until('the win', () => event('win', (e) => e.level === 0), 180);
-console.log(`browser: level 1 won; the lane shows ground (${after.toFixed(0)}) beside snow (${before.toFixed(0)}); charges left ${charge.left}`);
+console.log(`browser: level 1 won; the lane shows ground (${after.toFixed(0)}) beside snow (${before.toFixed(0)}); charges left ${charge.left}; audio ${audio}`);
 
 events.length = 0;
 await page.reload();
