@@ -161,15 +161,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         return RunWindow(o, std::move(levels), std::move(setIndex),
                          order.empty() ? -1 : order.front());
 
-        // A page's frame loop outlives this call (the browser never comes back to it): there the
-        // run lives as long as the page. On the desktop it ends with the window.
-#ifdef __EMSCRIPTEN__
-    WindowRun& run = *new WindowRun();
-#else
-    WindowRun owned;
-    WindowRun& run = owned;
-#endif
-    RunFiles& files = run.files;
+    RunFiles files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
         std::cerr << "error: " << opened.error().message() << "\n";
         return 2;
