@@ -196,7 +196,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
                                        e.UsedChargeImage = &usedImage;
                                    }};
 
-    // The tutorial overlay: the hand over the drag area and the prompt panel under the row.
+    // The tutorial overlay: the hand over the drag area and the prompt panel at the foot of the
+    // screen, clear of the bays the prompt is about.
     ui.tutorialType = db_.get_or_create<game::TutorialType>("HandTutorial");
     const auto hand = eng::sprites::Hand(160, false), pressed = eng::sprites::Hand(160, true);
     auto loaded = game::TutorialType::FromJson(
@@ -213,7 +214,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     ui.tutorial->image = &b.Img(handObject, hand, col::kText);
     handObject.set_active(false);
     GameObject& prompt =
-        b.At("PromptPanel", &tutorial.transform(), {0.5f, 1.0f}, {0, -260}, {480, 96});
+        b.At("PromptPanel", &tutorial.transform(), {0.5f, 0.0f}, {0, 70}, {480, 96});
     b.Img(prompt, panel, col::kPanel, eng::ImageType::Sliced);
     GameObject& promptText = b.Fill("PromptText", &prompt.transform());
     ui.tutorial->tutorialTextUI = &b.Label(promptText, "", 34);

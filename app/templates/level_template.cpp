@@ -176,6 +176,9 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
 // A world canvas lying over the bay with its caption, read from the overview camera.
 void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
     label.transform().set_local_euler_angles({90.0f, 0.0f, 0.0f});
+    // Stood up toward the camera, so the caption reads from any camera the level uses.
+    // The caption's face is the sheet's back: half a turn shows it the right way round.
+    label.add_component<game::LookAtCamera>().additionalRotation = {0.0f, 180.0f, 0.0f};
     constexpr Vec2 kUnits{300.0f, 80.0f};
     constexpr float kScale = 0.012f;  // 3.6 x 1 world units
     GameObject& sheet =
