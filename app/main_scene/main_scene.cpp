@@ -98,7 +98,8 @@ void MainScene::CreateAssets() {
     a.AllowCut = db_.get_or_create<Variable<bool>>("AllowCut");
     a.cutPosition = db_.get_or_create<Variable<eng::Vec3>>("cutPosition");
     a.AimDirection = db_.get_or_create<Variable<eng::Vec2>>("AimDirection");
-    a.maxAccumulatedForce = db_.get_or_create<Variable<float>>("maxAccumulatedForce", kRobotLaunchSpeed);
+    a.maxAccumulatedForce =
+        db_.get_or_create<Variable<float>>("maxAccumulatedForce", kRobotLaunchSpeed);
     a.cutDiameter = db_.get_or_create<Variable<float>>("cutDiameter", kRobotCutDiameter);
     a.snowBrush = MakeSnowBrush();
     a.look = MakeLevelLook();

@@ -201,8 +201,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     ui.tutorialType = db_.get_or_create<game::TutorialType>("HandTutorial");
     const auto hand = eng::sprites::Hand(160, false), pressed = eng::sprites::Hand(160, true);
     auto loaded = game::TutorialType::FromJson(
-        *ui.tutorialType, nlohmann::json::parse(kTutorialJson, nullptr, false), "interface:tutorial", "",
-        [&](const std::string& n) {
+        *ui.tutorialType, nlohmann::json::parse(kTutorialJson, nullptr, false),
+        "interface:tutorial", "", [&](const std::string& n) {
             return n == "Hand" ? hand : n == "HandPressed" ? pressed : nullptr;
         });
     if (!loaded) eng::log::error(loaded.error().message());

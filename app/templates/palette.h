@@ -28,7 +28,8 @@ inline constexpr eng::Color kBooth{0.30f, 0.45f, 0.70f};
 inline constexpr eng::Color kBarrier{0.90f, 0.20f, 0.20f};
 inline constexpr eng::Color kWindow{0.16f, 0.20f, 0.28f};
 inline constexpr eng::Color kTyre{0.10f, 0.10f, 0.12f};
-inline constexpr eng::Color kParticle{0.82f, 0.88f, 0.98f, 0.9f};  // thrown snow, bluish to show on snow
+inline constexpr eng::Color kParticle{0.82f, 0.88f, 0.98f,
+                                      0.9f};  // thrown snow, bluish to show on snow
 inline constexpr eng::Color kSmoke{0.55f, 0.57f, 0.62f, 0.5f};
 inline constexpr eng::Color kSparkle{0.55f, 1.0f, 0.6f, 0.9f};
 inline constexpr eng::Color kLaneLine{0.95f, 0.95f, 0.92f};

@@ -9,7 +9,8 @@
 #include "packages/ui/tutorial_manager.h"
 
 int main() {
-    auto level = plow::LoadLevelFile(std::string(PLOW_SOURCE_DIR) + "/assets/levels/01_first_bay.json");
+    auto level =
+        plow::LoadLevelFile(std::string(PLOW_SOURCE_DIR) + "/assets/levels/01_first_bay.json");
     if (!level) {
         std::cerr << level.error().message() << "\n";
         return 1;

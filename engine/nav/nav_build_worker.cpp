@@ -22,7 +22,9 @@ void NavBuildWorker::take_finished(std::vector<Finished>& out) {
 
 void NavBuildWorker::wait_for(std::uint64_t) {}
 
-void NavBuildWorker::retire(NavMeshPtr mesh) { mesh.reset(); }
+void NavBuildWorker::retire(NavMeshPtr mesh) {
+    mesh.reset();
+}
 
 #else
 

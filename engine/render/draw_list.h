@@ -24,8 +24,8 @@ enum class DrawQueue : std::uint8_t { Opaque, Transparent, Overlay };
 
 struct DrawItem {
     DrawQueue queue = DrawQueue::Opaque;
-    int order = 0;       // render queue (world items) or sort order (overlay)
-    float depth = 0.0f;  // distance from the camera to the item's centre, world units
+    int order = 0;               // render queue (world items) or sort order (overlay)
+    float depth = 0.0f;          // distance from the camera to the item's centre, world units
     std::uint32_t sequence = 0;  // submission order; breaks ties so sorting is deterministic
     Mat4 model{1.0f};
     // A mesh drawn through model, or (mesh null) vertices [first, first + count) of the list's
@@ -48,7 +48,7 @@ struct DrawList {
     Color sky_ambient{0.5f, 0.5f, 0.5f};     // light from above
     Color ground_ambient{0.2f, 0.2f, 0.2f};  // light bounced from below
     float time = 0.0f;                       // seconds, for animated surfaces
-    bool has_camera = false;  // false: no main camera; only the overlay is drawn
+    bool has_camera = false;                 // false: no main camera; only the overlay is drawn
 
     std::vector<DrawItem> items;
     std::vector<Vertex> vertices;

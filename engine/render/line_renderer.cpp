@@ -36,8 +36,10 @@ void LineRenderer::submit(DrawListBuilder& out) {
         Vec3 side = glm::cross(b - a, eye - (a + b) * 0.5f);
         const float len = length(side);
         side = len > 1e-6f ? side * (width * 0.5f / len) : Vec3(0.0f);
-        const Vertex q[4] = {{a - side, {0, 1, 0}, color, {0, -1}}, {a + side, {0, 1, 0}, color, {0, 1}},
-                             {b + side, {0, 1, 0}, color, {1, 1}},  {b - side, {0, 1, 0}, color, {1, -1}}};
+        const Vertex q[4] = {{a - side, {0, 1, 0}, color, {0, -1}},
+                             {a + side, {0, 1, 0}, color, {0, 1}},
+                             {b + side, {0, 1, 0}, color, {1, 1}},
+                             {b - side, {0, 1, 0}, color, {1, -1}}};
         for (int idx : {0, 1, 2, 0, 2, 3}) v[k++] = q[idx];
     }
 }

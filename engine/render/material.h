@@ -21,10 +21,10 @@ namespace eng {
 
 // How the device shades a material's surface.
 enum class Shading : std::uint8_t {
-    Lit,          // colour x "_Tint" x "_Color" x "_MainTex", sun and sky light
-    Unlit,        // the same colour without light
-    SnowFace,     // the snow's top: "_MainTex" red is snow left (1) to cut (0), a bright rim between
-    SnowWall,     // the cut walls of the snow: lit snow, darker toward the ground
+    Lit,       // colour x "_Tint" x "_Color" x "_MainTex", sun and sky light
+    Unlit,     // the same colour without light
+    SnowFace,  // the snow's top: "_MainTex" red is snow left (1) to cut (0), a bright rim between
+    SnowWall,  // the cut walls of the snow: lit snow, darker toward the ground
     SlotMarking,  // a bay's paint and its snow: "_DirtMask" green, "_isFullCleaned", "_isReachable"
     SlotHint,     // a buried bay's outline over the snow, fading where the mask is wiped
     BlobShadow,   // a soft dark blob; uv runs -1..1 across it
@@ -51,9 +51,10 @@ inline constexpr const char* kColor = "_Color";        // colour, default white;
 inline constexpr const char* kMainTex = "_MainTex";    // texture
 inline constexpr const char* kDirtMask = "_DirtMask";  // texture: green is snow left
 inline constexpr const char* kIsFullCleaned = "_isFullCleaned";  // int: 1 once the bay is clean
-inline constexpr const char* kIsReachable = "_isReachable";  // float: 0 when its car cannot reach it
-inline constexpr const char* kProgress = "_Progress";        // float 0..1
-inline constexpr const char* kZTest = "_ZTest";  // int CompareFunction; absent: LessEqual
+inline constexpr const char* kIsReachable =
+    "_isReachable";                                    // float: 0 when its car cannot reach it
+inline constexpr const char* kProgress = "_Progress";  // float 0..1
+inline constexpr const char* kZTest = "_ZTest";        // int CompareFunction; absent: LessEqual
 }  // namespace material_property
 
 class Material {

@@ -11,11 +11,12 @@ namespace eng {
 
 struct Mesh {
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;        // empty, or one per vertex
-    std::vector<Vec2> uv;             // empty, or one per vertex
-    std::vector<Color> colors;        // empty (white), or one per vertex; multiplies the material
-    std::vector<std::uint32_t> triangles;  // three indices per triangle, counter-clockwise seen from the front
-    bool dynamic = false;             // rewritten often (hint for the uploader)
+    std::vector<Vec3> normals;  // empty, or one per vertex
+    std::vector<Vec2> uv;       // empty, or one per vertex
+    std::vector<Color> colors;  // empty (white), or one per vertex; multiplies the material
+    std::vector<std::uint32_t>
+        triangles;         // three indices per triangle, counter-clockwise seen from the front
+    bool dynamic = false;  // rewritten often (hint for the uploader)
 
     // Bumped by mark_changed(); consumers (uploader, navigation sources) compare versions.
     std::uint64_t version() const { return version_; }
@@ -47,7 +48,7 @@ struct Mesh {
         return bounds_;
     }
 
-private:
+  private:
     std::uint64_t version_ = 1;
     mutable std::uint64_t bounds_version_ = 0;
     mutable Bounds bounds_;

@@ -22,8 +22,9 @@ void MeshRenderer::submit(DrawListBuilder& out) {
     const Vec3 lo = b.min(), hi = b.max();
     const float height = (Vec3(model * Vec4(0, hi.y, 0, 0)) - Vec3(model * Vec4(0, lo.y, 0, 0))).y;
     if (height < 0.2f) return;  // flat things cast nothing worth a blob
-    const Vec3 corners[4] = {Vec3(model * Vec4(lo.x, lo.y, lo.z, 1)), Vec3(model * Vec4(hi.x, lo.y, lo.z, 1)),
-                             Vec3(model * Vec4(hi.x, lo.y, hi.z, 1)), Vec3(model * Vec4(lo.x, lo.y, hi.z, 1))};
+    const Vec3 corners[4] = {
+        Vec3(model * Vec4(lo.x, lo.y, lo.z, 1)), Vec3(model * Vec4(hi.x, lo.y, lo.z, 1)),
+        Vec3(model * Vec4(hi.x, lo.y, hi.z, 1)), Vec3(model * Vec4(lo.x, lo.y, hi.z, 1))};
     out.add_shadow(corners, height);
 }
 

@@ -10,7 +10,7 @@ namespace eng {
 
 struct RenderStats {
     std::uint64_t frames = 0;
-    std::uint64_t draw_calls = 0;  // in the last frame
+    std::uint64_t draw_calls = 0;       // in the last frame
     std::uint64_t mesh_uploads = 0;     // since creation
     std::uint64_t texture_uploads = 0;  // since creation
 };

@@ -5,7 +5,6 @@
 
 namespace eng {
 
-
 namespace {
 Vec3 point(const Mat4& m, Vec3 p) {
     return Vec3(m * Vec4(p, 1.0f));

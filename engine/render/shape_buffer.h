@@ -18,19 +18,16 @@ class ShapeBuffer {
     std::span<const Vertex> vertices() const { return v_; }
     bool empty() const { return v_.empty(); }
 
-    void triangle(Vec3 a, Vec3 b, Vec3 c, Color color,
-                  Vec3 normal = {0, 1, 0});
-    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color,
-              Vec3 normal = {0, 1, 0});
+    void triangle(Vec3 a, Vec3 b, Vec3 c, Color color, Vec3 normal = {0, 1, 0});
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec3 normal = {0, 1, 0});
 
     // A box between lo and hi in the model's space: top face `top`, sides `side`.
     void box(const Mat4& model, Vec3 lo, Vec3 hi, Color top, Color side);
     // An upright cylinder standing on y = y0 up to y1 in the model's space.
-    void cylinder(const Mat4& model, Vec2 centre, float radius, float y0, float y1,
-                  Color top, Color side, int segments = 20);
+    void cylinder(const Mat4& model, Vec2 centre, float radius, float y0, float y1, Color top,
+                  Color side, int segments = 20);
     // Flat shapes on the plane y = const of the model's space.
-    void disc(const Mat4& model, Vec3 centre, float radius, Color color,
-              int segments = 24);
+    void disc(const Mat4& model, Vec3 centre, float radius, Color color, int segments = 24);
     void ring(const Mat4& model, Vec3 centre, float inner, float outer, Color color,
               int segments = 32);
     // A band of the given width from a to b on the plane of a (y of a is used for both).

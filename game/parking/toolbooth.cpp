@@ -15,7 +15,8 @@ void Toolbooth::on_create() {
 }
 
 void Toolbooth::on_destroy() {
-    if (registered_) LevelController::OnCompleteLevel().remove<&Toolbooth::ToggleOpenToolBooth>(this);
+    if (registered_)
+        LevelController::OnCompleteLevel().remove<&Toolbooth::ToggleOpenToolBooth>(this);
     registered_ = false;
 }
 

@@ -17,16 +17,22 @@ namespace {
 
 int mouse_button_index(Uint8 sdl_button) {
     switch (sdl_button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 // SDL finger ids are 64-bit; the engine's are ints. Fingers alive at once never collide after
 // folding in practice (SDL numbers them from small counters).
-int finger_id(SDL_FingerID id) { return static_cast<int>(id & 0x3fffffff) + 1; }
+int finger_id(SDL_FingerID id) {
+    return static_cast<int>(id & 0x3fffffff) + 1;
+}
 
 constexpr const char* kNoDisplay = "no display to open the window on";
 
@@ -45,24 +51,31 @@ Result<void> SdlWindow::open_video() {
     const char* chosen = env("SDL_VIDEODRIVER");
     // Checked before SDL starts, which would otherwise fall back to its offscreen driver.
     if (!chosen && !env("DISPLAY") && !env("WAYLAND_DISPLAY"))
-        return Error{{}, {}, std::string(kNoDisplay) + " (DISPLAY and WAYLAND_DISPLAY are not set)"};
+        return Error{
+            {}, {}, std::string(kNoDisplay) + " (DISPLAY and WAYLAND_DISPLAY are not set)"};
     // Video and the GL library stay loaded for the rest of the process once started: GL
     // drivers keep state in their own globals, and unloading them at every window's end would
     // throw that state away (and leave it unaccounted for under the leak checker).
-    static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    static const bool video =
+        SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     static const std::string failure = video ? "" : SDL_GetError();
     if (!video) return Error{{}, {}, "could not start SDL video with OpenGL: " + failure};
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view d = driver ? driver : "";
     if (!chosen && (d == "offscreen" || d == "dummy"))
-        return Error{{}, {},
+        return Error{{},
+                     {},
                      std::string(kNoDisplay) +
                          " (the display named by DISPLAY or WAYLAND_DISPLAY did not answer)"};
     return {};
 }
 
-void SdlWindow::SdlDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-void SdlWindow::ContextDeleter::operator()(void* c) const { SDL_GL_DeleteContext(c); }
+void SdlWindow::SdlDeleter::operator()(SDL_Window* w) const {
+    SDL_DestroyWindow(w);
+}
+void SdlWindow::ContextDeleter::operator()(void* c) const {
+    SDL_GL_DeleteContext(c);
+}
 
 Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
     // Touch screens: fingers arrive as finger events; SDL's mouse copies of them would press
@@ -83,19 +96,21 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
-                                      s.height, flags));
+    w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, s.width, s.height, flags));
     if (!w->window_) {
         // Some drivers offer no multisampled configuration; a plain one still draws.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
-                                          s.height, flags));
+        w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, s.width, s.height, flags));
     }
-    if (!w->window_) return Error{{}, {}, std::string("could not open the window: ") + SDL_GetError()};
+    if (!w->window_)
+        return Error{{}, {}, std::string("could not open the window: ") + SDL_GetError()};
     w->context_.reset(SDL_GL_CreateContext(w->window_.get()));
     if (!w->context_)
-        return Error{{}, {}, std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError()};
+        return Error{
+            {}, {}, std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError()};
     SDL_GL_MakeCurrent(w->window_.get(), w->context_.get());
     w->vsync_ = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
     w->gamepad_ = std::make_unique<SdlGamepad>();
@@ -153,8 +168,12 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: input.reset(); break;
-                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input.reset();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     hidden_ = true;
@@ -162,8 +181,11 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED: hidden_ = false; break;
-                default: break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    hidden_ = false;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
@@ -179,7 +201,8 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            input.queue_mouse_move({static_cast<float>(e.motion.x), screen.y - static_cast<float>(e.motion.y)});
+            input.queue_mouse_move(
+                {static_cast<float>(e.motion.x), screen.y - static_cast<float>(e.motion.y)});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -187,7 +210,8 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
             const int b = mouse_button_index(e.button.button);
             if (b < 0) break;
             // The press happens where the button is, even if no motion event reported it yet.
-            input.queue_mouse_move({static_cast<float>(e.button.x), screen.y - static_cast<float>(e.button.y)});
+            input.queue_mouse_move(
+                {static_cast<float>(e.button.x), screen.y - static_cast<float>(e.button.y)});
             input.queue_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
@@ -196,7 +220,7 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
         case SDL_FINGERUP: {
             // Finger coordinates are normalised to the window, y downward.
             const Vec2 p{e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y};
-            const TouchAction a = e.type == SDL_FINGERDOWN   ? TouchAction::Down
+            const TouchAction a = e.type == SDL_FINGERDOWN ? TouchAction::Down
                                   : e.type == SDL_FINGERUP ? TouchAction::Up
                                                            : TouchAction::Move;
             input.queue_touch(a, finger_id(e.tfinger.fingerId), p);

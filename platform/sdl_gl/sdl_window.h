@@ -32,7 +32,7 @@ class SdlGamepad;
 
 struct WindowSettings {
     std::string title = "Plowpark";
-    int width = 540;   // window size in screen points
+    int width = 540;  // window size in screen points
     int height = 960;
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
@@ -40,7 +40,7 @@ struct WindowSettings {
 };
 
 class SdlWindow final : public InputFeed {
-public:
+  public:
     // Starts SDL video with OpenGL once per process. Fails when there is no display to show a
     // window on (none named in the environment, or SDL could only fall back to a driver without
     // one) unless SDL_VIDEODRIVER names the driver, and when SDL or GL cannot start.
@@ -75,7 +75,7 @@ public:
 
     void swap();
 
-private:
+  private:
     SdlWindow() = default;
     struct SdlDeleter {
         void operator()(SDL_Window* w) const;

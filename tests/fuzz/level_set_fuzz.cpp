@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::filesystem::path setFile = std::filesystem::path(PLOW_SOURCE_DIR) / "assets" /
-                                          "levels" / "set.json";
+    const std::filesystem::path setFile =
+        std::filesystem::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "set.json";
     auto set = plow::ParseLevelSet(text, setFile);
     if (!set) {
         if (set.error().file != setFile.string()) std::abort();

@@ -2,7 +2,6 @@
 // the pause menu, each checked for its colours and written as a PNG (into $PLOW_SCREENSHOT_DIR
 // when set, else the temporary folder).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,7 +42,8 @@ class Screens : public ::testing::Test {
         auto d = eng::GlDevice::create();
         ASSERT_TRUE(d) << d.error().message();
         device = std::move(*d);
-        dir = std::filesystem::temp_directory_path() / ("plow_screens_" + std::to_string(::getpid()));
+        dir =
+            std::filesystem::temp_directory_path() / ("plow_screens_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         MainSceneOptions o;
         o.dataDir = dir;
@@ -77,7 +77,8 @@ class Screens : public ::testing::Test {
     eng::RgbaImage Shot(const char* name) {
         eng::RgbaImage image = device->read_back();
         const char* out = std::getenv("PLOW_SCREENSHOT_DIR");
-        const std::filesystem::path folder = out ? out : std::filesystem::temp_directory_path().string();
+        const std::filesystem::path folder =
+            out ? out : std::filesystem::temp_directory_path().string();
         EXPECT_TRUE(eng::write_png((folder / name).string(), image));
         return image;
     }
@@ -105,8 +106,11 @@ TEST_F(Screens, OpeningWinLoseAndPause) {
     ASSERT_TRUE(RunUntil([&] { return ui.tutorial->Running(); }, 5.0f));
     RunUntil([] { return false; }, 2.0f);  // the cameras' blend back to the overview
     eng::RgbaImage opening = Shot("interface_opening.png");
-    const eng::UiBox prompt = ui.tutorial->tutorialTextUI->transform().parent()->game_object()
-                                  .get_component<eng::UiRect>()->box();
+    const eng::UiBox prompt = ui.tutorial->tutorialTextUI->transform()
+                                  .parent()
+                                  ->game_object()
+                                  .get_component<eng::UiRect>()
+                                  ->box();
     EXPECT_TRUE(Dark(At(opening, prompt.min + eng::Vec2(12, 12)))) << "the prompt's panel";
     const eng::UiBox pause = ui.pauseButton->game_object().get_component<eng::UiRect>()->box();
     EXPECT_TRUE(Orange(At(opening, pause.center() + eng::Vec2(0, 33)))) << "the pause badge's rim";

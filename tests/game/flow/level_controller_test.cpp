@@ -58,10 +58,13 @@ struct LevelTest : ::testing::Test {
                                    gm->OnGameplayStart = db.get_or_create<eng::Channel<>>("start");
                                    gm->OnLevelWin = Recorder("win");
                                    gm->OnLevelFail = Recorder("fail");
-                                   gm->TrackLevelProgressionStarted = db.get_or_create<eng::Channel<>>("ts");
-                                   gm->TrackLevelProgressionFail = db.get_or_create<eng::Channel<>>("tf");
+                                   gm->TrackLevelProgressionStarted =
+                                       db.get_or_create<eng::Channel<>>("ts");
+                                   gm->TrackLevelProgressionFail =
+                                       db.get_or_create<eng::Channel<>>("tf");
                                }});
-        LevelController::OnCompleteLevel().add(this, "complete", [this] { log.push_back("complete"); });
+        LevelController::OnCompleteLevel().add(this, "complete",
+                                               [this] { log.push_back("complete"); });
     }
     void TearDown() override { LevelController::OnCompleteLevel().remove_all(this); }
 
@@ -73,32 +76,34 @@ struct LevelTest : ::testing::Test {
 
     // Instantiates the level and lets gameplay start (robot reset at +0.1 s, free at +1.1 s).
     void Load(int nSlots, int nCars) {
-        w.scene().instantiate({"Level", [&](eng::GameObject& root) {
-            auto& robot = w.scene().create("robot", &root.transform());
-            bot = &robot.add_component<ShovelBot>();
-            bot->AllowCut = db.get_or_create<eng::Variable<bool>>("AllowCut");
-            for (int i = 0; i < nSlots; ++i) {
-                auto& s = w.scene().create("slot" + std::to_string(i), &root.transform());
-                s.transform().set_position({-8.0f + 6.0f * i, 0, 5});
-                auto& slot = s.add_component<ParkingSlot>();
-                slot.parkingTransform = slot.parkingFinalPositionTransform = eng::Ref<eng::Transform>(s.transform());
-                slots.push_back(&slot);
-            }
-            for (int i = 0; i < nCars; ++i) {
-                auto& c = w.scene().create("car" + std::to_string(i), &root.transform());
-                c.transform().set_position({-8.0f + 4.0f * i, 0, -15});
-                auto& car = c.add_component<Vehicle>();
-                car.agent = eng::Ref<eng::NavMeshAgent>(c.add_component<eng::NavMeshAgent>());
-                cars.push_back(&car);
-            }
-            lc = &root.add_component<LevelController>();
-            lc->OnStartGameplay = gm->OnGameplayStart;
-            lc->ShovelBot = eng::Ref<ShovelBot>(bot);
-            lc->AllowDigSnow = db.get_or_create<eng::Variable<bool>>("AllowDigSnow", true);
-            lc->playerBeginPos = {0, 0, -10};
-            for (auto* s : slots) lc->ParkingSlots.emplace_back(s);
-            for (auto* c : cars) lc->Vehicles.emplace_back(c);
-        }});
+        w.scene().instantiate(
+            {"Level", [&](eng::GameObject& root) {
+                 auto& robot = w.scene().create("robot", &root.transform());
+                 bot = &robot.add_component<ShovelBot>();
+                 bot->AllowCut = db.get_or_create<eng::Variable<bool>>("AllowCut");
+                 for (int i = 0; i < nSlots; ++i) {
+                     auto& s = w.scene().create("slot" + std::to_string(i), &root.transform());
+                     s.transform().set_position({-8.0f + 6.0f * i, 0, 5});
+                     auto& slot = s.add_component<ParkingSlot>();
+                     slot.parkingTransform = slot.parkingFinalPositionTransform =
+                         eng::Ref<eng::Transform>(s.transform());
+                     slots.push_back(&slot);
+                 }
+                 for (int i = 0; i < nCars; ++i) {
+                     auto& c = w.scene().create("car" + std::to_string(i), &root.transform());
+                     c.transform().set_position({-8.0f + 4.0f * i, 0, -15});
+                     auto& car = c.add_component<Vehicle>();
+                     car.agent = eng::Ref<eng::NavMeshAgent>(c.add_component<eng::NavMeshAgent>());
+                     cars.push_back(&car);
+                 }
+                 lc = &root.add_component<LevelController>();
+                 lc->OnStartGameplay = gm->OnGameplayStart;
+                 lc->ShovelBot = eng::Ref<ShovelBot>(bot);
+                 lc->AllowDigSnow = db.get_or_create<eng::Variable<bool>>("AllowDigSnow", true);
+                 lc->playerBeginPos = {0, 0, -10};
+                 for (auto* s : slots) lc->ParkingSlots.emplace_back(s);
+                 for (auto* c : cars) lc->Vehicles.emplace_back(c);
+             }});
         w.frame(kDt);  // starts: the controller's first arrival registrations
         gm->StartGameplay();
         Seconds(1.2f);
@@ -112,7 +117,9 @@ struct LevelTest : ::testing::Test {
             s->isReachable = true;
         }
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(log.begin(), log.end(), what)); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), what));
+    }
 };
 
 }  // namespace
@@ -147,11 +154,11 @@ TEST_F(LevelTest, ShowArrowShowsTheArrowAndPlaysItsTweenForward) {
 
 TEST_F(LevelTest, RobotIsFrozenDuringTheReset) {
     w.scene().instantiate({"L", [&](eng::GameObject& root) {
-        bot = &root.add_component<ShovelBot>();
-        lc = &root.add_component<LevelController>();
-        lc->OnStartGameplay = gm->OnGameplayStart;
-        lc->ShovelBot = eng::Ref<ShovelBot>(bot);
-    }});
+                               bot = &root.add_component<ShovelBot>();
+                               lc = &root.add_component<LevelController>();
+                               lc->OnStartGameplay = gm->OnGameplayStart;
+                               lc->ShovelBot = eng::Ref<ShovelBot>(bot);
+                           }});
     w.frame(kDt);
     gm->StartGameplay();
     Seconds(0.2f);
@@ -297,7 +304,8 @@ TEST_F(LevelTest, ReachabilityFollowsTheNavigationMesh) {
 TEST_F(LevelTest, SecondControllerDestroysItselfAndTheFirstStaysInCharge) {
     Load(1, 1);
     LevelController* second = nullptr;
-    w.scene().instantiate({"Dup", [&](eng::GameObject& root) { second = &root.add_component<LevelController>(); }});
+    w.scene().instantiate(
+        {"Dup", [&](eng::GameObject& root) { second = &root.add_component<LevelController>(); }});
     EXPECT_EQ(LevelController::Instance(), lc);
     EXPECT_FALSE(eng::Ref<LevelController>(second));
     w.frame(kDt);

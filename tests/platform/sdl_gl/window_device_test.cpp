@@ -1,7 +1,6 @@
 // The window's input translation, in an offscreen window.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -12,16 +11,14 @@ namespace eng {
 namespace {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto w = SdlWindow::create({"test", 200, 100, false, false, false});
         ASSERT_TRUE(w) << w.error().message();
         window = std::move(*w);
     }
-    void TearDown() override {
-        window.reset();
-    }
+    void TearDown() override { window.reset(); }
     std::unique_ptr<SdlWindow> window;
 };
 
