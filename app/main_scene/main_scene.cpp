@@ -33,6 +33,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     prefs_.load();
     nav_.attach_to(world_);
     nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
+    nav_.set_build_on_demand(options.navBuildsOnDemand);
     ApplyCarClearance();
     world_.set_tweens(&tweens_);
     world_.services().set(&tweens_);

@@ -57,6 +57,10 @@ struct MainSceneOptions {
     // Every navigation build requested in a frame is in place at the next frame's start, however
     // slow the machine: headless runs then play the same on every machine.
     bool navBuildsByNextFrame = true;
+    // Nothing is drawn: a navigation build waits until a query needs it, and one overtaken by a
+    // newer request first is skipped. Answers stay those of navBuildsByNextFrame; only the
+    // plough's spray may read a mesh one build behind.
+    bool navBuildsOnDemand = true;
     // The labels' font; when it cannot be read the labels use the built-in stroke font.
     std::filesystem::path fontFile = eng::kDefaultFontPath;
 };

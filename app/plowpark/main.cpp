@@ -85,6 +85,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
     so.navBuildsByNextFrame = screenshot;
+    so.navBuildsOnDemand = false;
     run.scene.emplace(std::move(levels), so);
     plow::MainScene& scene = *run.scene;
     if (files.trace) run.tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);

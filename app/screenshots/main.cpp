@@ -25,6 +25,7 @@ plow::MainSceneOptions Options() {
     o.forceLevel = 0;
     o.headless = false;  // the outcome stays on screen for a moment, as in the window
     o.faceTextureSize = 1024;
+    o.navBuildsOnDemand = false;  // the spray is drawn
     return o;
 }
 

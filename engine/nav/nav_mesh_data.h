@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/nav/nav_build_operation.h"
+#include "engine/nav/nav_build_worker.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_source_snapshots.h"
 #include "engine/nav/nav_tile_builder.h"
@@ -15,7 +16,8 @@ class NavMeshData {
   public:
     NavMeshData();
 
-    // The mesh installed last; an empty mesh before the first build.
+    // The mesh built and installed last; an empty mesh before the first build. With builds on
+    // demand it can lag behind applied_sequence(): NavSystem's queries build it first.
     const NavMesh& mesh() const { return *mesh_; }
     const NavMeshPtr& mesh_ptr() const { return mesh_; }
 
@@ -31,6 +33,8 @@ class NavMeshData {
   private:
     friend class NavSystem;
     std::uint64_t next_sequence() { return ++requested_; }
+    // The newest request counted as installed but not yet built (builds on demand).
+    std::unique_ptr<NavBuildWorker::Job> due_;
 
     NavMeshPtr mesh_;
     std::uint64_t requested_ = 0;

@@ -80,10 +80,14 @@ NavBuildOperation NavSystem::update_async(const NavMeshDataPtr& data,
     data->snapshots_.capture(sources, job.inputs);
     job.box = box;
     job.cache = data->tiles_;
-    pending_.push_back({job.ticket, state->sequence, data, state});
     data->last_request_ = state;
     data->last_settings_ = settings;
     data->last_box_ = box;
+    if (on_demand_) {
+        deferred_.push_back({data, state->sequence, state, std::move(job)});
+        return NavBuildOperation(std::move(state));
+    }
+    pending_.push_back({job.ticket, state->sequence, data, state});
     worker_.submit(std::move(job));
     return NavBuildOperation(std::move(state));
 }
@@ -93,6 +97,11 @@ NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data,
                                         const std::vector<NavBuildSource>& sources,
                                         const Bounds& box) {
     NavBuildOperation op = update_async(data, settings, sources, box);
+    if (on_demand_) {
+        install_deferred();
+        build_due();
+        return op;
+    }
     if (op.valid()) {
         worker_.wait_for(next_ticket_);
         apply_finished();
@@ -100,7 +109,39 @@ NavBuildOperation NavSystem::update_now(const NavMeshDataPtr& data,
     return op;
 }
 
+void NavSystem::set_build_on_demand(bool on_demand) {
+    on_demand_ = on_demand;
+    if (on_demand) wait_at_frame_start_ = true;
+}
+
+void NavSystem::install_deferred() {
+    for (Deferred& d : deferred_) {
+        // Requests come in order, so each is newer than whatever its mesh counts as installed.
+        d.data->applied_ = d.sequence;
+        d.data->due_ = std::make_unique<NavBuildWorker::Job>(std::move(d.job));
+        d.state->done = true;
+        d.state->applied = true;
+    }
+    deferred_.clear();
+}
+
+void NavSystem::build_due() const {
+    for (const Instance& i : instances_) {
+        NavMeshData& data = *i.data;
+        if (!data.due_) continue;
+        const NavBuildWorker::Job& job = *data.due_;
+        NavBuildStats stats;
+        NavMeshPtr built =
+            inline_builder_.build(job.settings, job.inputs, job.box, *job.cache, stats);
+        if (built) data.mesh_ = std::move(built);
+        ++builds_run_;
+        data.due_.reset();
+    }
+    // A mesh removed from queries keeps its build to come until it is added again.
+}
+
 void NavSystem::on_frame_start() {
+    if (!deferred_.empty()) install_deferred();
     if (pending_.empty()) return;
     if (wait_at_frame_start_) worker_.wait_for(pending_.back().ticket);
     apply_finished();
@@ -113,6 +154,7 @@ void NavSystem::apply_finished() {
         auto it = std::find_if(pending_.begin(), pending_.end(),
                                [&](const Pending& p) { return p.ticket == f.ticket; });
         if (it == pending_.end()) continue;
+        ++builds_run_;
         NavMeshPtr retired;
         it->state->applied = it->data->offer(it->sequence, f.mesh, retired);
         it->state->stats = f.stats;
@@ -130,6 +172,12 @@ void NavSystem::wait_for_builds() {
 
 bool NavSystem::sample_position(Vec3 p, float max_distance, std::uint32_t area_mask,
                                 NavHit& hit) const {
+    build_due();
+    return peek_position(p, max_distance, area_mask, hit);
+}
+
+bool NavSystem::peek_position(Vec3 p, float max_distance, std::uint32_t area_mask,
+                              NavHit& hit) const {
     bool found = false;
     for (const Instance& i : instances_) {
         NavHit h;
@@ -143,6 +191,7 @@ bool NavSystem::sample_position(Vec3 p, float max_distance, std::uint32_t area_m
 }
 
 bool NavSystem::calculate_path(Vec3 from, Vec3 to, std::uint32_t area_mask, NavPath& path) const {
+    build_due();
     path.clear();
     bool found = false;
     for (const Instance& i : instances_) {

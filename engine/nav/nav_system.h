@@ -16,6 +16,13 @@
 //
 // A request whose sources, settings and box are those of the previous request for the same mesh
 // builds nothing: it shares that request's build.
+//
+// Builds on demand (set_build_on_demand(true), for runs nobody watches): a request is copied as
+// usual but not built. At the frame start that would have installed it, it counts as installed
+// (its operation is done and applied) and becomes the mesh's build to come; the first query that
+// reads the mesh builds it, on the calling thread. A request overtaken by a newer one before any
+// query is never built at all. Queries answer exactly as they would without this; only the
+// peek_* queries, meant for effects, read the mesh as it was last built.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,6 +79,9 @@ class NavSystem : public FrameStartHook {
     // frame calls this first thing.
     void on_frame_start() override;
     void set_wait_at_frame_start(bool wait) { wait_at_frame_start_ = wait; }
+    // Only before the first request; implies waiting at the frame start.
+    void set_build_on_demand(bool on_demand);
+    bool build_on_demand() const { return on_demand_; }
     bool wait_at_frame_start() const { return wait_at_frame_start_; }
     // Installs the results that have finished, without waiting.
     void apply_finished();
@@ -79,10 +89,16 @@ class NavSystem : public FrameStartHook {
     // still the next frame start's job). For tests and shutdown paths.
     void wait_for_builds();
 
+    // Builds run to completion so far, on the worker or on demand (none for shared requests).
+    std::uint64_t builds_run() const { return builds_run_; }
+
     // Queries over every added mesh. area_mask bit i selects area index i.
     bool sample_position(Vec3 p, float max_distance, std::uint32_t area_mask, NavHit& hit) const;
     // The first complete path any added mesh finds, otherwise the first partial one.
     bool calculate_path(Vec3 from, Vec3 to, std::uint32_t area_mask, NavPath& path) const;
+    // sample_position over the meshes as last built: never builds a mesh on demand. For effects,
+    // whose look may lag a frame behind but must not cost a build.
+    bool peek_position(Vec3 p, float max_distance, std::uint32_t area_mask, NavHit& hit) const;
 
   private:
     struct Instance {
@@ -96,7 +112,18 @@ class NavSystem : public FrameStartHook {
         std::shared_ptr<NavBuildOperation::State> state;
     };
 
+    // A request kept for building on demand, until its frame start.
+    struct Deferred {
+        NavMeshDataPtr data;
+        std::uint64_t sequence;
+        std::shared_ptr<NavBuildOperation::State> state;
+        NavBuildWorker::Job job;
+    };
+    void install_deferred();
+    void build_due() const;
+
     std::vector<NavBuildSettings> settings_;
+    std::vector<Deferred> deferred_;
     std::vector<Instance> instances_;
     std::vector<Pending> pending_;
     std::vector<NavBuildWorker::Finished> finished_;  // scratch for apply_finished
@@ -104,6 +131,9 @@ class NavSystem : public FrameStartHook {
     std::uint64_t next_ticket_ = 0;
     mutable NavPath scratch_path_;
     bool wait_at_frame_start_ = true;
+    bool on_demand_ = false;
+    mutable std::uint64_t builds_run_ = 0;
+    mutable NavTileBuilder inline_builder_;
     NavBuildWorker worker_;  // last: joined before the rest is torn down
 };
 

@@ -217,7 +217,7 @@ void ShovelBot::PloughEffects() {
     eng::Vec3 probe = transform().position() + transform().forward() * kPloughProbe;
     const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
     eng::NavHit hit;
-    bool ground = nav && nav->sample_position(probe, kPloughProbeRadius, kWalkableAreaMask, hit);
+    bool ground = nav && nav->peek_position(probe, kPloughProbeRadius, kWalkableAreaMask, hit);
     if (!ground) {
         if (!visual.snowFX->is_playing()) visual.snowFX->play();
         snowPiecesFXLeft->emit(1);

@@ -153,6 +153,38 @@ TEST_F(NavSystemFixture, WithoutTheFrameStartWaitABuildSwapsInAtTheFirstFrameSta
     EXPECT_EQ(status_across(nav), NavPathStatus::Partial);
 }
 
+TEST_F(NavSystemFixture, OnDemandAQueryBuildsTheNewestInstalledRequestAndNoOther) {
+    nav.set_build_on_demand(true);
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f);
+    const eng::NavBuildOperation wall = request();
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f, -1.2f, 1.2f);
+    const eng::NavBuildOperation gap = request();
+    EXPECT_FALSE(gap.done());  // done at the frame start, as when built by the worker
+    nav.on_frame_start();
+    EXPECT_TRUE(wall.done() && wall.applied() && gap.done() && gap.applied());
+    EXPECT_EQ(data->applied_sequence(), gap.sequence());
+    EXPECT_EQ(nav.builds_run(), 0u);
+    eng::NavHit hit;
+    EXPECT_FALSE(nav.peek_position({0, 0, 0}, 0.1f, 1, hit));  // peeking builds nothing
+    EXPECT_EQ(status_across(nav), NavPathStatus::Complete);    // the gap's mesh, built now
+    EXPECT_EQ(nav.builds_run(), 1u);                           // the wall's never was
+
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f);
+    request();
+    EXPECT_EQ(status_across(nav), NavPathStatus::Complete);  // not installed before the frame start
+    nav.on_frame_start();
+    EXPECT_TRUE(nav.peek_position({0, 0, -1}, 0.1f, 1, hit));  // in the gap, as last built
+    EXPECT_FALSE(nav.sample_position({0, 0, -1}, 0.1f, 1, hit));
+    EXPECT_EQ(status_across(nav), NavPathStatus::Partial);
+    EXPECT_EQ(nav.builds_run(), 2u);
+
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f, -1.2f, 1.2f);
+    const eng::NavBuildOperation now = nav.update_now(data, nav.build_settings(0), sources, kBox);
+    EXPECT_TRUE(now.applied());
+    EXPECT_EQ(status_across(nav), NavPathStatus::Complete);
+    EXPECT_EQ(nav.builds_run(), 3u);
+}
+
 TEST_F(NavSystemFixture, ASourceWithNaNOrHugeCoordinatesIsLeftOutWithOneErrorNamingIt) {
     const float nan = std::nanf("");
     for (const Vec3 bad : {Vec3(nan, 0, 0), Vec3(0, 0, 3e7f), Vec3(-INFINITY, 0, 0)}) {
