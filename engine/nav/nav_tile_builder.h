@@ -64,6 +64,15 @@ struct NavPreparedTriangle {
 // transform and area stay the same).
 class NavTileCache {
   public:
+    // One voxel column's span from one triangle, on the tile's heightfield grid.
+    struct Span {
+        std::uint16_t x, z, smin, smax;
+    };
+    // The spans one triangle (by hash) rasterised into, a stretch of Entry::spans.
+    struct SpanRun {
+        std::uint64_t triangle;
+        std::uint32_t first, count;
+    };
     std::size_t size() const { return tiles_.size(); }
     void clear() {
         tiles_.clear();
@@ -77,6 +86,11 @@ class NavTileCache {
         std::vector<unsigned char> blob;  // Detour tile data; empty when the tile has no polygons
         int polygons = 0;
         std::uint64_t build = 0;  // the build that last used the entry
+        // What each of the tile's triangles rasterised to last time, on the grid `grid` names;
+        // runs sorted by triangle. A rebuild rasterises only the triangles that are new.
+        std::uint64_t grid = 0;
+        std::vector<Span> spans;
+        std::vector<SpanRun> runs;
     };
     struct PreparedChunk {
         std::shared_ptr<const NavSourceGeometry::TriangleChunk> triangles;
@@ -103,7 +117,7 @@ class NavTileBuilder {
   private:
     struct TileJob;
     bool build_tile(const NavBuildSettings& settings, const TileJob& job,
-                    std::vector<unsigned char>& blob, int& polygons);
+                    NavTileCache::Entry& entry);
 
     static bool prepared_still_valid(const NavTileCache::PreparedChunk& p, const NavBuildInput& in,
                                      std::size_t chunk, float walkable_ny);
@@ -113,9 +127,9 @@ class NavTileBuilder {
     // Scratch reused across builds.
     std::vector<const NavPreparedTriangle*> tris_;  // every prepared triangle of the build
     std::vector<std::vector<const NavPreparedTriangle*>>
-        bins_;                       // triangles touching each tile (with its border)
-    std::vector<float> tile_verts_;  // the tile's triangles, nine floats each
-    std::vector<unsigned char> tile_areas_;
+        bins_;                               // triangles touching each tile (with its border)
+    std::vector<NavTileCache::Span> spans_;  // the tile's spans being gathered
+    std::vector<NavTileCache::SpanRun> runs_;
 };
 
 }  // namespace eng
