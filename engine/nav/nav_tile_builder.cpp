@@ -147,7 +147,16 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     // inputs did not change since the previous build keep what that build prepared.
     const float walkable_ny = std::cos(settings.max_slope * kDeg2Rad);
     cache.prepared_.resize(inputs.size());
-    tris_.clear();
+    // Every triangle goes to each tile whose box, widened by the border, it may touch. A chunk
+    // keeps its tile lists (and their hash sums) while it and the tile grid stay the same.
+    Hasher grid;
+    for (float f : {tw, border_w, bmin.x, bmin.y, bmin.z, bmax.x, bmax.y, bmax.z}) grid.add(f);
+    for (int i : {tx0, tz0, nx, nz}) grid.add(i);
+    const std::uint64_t grid_key = grid.h | 1;  // never 0, the mark of a chunk not yet binned
+    const std::size_t tile_count = static_cast<std::size_t>(nx) * nz;
+    tile_sums_.assign(tile_count, {});
+    tile_parts_.resize(tile_count);
+    for (auto& parts : tile_parts_) parts.clear();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const NavBuildInput& in = inputs[i];
         std::vector<NavTileCache::PreparedChunk>& chunks = cache.prepared_[i];
@@ -157,29 +166,21 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
         }
         chunks.resize(in.geometry->triangle_chunks.size());
         for (std::size_t c = 0; c < chunks.size(); ++c) {
-            if (!prepared_still_valid(chunks[c], in, c, walkable_ny))
-                prepare(chunks[c], in, c, walkable_ny);
-            for (const NavPreparedTriangle& t : chunks[c].prepared) tris_.push_back(&t);
+            NavTileCache::PreparedChunk& chunk = chunks[c];
+            if (!prepared_still_valid(chunk, in, c, walkable_ny))
+                prepare(chunk, in, c, walkable_ny);
+            if (chunk.grid != grid_key) {
+                bin_chunk(chunk, bmin, bmax, border_w, tw, tx0, tz0, nx, nz);
+                chunk.grid = grid_key;
+            }
+            for (const NavTileCache::ChunkTile& ct : chunk.tiles) {
+                TileSum& sum = tile_sums_[ct.tile];
+                sum.sum += ct.sum;
+                sum.mix ^= ct.mix;
+                sum.count += ct.count;
+                tile_parts_[ct.tile].push_back({&chunk, &ct});
+            }
         }
-    }
-
-    // Every triangle goes to each tile whose box, widened by the border, it may touch.
-    bins_.resize(static_cast<std::size_t>(nx) * nz);
-    for (auto& b : bins_) b.clear();
-    for (const NavPreparedTriangle* t : tris_) {
-        const float* b = t->box;
-        if (b[4] < bmin.y || b[1] > bmax.y) continue;
-        if (b[3] < bmin.x - border_w || b[0] > bmax.x + border_w || b[5] < bmin.z - border_w ||
-            b[2] > bmax.z + border_w)
-            continue;
-        // Clamped in floating point first: a huge (finite) vertex must not overflow the cast.
-        const int x_lo = tile_index(b[0] - border_w, tw, tx0, tx0 + nx - 1);
-        const int x_hi = tile_index(b[3] + border_w, tw, tx0, tx0 + nx - 1);
-        const int z_lo = tile_index(b[2] - border_w, tw, tz0, tz0 + nz - 1);
-        const int z_hi = tile_index(b[5] + border_w, tw, tz0, tz0 + nz - 1);
-        for (int z = z_lo; z <= z_hi; ++z)
-            for (int x = x_lo; x <= x_hi; ++x)
-                bins_[static_cast<std::size_t>(z - tz0) * nx + (x - tx0)].push_back(t);
     }
 
     Hasher base_hash;
@@ -188,9 +189,9 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     int max_polys = 0;
     for (int z = 0; z < nz; ++z) {
         for (int x = 0; x < nx; ++x) {
-            std::vector<const NavPreparedTriangle*>& bin =
-                bins_[static_cast<std::size_t>(z) * nx + x];
-            if (bin.empty()) continue;
+            const std::size_t tile = static_cast<std::size_t>(z) * nx + x;
+            const TileSum& sums = tile_sums_[tile];
+            if (sums.count == 0) continue;
             TileJob job;
             job.tx = tx0 + x;
             job.tz = tz0 + z;
@@ -200,7 +201,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             job.bmax[0] = std::min(bmax.x, static_cast<float>(job.tx + 1) * tw);
             job.bmax[1] = bmax.y;
             job.bmax[2] = std::min(bmax.z, static_cast<float>(job.tz + 1) * tw);
-            job.tris = &bin;
+            job.tris = &bin_;
             if (job.bmax[0] - job.bmin[0] < cs * 0.5f || job.bmax[2] - job.bmin[2] < cs * 0.5f)
                 continue;
 
@@ -210,16 +211,11 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             Hasher h = base_hash;
             for (float f : job.bmin) h.add(f);
             for (float f : job.bmax) h.add(f);
-            std::uint64_t sum = 0, mix = 0;
-            for (const NavPreparedTriangle* t : bin) {
-                sum += t->hash;
-                mix ^= t->hash * 0x9E3779B97F4A7C15ull;
-            }
-            h.add(static_cast<std::uint32_t>(sum));
-            h.add(static_cast<std::uint32_t>(sum >> 32));
-            h.add(static_cast<std::uint32_t>(mix));
-            h.add(static_cast<std::uint32_t>(mix >> 32));
-            h.add(static_cast<int>(bin.size()));
+            h.add(static_cast<std::uint32_t>(sums.sum));
+            h.add(static_cast<std::uint32_t>(sums.sum >> 32));
+            h.add(static_cast<std::uint32_t>(sums.mix));
+            h.add(static_cast<std::uint32_t>(sums.mix >> 32));
+            h.add(static_cast<int>(sums.count));
 
             auto [it, inserted] = cache.tiles_.try_emplace(tile_key(job.tx, job.tz));
             NavTileCache::Entry& entry = it->second;
@@ -227,10 +223,15 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
                 ++stats.tiles_reused;
             } else {
                 entry.hash = h.h;
+                bin_.clear();
+                for (const TilePart& part : tile_parts_[tile])
+                    for (std::uint32_t k = part.tile->first;
+                         k < part.tile->first + part.tile->count; ++k)
+                        bin_.push_back(&part.chunk->prepared[part.chunk->refs[k]]);
                 // Rasterise in an order fixed by the set alone, so the tile comes out the same
                 // whichever way its sources listed the triangles (triangles with equal hashes are
                 // the same triangle, so their order among themselves does not matter).
-                std::sort(bin.begin(), bin.end(),
+                std::sort(bin_.begin(), bin_.end(),
                           [](const NavPreparedTriangle* a, const NavPreparedTriangle* b) {
                               return a->hash < b->hash;
                           });
@@ -255,6 +256,50 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     return mesh;
 }
 
+void NavTileBuilder::bin_chunk(NavTileCache::PreparedChunk& chunk, Vec3 bmin, Vec3 bmax,
+                               float border_w, float tw, int tx0, int tz0, int nx, int nz) {
+    // Two passes, counting then placing, so each tile's triangles stay in chunk order.
+    ranges_.clear();
+    counts_.assign(static_cast<std::size_t>(nx) * nz, 0);
+    for (std::size_t i = 0; i < chunk.prepared.size(); ++i) {
+        const float* b = chunk.prepared[i].box;
+        if (b[4] < bmin.y || b[1] > bmax.y) continue;
+        if (b[3] < bmin.x - border_w || b[0] > bmax.x + border_w || b[5] < bmin.z - border_w ||
+            b[2] > bmax.z + border_w)
+            continue;
+        // Clamped in floating point first: a huge (finite) vertex must not overflow the cast.
+        TileRange r;
+        r.triangle = static_cast<std::uint32_t>(i);
+        r.x_lo = tile_index(b[0] - border_w, tw, tx0, tx0 + nx - 1) - tx0;
+        r.x_hi = tile_index(b[3] + border_w, tw, tx0, tx0 + nx - 1) - tx0;
+        r.z_lo = tile_index(b[2] - border_w, tw, tz0, tz0 + nz - 1) - tz0;
+        r.z_hi = tile_index(b[5] + border_w, tw, tz0, tz0 + nz - 1) - tz0;
+        for (int z = r.z_lo; z <= r.z_hi; ++z)
+            for (int x = r.x_lo; x <= r.x_hi; ++x) ++counts_[static_cast<std::size_t>(z) * nx + x];
+        ranges_.push_back(r);
+    }
+    chunk.tiles.clear();
+    std::uint32_t total = 0;
+    for (std::size_t t = 0; t < counts_.size(); ++t) {
+        if (counts_[t] == 0) continue;
+        chunk.tiles.push_back({static_cast<std::uint32_t>(t), 0, 0, total, 0});
+        total += counts_[t];
+        counts_[t] = static_cast<std::uint32_t>(chunk.tiles.size());  // 1 + its ChunkTile
+    }
+    chunk.refs.resize(total);
+    for (const TileRange& r : ranges_) {
+        const std::uint64_t hash = chunk.prepared[r.triangle].hash;
+        for (int z = r.z_lo; z <= r.z_hi; ++z)
+            for (int x = r.x_lo; x <= r.x_hi; ++x) {
+                NavTileCache::ChunkTile& ct =
+                    chunk.tiles[counts_[static_cast<std::size_t>(z) * nx + x] - 1];
+                chunk.refs[ct.first + ct.count++] = r.triangle;
+                ct.sum += hash;
+                ct.mix ^= hash * 0x9E3779B97F4A7C15ull;
+            }
+    }
+}
+
 bool NavTileBuilder::prepared_still_valid(const NavTileCache::PreparedChunk& p,
                                           const NavBuildInput& in, std::size_t chunk,
                                           float walkable_ny) {
@@ -277,6 +322,7 @@ void NavTileBuilder::prepare(NavTileCache::PreparedChunk& p, const NavBuildInput
     p.walkable_ny = walkable_ny;
     p.reads.assign(g.vertex_chunks.size(), nullptr);
     p.prepared.clear();
+    p.grid = 0;
     const unsigned char area =
         static_cast<unsigned char>(std::clamp(in.area, 0, kNavMaxAreas - 1) + 1);
     const std::vector<std::uint32_t>& t = *p.triangles;

@@ -21,8 +21,8 @@ namespace eng {
 // fixed-size chunks. A copy made from a newer version of the same mesh shares every chunk that did
 // not change, so a kick copies only what a cut touched and the builder re-prepares only that.
 struct NavSourceGeometry {
-    static constexpr std::size_t kChunkVertices = 512;
-    static constexpr std::size_t kChunkTriangles = 512;
+    static constexpr std::size_t kChunkVertices = 128;
+    static constexpr std::size_t kChunkTriangles = 128;
     using VertexChunk = std::vector<Vec3>;
     using TriangleChunk = std::vector<std::uint32_t>;  // three indices per triangle
 
@@ -92,6 +92,11 @@ class NavTileCache {
         std::vector<Span> spans;
         std::vector<SpanRun> runs;
     };
+    struct ChunkTile {
+        std::uint32_t tile;  // index in the build's tile grid
+        std::uint64_t sum, mix;
+        std::uint32_t first, count;
+    };
     struct PreparedChunk {
         std::shared_ptr<const NavSourceGeometry::TriangleChunk> triangles;
         std::vector<std::shared_ptr<const NavSourceGeometry::VertexChunk>>
@@ -100,6 +105,11 @@ class NavTileCache {
         int area = 0;
         float walkable_ny = 0.0f;
         std::vector<NavPreparedTriangle> prepared;
+        // The tiles its triangles reach on the tile grid `grid` names (0: not binned yet): for
+        // each tile, a stretch of `refs` (indices into `prepared`) and the stretch's hash sums.
+        std::uint64_t grid = 0;
+        std::vector<ChunkTile> tiles;
+        std::vector<std::uint32_t> refs;
     };
     std::unordered_map<std::uint64_t, Entry> tiles_;
     std::vector<std::vector<PreparedChunk>> prepared_;  // [input][triangle chunk]
@@ -124,11 +134,28 @@ class NavTileBuilder {
     static void prepare(NavTileCache::PreparedChunk& p, const NavBuildInput& in, std::size_t chunk,
                         float walkable_ny);
 
+    void bin_chunk(NavTileCache::PreparedChunk& chunk, Vec3 bmin, Vec3 bmax, float border_w,
+                   float tw, int tx0, int tz0, int nx, int nz);
+
     // Scratch reused across builds.
-    std::vector<const NavPreparedTriangle*> tris_;  // every prepared triangle of the build
-    std::vector<std::vector<const NavPreparedTriangle*>>
-        bins_;                               // triangles touching each tile (with its border)
-    std::vector<NavTileCache::Span> spans_;  // the tile's spans being gathered
+    struct TileSum {
+        std::uint64_t sum = 0, mix = 0;
+        std::uint32_t count = 0;
+    };
+    struct TilePart {
+        const NavTileCache::PreparedChunk* chunk;
+        const NavTileCache::ChunkTile* tile;
+    };
+    std::vector<TileSum> tile_sums_;                 // per tile of the grid
+    std::vector<std::vector<TilePart>> tile_parts_;  // per tile: the chunks reaching it
+    struct TileRange {
+        std::uint32_t triangle;
+        int x_lo, x_hi, z_lo, z_hi;  // from the grid's first tile
+    };
+    std::vector<TileRange> ranges_;                // a chunk's triangles being binned
+    std::vector<std::uint32_t> counts_;            // per tile of the grid, while binning
+    std::vector<const NavPreparedTriangle*> bin_;  // the triangles of the tile being built
+    std::vector<NavTileCache::Span> spans_;        // the tile's spans being gathered
     std::vector<NavTileCache::SpanRun> runs_;
 };
 
