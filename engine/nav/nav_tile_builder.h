@@ -13,6 +13,7 @@
 
 #include "engine/core/math.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_rasterize.h"
 #include "engine/nav/nav_types.h"
 
 namespace eng {
@@ -64,10 +65,7 @@ struct NavPreparedTriangle {
 // transform and area stay the same).
 class NavTileCache {
   public:
-    // One voxel column's span from one triangle, on the tile's heightfield grid.
-    struct Span {
-        std::uint16_t x, z, smin, smax;
-    };
+    using Span = NavSpan;  // on the tile's heightfield grid
     // The spans one triangle (by hash) rasterised into, a stretch of Entry::spans.
     struct SpanRun {
         std::uint64_t triangle;
