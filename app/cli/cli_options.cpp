@@ -22,7 +22,9 @@ const char* Usage() {
            "  --level N|all     the level's index in the level set (0 for the first), or every "
            "level\n"
            "  --trace FILE|-    write one JSON object per game event (- for standard output)\n"
-           "  --data-dir DIR    where progress is kept (default: the user's data directory)\n"
+           "  --data-dir DIR    where progress is kept (default: the user's data directory;\n"
+           "                    headless runs and runs given --level, --autoplay or --inputs\n"
+           "                    keep it in memory unless a directory is given)\n"
            "  --assets DIR      the game's assets (levels in DIR/levels); by default\n"
            "                    ../share/plowpark beside the executable, then the XDG data "
            "directories\n"
@@ -32,6 +34,10 @@ const char* Usage() {
            "quit;\n"
            "                    the frames are 1/60 s of game time each, as headless\n"
            "  --version         print the game's version\n";
+}
+
+bool KeepsProgressInMemory(const CliOptions& o) {
+    return !o.dataDir && (o.headless || o.autoplay || o.level || o.allLevels || !o.inputs.empty());
 }
 
 namespace {

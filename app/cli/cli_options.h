@@ -37,6 +37,10 @@ struct CliOptions {
 // Plays one --repeat may ask for: enough for days of game time, little enough to finish.
 inline constexpr int kMaxRepeat = 100000;
 
+// The player's stored progress is the player's: a run that chooses what to play (headless, or
+// given --level, --autoplay or --inputs) only reads and writes a data directory it was given.
+bool KeepsProgressInMemory(const CliOptions& o);
+
 // A bad command line gives an error whose `expected` says what is wrong.
 eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args);
 const char* Usage();

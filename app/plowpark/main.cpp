@@ -56,6 +56,12 @@ struct WindowRun {
     std::optional<plow::HeadlessRunner> tracer;
 };
 
+std::filesystem::path DataDir(const plow::CliOptions& o) {
+    if (o.dataDir) return *o.dataDir;
+    return plow::KeepsProgressInMemory(o) ? std::filesystem::path()
+                                          : eng::Prefs::default_data_dir();
+}
+
 // The window: the level the stored progress gives (or --level N), until the player quits. A
 // screenshot run plays like a headless one (fixed 1/60 s frames, navigation builds in place by
 // the next frame, touches from --inputs), so its picture is the same on every machine.
@@ -80,7 +86,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     }
     const bool screenshot = !o.screenshot.empty();
     plow::MainSceneOptions so;
-    so.dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : eng::Prefs::default_data_dir();
+    so.dataDir = DataDir(o);
     so.headless = false;
     so.forceLevel = forceLevel;
     so.faceTextureSize = 1024;
@@ -169,7 +175,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     }
 
     plow::MainSceneOptions so;
-    so.dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : eng::Prefs::default_data_dir();
+    so.dataDir = DataDir(o);
     so.headless = true;
     so.forceLevel = order.empty() ? -1 : order.front();
     plow::MainScene scene(std::move(levels), so);

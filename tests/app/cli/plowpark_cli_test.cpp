@@ -269,6 +269,28 @@ TEST_F(CliTest, TheWindowOpensDrawsAndQuitsAfterAScreenshot) {
     EXPECT_TRUE(std::filesystem::exists(shot)) << window.out << window.err;
 }
 
+// A player's progress, kept in the user's data directory: runs that choose what they play never
+// move it, and without --level the window reads it.
+TEST_F(CliTest, RunsThatChooseTheirLevelLeaveThePlayersProgressAlone) {
+    const fs::path home = tmp / "xdg";
+    fs::create_directories(home / "plowpark");
+    const std::string stored = R"({"LevelIndex": 7, "LevelIndexPlayed": 31})";
+    std::ofstream(home / "plowpark" / "prefs.json") << stored;
+    const std::string env = "env XDG_DATA_HOME=" + home.string() + " " PLOWPARK_BIN " " + Shipped();
+    for (const std::string& run : std::vector<std::string>{
+             " --headless --autoplay --level 1", " --headless --autoplay --level all --repeat 1",
+             " --level 2 --screenshot " + (tmp / "a.png").string() + " --frames 5"}) {
+        RunResult r = Shell(env + run);
+        EXPECT_EQ(r.code, 0) << run << r.out << r.err;
+        EXPECT_EQ(Slurp(home / "plowpark" / "prefs.json"), stored) << run;
+    }
+    RunResult window =
+        Shell(env + " --screenshot " + (tmp / "b.png").string() + " --frames 5 --trace -");
+    EXPECT_EQ(window.code, 0) << window.out << window.err;
+    EXPECT_NE(window.out.find(R"("event":"level_loaded","level":7)"), std::string::npos)
+        << window.out;
+}
+
 // With no display the window is refused with one line that names the headless command, at once,
 // instead of running where nobody sees it.
 TEST_F(CliTest, WithoutADisplayTheWindowExitsWithOneLine) {
