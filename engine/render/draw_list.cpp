@@ -22,4 +22,14 @@ const DrawItem* DrawList::first_from(const Component& source) const {
     return nullptr;
 }
 
+CompareFunction depth_test(const DrawItem& item) {
+    const CompareFunction fallback =
+        item.queue == DrawQueue::Overlay ? CompareFunction::Always : CompareFunction::LessEqual;
+    if (!item.material) return fallback;
+    const int v = item.material->get_int(material_property::kZTest, 0);
+    const bool known = v >= static_cast<int>(CompareFunction::Never) &&
+                       v <= static_cast<int>(CompareFunction::Always);
+    return known ? static_cast<CompareFunction>(v) : fallback;
+}
+
 }  // namespace eng

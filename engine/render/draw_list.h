@@ -34,8 +34,15 @@ struct DrawItem {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     MaterialPtr material;
+    // Set: drawn in place of the material's "_MainTex" (an interface run's sprite sheet or glyph
+    // atlas, so that many runs share one material).
+    TexturePtr texture;
     Ref<Component> source;  // the renderer that submitted it
 };
+
+// The depth comparison an item is drawn with: its material's "_ZTest" when that holds one of the
+// comparisons, else always for the overlay and less-equal in the world.
+CompareFunction depth_test(const DrawItem& item);
 
 struct DrawList {
     Mat4 view{1.0f};

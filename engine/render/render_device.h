@@ -3,6 +3,7 @@
 // (platform/sdl_gl) implements it for the window; NullDevice stands in for headless runs and
 // tests, where the list is built and inspected but nothing is drawn.
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
@@ -23,17 +24,23 @@ class RenderDevice {
     virtual const RenderStats& stats() const = 0;
 };
 
-// Counts what it would draw: one call per item.
+// Counts what it would draw (one call per item) and keeps the depth comparison each call of the
+// last frame would have set, as the GL device sets it.
 class NullDevice final : public RenderDevice {
   public:
     void draw(const DrawList& list) override {
         ++stats_.frames;
         stats_.draw_calls = list.items.size();
+        depth_tests_.clear();  // keeps the storage
+        for (const DrawItem& item : list.items) depth_tests_.push_back(depth_test(item));
     }
     const RenderStats& stats() const override { return stats_; }
+    // One entry per draw call of the last frame, in drawing order.
+    const std::vector<CompareFunction>& depth_tests() const { return depth_tests_; }
 
   private:
     RenderStats stats_;
+    std::vector<CompareFunction> depth_tests_;
 };
 
 }  // namespace eng

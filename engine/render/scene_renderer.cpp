@@ -54,26 +54,30 @@ void DrawListBuilder::add_mesh(RendererComponent& source, const MeshPtr& mesh, c
 }
 
 std::span<Vertex> DrawListBuilder::add_vertices(RendererComponent& source, std::size_t count,
-                                                const MaterialPtr& given, Vec3 centre) {
+                                                const MaterialPtr& given, Vec3 centre,
+                                                const TexturePtr& texture) {
     const MaterialPtr& material = given ? given : line_default_;
     if (!list_.has_camera || count == 0 || !material) return {};
     DrawItem& item = push(
         source, material->transparent() ? DrawQueue::Transparent : DrawQueue::Opaque, material);
     item.first = static_cast<std::uint32_t>(list_.vertices.size());
     item.count = static_cast<std::uint32_t>(count);
+    item.texture = texture;
     item.depth = length(centre - list_.eye);
     list_.vertices.resize(list_.vertices.size() + count);
     return {list_.vertices.data() + item.first, count};
 }
 
 std::span<Vertex> DrawListBuilder::add_overlay(RendererComponent& source, std::size_t count,
-                                               const MaterialPtr& given, int order) {
+                                               const MaterialPtr& given, int order,
+                                               const TexturePtr& texture) {
     const MaterialPtr& material = given ? given : overlay_default_;
     if (count == 0 || !material) return {};
     DrawItem& item = push(source, DrawQueue::Overlay, material);
     item.order = order;
     item.first = static_cast<std::uint32_t>(list_.vertices.size());
     item.count = static_cast<std::uint32_t>(count);
+    item.texture = texture;
     list_.vertices.resize(list_.vertices.size() + count);
     return {list_.vertices.data() + item.first, count};
 }

@@ -42,13 +42,16 @@ class DrawListBuilder {
     void add_mesh(RendererComponent& source, const MeshPtr& mesh, const Mat4& model,
                   const MaterialPtr& material);
     // count world-space vertices (triangles) to fill at once; centre sorts the item. A null
-    // material is the scene renderer's line material.
+    // material is the scene renderer's line material; a texture, when given, is drawn in place
+    // of the material's "_MainTex".
     std::span<Vertex> add_vertices(RendererComponent& source, std::size_t count,
-                                   const MaterialPtr& material, Vec3 centre);
+                                   const MaterialPtr& material, Vec3 centre,
+                                   const TexturePtr& texture = nullptr);
     // count screen-space vertices (pixels, origin bottom-left, y up) in the overlay. A null
-    // material is the scene renderer's overlay material.
+    // material is the scene renderer's overlay material; texture as for add_vertices.
     std::span<Vertex> add_overlay(RendererComponent& source, std::size_t count,
-                                  const MaterialPtr& material, int order);
+                                  const MaterialPtr& material, int order,
+                                  const TexturePtr& texture = nullptr);
     // Drawn at the end of the build, one item per particle material.
     void add_particles(ParticleSystem& system);
     // A soft blob on the ground under the footprint corners (world space, any height).

@@ -58,6 +58,7 @@ void Canvas::build_node(const Transform& node, const UiBox& box) {
         if (g->is_active_and_enabled()) {
             const float s = output_scale();
             g->draw_index_ = next_index_++;
+            mesh_.set_material(g->material);
             g->populate(mesh_, {box.min * s, box.max * s}, s);
         }
     }

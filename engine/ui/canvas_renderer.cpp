@@ -10,18 +10,10 @@ namespace eng {
 
 void CanvasRenderer::on_create() {
     if (!canvas) canvas = game_object().get_component<Canvas>();
-}
-
-const MaterialPtr& CanvasRenderer::material_for(const TexturePtr& texture) {
-    for (const auto& [t, m] : materials_)
-        if (t == texture) return m;
-    auto m = std::make_shared<Material>(nullptr, "Interface");
-    m->shading = Shading::Unlit;
-    m->render_queue = Material::kTransparentQueue + 500;
-    m->set_texture(material_property::kMainTex, texture);
-    m->set_int(material_property::kZTest, static_cast<int>(CompareFunction::Always));
-    materials_.emplace_back(texture, std::move(m));
-    return materials_.back().second;
+    material_ = std::make_shared<Material>(nullptr, "Interface");
+    material_->shading = Shading::Unlit;
+    material_->render_queue = Material::kTransparentQueue + 500;
+    material_->set_int(material_property::kZTest, static_cast<int>(CompareFunction::Always));
 }
 
 void CanvasRenderer::submit(DrawListBuilder& out) {
@@ -34,17 +26,17 @@ void CanvasRenderer::submit(DrawListBuilder& out) {
         if (const auto* scene = world().services().get<SceneRenderer>())
             k = scene->viewport() / c->screen_size();
     for (const UiBatch& b : mesh.batches()) {
-        const MaterialPtr& m = material_for(b.texture);
+        const MaterialPtr& m = b.material ? b.material : material_;
         if (mesh.world_space) {
             const Vec3 centre = Vec3(mesh.model * Vec4(c->size() * 0.5f, 0.0f, 1.0f));
-            std::span<Vertex> dst = out.add_vertices(*this, b.count, m, centre);
+            std::span<Vertex> dst = out.add_vertices(*this, b.count, m, centre, b.texture);
             for (std::uint32_t i = 0; i < b.count; ++i) {
                 const UiVertex& s = v[b.first + i];
                 dst[i] = {
                     Vec3(mesh.model * Vec4(s.position, 0.0f, 1.0f)), {0, 1, 0}, s.color, s.uv};
             }
         } else {
-            std::span<Vertex> dst = out.add_overlay(*this, b.count, m, c->sort_order);
+            std::span<Vertex> dst = out.add_overlay(*this, b.count, m, c->sort_order, b.texture);
             for (std::uint32_t i = 0; i < b.count; ++i) {
                 const UiVertex& s = v[b.first + i];
                 dst[i] = {Vec3(s.position * k, 0.0f), {0, 0, 1}, s.color, s.uv};

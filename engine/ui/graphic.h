@@ -2,11 +2,13 @@
 // The drawn parts of the interface: Graphic (colour, pointer catching), Image (a sprite, plain,
 // nine-sliced or filled from the left) and Text (a label). A graphic draws into its object's
 // UiRect; with raycast_target it registers with the EventSystem while it is shown and passes
-// presses, releases and clicks to a Button on the same object.
+// presses, releases and clicks to a Button on the same object. A graphic draws with its canvas's
+// interface material unless it has a material of its own.
 #include <memory>
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/sprite.h"
@@ -21,6 +23,10 @@ class Font;
 class Graphic : public Component, public PointerTarget {
   public:
     Color color = Color::white();
+    // Null: the canvas's interface material (unlit, blended, never depth-tested). Set: drawn with
+    // this one, the graphic's sprite sheet or glyph atlas standing in for its "_MainTex"; without
+    // a "_ZTest" it is depth-tested on a world canvas like the level around it.
+    MaterialPtr material;
 
     bool raycast_target() const { return raycast_target_; }
     // Catch the pointer (register with the EventSystem while shown) or let it through.

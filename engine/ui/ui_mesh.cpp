@@ -5,11 +5,13 @@ namespace eng {
 void UiMesh::clear() {
     vertices_.clear();
     batches_.clear();
+    material_.reset();
 }
 
 void UiMesh::begin(const TexturePtr& texture) {
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, static_cast<std::uint32_t>(vertices_.size()), 0});
+    if (batches_.empty() || batches_.back().texture != texture ||
+        batches_.back().material != material_)
+        batches_.push_back({texture, material_, static_cast<std::uint32_t>(vertices_.size()), 0});
     batches_.back().count += 6;
 }
 

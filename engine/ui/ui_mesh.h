@@ -1,12 +1,13 @@
 #pragma once
 // What an interface canvas hands to drawing: screen-space (or canvas-space, for a world canvas)
-// triangles, six vertices a quad, in runs that share one texture. The storage is kept between
-// frames (clear() keeps the capacity), so a steady frame allocates nothing.
+// triangles, six vertices a quad, in runs that share one texture and one material. The storage is
+// kept between frames (clear() keeps the capacity), so a steady frame allocates nothing.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/material.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -17,9 +18,10 @@ struct UiVertex {
     Color color = Color::white();
 };
 
-// Vertices [first, first + count) drawn with one texture.
+// Vertices [first, first + count) drawn with one texture and one material.
 struct UiBatch {
     TexturePtr texture;
+    MaterialPtr material;  // null: the canvas's own interface material
     std::uint32_t first = 0;
     std::uint32_t count = 0;
 };
@@ -27,6 +29,9 @@ struct UiBatch {
 class UiMesh {
   public:
     void clear();
+    // The material the quads that follow draw with (null: the canvas's own). The texture of each
+    // quad stands in for the material's "_MainTex".
+    void set_material(const MaterialPtr& material) { material_ = material; }
     // An axis-aligned quad from lo to hi with texture coordinates uv_lo .. uv_hi.
     void quad(const TexturePtr& texture, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi, Color color);
     // Any four corners, counter-clockwise from the bottom-left, each with its texture coordinate.
@@ -46,6 +51,7 @@ class UiMesh {
     void begin(const TexturePtr& texture);
     std::vector<UiVertex> vertices_;
     std::vector<UiBatch> batches_;
+    MaterialPtr material_;
 };
 
 // A 4 x 4 opaque white texture: untextured shapes sample it, so every quad draws the same way.

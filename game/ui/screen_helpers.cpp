@@ -33,6 +33,24 @@ void UIScreenFromWorldTarget::on_late_frame() {
                             (s.y - size.y * 0.5f) / f + screenOffset.y};
 }
 
+void WorldSpaceOverlayUI::ApplyOverlayMode() {
+    if (uiElementsToApplyTo.empty()) {
+        std::vector<eng::Graphic*> found;
+        game_object().get_components_in_children<eng::Graphic>(found, true);
+        uiElementsToApplyTo.assign(found.begin(), found.end());
+    }
+    for (const eng::Ref<eng::Graphic>& ref : uiElementsToApplyTo) {
+        eng::Graphic* g = ref.get();
+        if (!g || g->game_object().get_component<eng::Text>()) continue;
+        const eng::MaterialPtr source = g->material;
+        if (!source) continue;
+        eng::MaterialPtr& copy = materialMappings[source];
+        if (!copy) copy = eng::instantiate_material(*source);
+        copy->set_int(shaderTestMode, static_cast<int>(desiredUIComparison));
+        g->material = copy;
+    }
+}
+
 void ToggleHideUI::ApplyState() {
     for (eng::GameObject* o : images) {
         if (!o) continue;

@@ -1,9 +1,13 @@
 #pragma once
-// Small interface helpers the scene binds: an element kept over a point of the world, a set of
-// objects shown and hidden together, and a filled image set with or without a short tween.
+// Small interface helpers the scene binds: an element kept over a point of the world, world
+// interface graphics drawn over the level, a set of objects shown and hidden together, and a
+// filled image set with or without a short tween.
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/tween/tween_system.h"
@@ -32,6 +36,24 @@ class UIScreenFromWorldTarget : public eng::Behaviour {
 
     void on_start() override;
     void on_late_frame() override;
+};
+
+// Draws interface graphics that live in the world over the level: at start each treated graphic
+// gets a private copy of its material whose depth comparison is desiredUIComparison. Graphics
+// sharing a material share one copy; labels (their object has a Text) and graphics that draw
+// with their canvas's own material are left alone, the latter already never testing depth.
+class WorldSpaceOverlayUI : public eng::Behaviour {
+  public:
+    static constexpr std::string_view shaderTestMode = eng::material_property::kZTest;
+    eng::CompareFunction desiredUIComparison = eng::CompareFunction::Always;
+    // Empty at start: every graphic on this object and below it, inactive ones too.
+    std::vector<eng::Ref<eng::Graphic>> uiElementsToApplyTo;
+    // Source material -> its private copy.
+    std::map<eng::MaterialPtr, eng::MaterialPtr> materialMappings;
+
+    void ApplyOverlayMode();
+
+    void on_start() override { ApplyOverlayMode(); }
 };
 
 // Shows or hides a set of objects. Its own object, when listed, stays active and turns

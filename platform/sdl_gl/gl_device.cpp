@@ -74,8 +74,8 @@ void describe_layout() {
                           reinterpret_cast<void*>(10 * sizeof(float)));
 }
 
-GLenum depth_function(int compare) {
-    switch (static_cast<CompareFunction>(compare)) {
+GLenum depth_function(CompareFunction compare) {
+    switch (compare) {
         case CompareFunction::Never:
             return GL_NEVER;
         case CompareFunction::Less:
@@ -238,12 +238,8 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
-    const Material::Value* ztest = m.find(material_property::kZTest);
-    const int compare =
-        ztest && std::holds_alternative<int>(*ztest)
-            ? std::get<int>(*ztest)
-            : static_cast<int>(overlay ? CompareFunction::Always : CompareFunction::LessEqual);
-    if (compare == static_cast<int>(CompareFunction::Always)) {
+    const CompareFunction compare = depth_test(item);
+    if (compare == CompareFunction::Always) {
         glDisable(GL_DEPTH_TEST);
     } else {
         glEnable(GL_DEPTH_TEST);
@@ -270,7 +266,7 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
     glUniform3f(p->sky, list.sky_ambient.r, list.sky_ambient.g, list.sky_ambient.b);
     glUniform3f(p->ground, list.ground_ambient.r, list.ground_ambient.g, list.ground_ambient.b);
     glUniform3f(p->eye, list.eye.x, list.eye.y, list.eye.z);
-    const TexturePtr tex = m.get_texture(material_property::kMainTex);
+    const TexturePtr tex = item.texture ? item.texture : m.get_texture(material_property::kMainTex);
     const TexturePtr mask = m.get_texture(material_property::kDirtMask);
     glUniform1f(p->has_tex, tex ? 1.0f : 0.0f);
     glUniform1f(p->has_mask, mask ? 1.0f : 0.0f);

@@ -3,7 +3,8 @@
 // model (platform/sdl_gl/gl_shaders), honouring the materials' properties ("_Tint", "_Color",
 // "_MainTex", "_DirtMask", "_isFullCleaned", "_isReachable", "_Progress", "_Size", "_ZTest").
 // Opaque items draw without blending and write depth; transparent ones blend and only test it;
-// the overlay is drawn in screen pixels without depth.
+// the overlay is drawn in screen pixels, without depth unless its material asks for a test
+// (depth_test() in draw_list.h). An item's own texture stands in for "_MainTex".
 //
 // Meshes upload when Mesh::version() changes, textures on first use and afterwards only their
 // pending region. Caches hold meshes and textures weakly and release entries whose owner is

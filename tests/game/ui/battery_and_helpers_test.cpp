@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
+#include "engine/render/render_device.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/robot/shovel_bot.h"
 #include "game/ui/battery_ui.h"
 #include "game/ui/screen_helpers.h"
@@ -190,6 +193,102 @@ TEST(ScreenHelpers, MarkersTogglesAndFills) {
     fill.SetFillNoTween(2.0f);
     EXPECT_FLOAT_EQ(fill.image->fill_amount, 0.2f);
     world.set_tweens(nullptr);
+}
+
+TEST(ScreenHelpers, WorldGraphicsShareOneCopyOfEachMaterialAndDrawOverTheLevel) {
+    eng::NullDevice device;
+    eng::World world;
+    eng::SceneRenderer renderer{world};
+    renderer.set_device(&device);
+    world.set_renderer(&renderer);
+    eng::GameObject& camObject = world.scene().create("Camera");
+    camObject.set_tag(eng::Camera::kMainCameraTag);
+    camObject.add_component<eng::Camera>();
+    eng::GameObject& sheet = world.scene().create("Sheet");
+    sheet.transform().set_position({0, 0, 10});
+    sheet.add_component<eng::Canvas>().mode = eng::CanvasMode::World;
+    auto& canvasRenderer = sheet.add_component<eng::CanvasRenderer>();
+    auto shared = [](const char* name) {
+        auto m = std::make_shared<eng::Material>(nullptr, name);
+        m->shading = eng::Shading::Unlit;
+        m->render_queue = eng::Material::kTransparentQueue;
+        return m;
+    };
+    const eng::MaterialPtr panel = shared("Panel"), badge = shared("Badge");
+    auto graphic = [&](eng::Transform& parent, const char* name, eng::MaterialPtr m,
+                       bool label = false) -> eng::Graphic& {
+        eng::GameObject& o = world.scene().create(name, &parent);
+        o.add_component<eng::UiRect>().stretch();
+        eng::Graphic* g = nullptr;
+        if (label) {
+            auto& text = o.add_component<eng::Text>();
+            text.text = "Bay";
+            g = &text;
+        } else {
+            g = &o.add_component<eng::Image>();
+        }
+        g->material = std::move(m);
+        return *g;
+    };
+    eng::Graphic& a = graphic(sheet.transform(), "A", panel);
+    eng::Graphic& b = graphic(sheet.transform(), "B", panel);
+    eng::Graphic& plain = graphic(sheet.transform(), "Plain", nullptr);
+    eng::Graphic& caption = graphic(sheet.transform(), "Caption", panel, true);
+    eng::Graphic& hidden = graphic(a.game_object().transform(), "Hidden", badge);
+    hidden.game_object().set_active(false);
+    auto& overlay = sheet.add_component<WorldSpaceOverlayUI>();
+    world.frame(kDt);
+
+    EXPECT_EQ(overlay.uiElementsToApplyTo.size(), 5u) << "inactive graphics are found too";
+    ASSERT_NE(a.material, panel);
+    EXPECT_EQ(b.material, a.material) << "one copy for the graphics sharing a material";
+    EXPECT_EQ(a.material->get_int(WorldSpaceOverlayUI::shaderTestMode), 8);
+    EXPECT_EQ(a.material->name, "Panel (Instance)");
+    EXPECT_FALSE(panel->has_property(WorldSpaceOverlayUI::shaderTestMode)) << "source untouched";
+    EXPECT_EQ(caption.material, panel) << "a label keeps its own material";
+    EXPECT_EQ(plain.material, nullptr);
+    EXPECT_NE(hidden.material, badge);
+    EXPECT_EQ(overlay.materialMappings.size(), 2u);
+    EXPECT_EQ(overlay.materialMappings.at(badge), hidden.material);
+
+    // What the device sets for each run of the sheet: the copy and the canvas's own material
+    // never test depth; the label's material, without a comparison, is tested like the level.
+    const eng::DrawList& list = renderer.list();
+    ASSERT_EQ(device.depth_tests().size(), list.items.size());
+    int copies = 0, labels = 0, plains = 0;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const eng::DrawItem& item = list.items[i];
+        if (item.source.get() != &canvasRenderer) continue;
+        EXPECT_NE(item.texture, nullptr);
+        const eng::CompareFunction test = device.depth_tests()[i];
+        if (item.material == a.material) {
+            ++copies;
+            EXPECT_EQ(test, eng::CompareFunction::Always);
+        } else if (item.material == panel) {
+            ++labels;
+            EXPECT_EQ(test, eng::CompareFunction::LessEqual);
+        } else {
+            ++plains;
+            EXPECT_EQ(item.material, canvasRenderer.interface_material());
+            EXPECT_EQ(test, eng::CompareFunction::Always);
+        }
+    }
+    EXPECT_EQ(copies, 1) << "A and B are one run";
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(plains, 1);
+
+    // A list set in the editor is all that is treated, with the comparison it names.
+    eng::GameObject& other = world.scene().create("Other");
+    other.add_component<eng::Canvas>().mode = eng::CanvasMode::World;
+    eng::Graphic& listed = graphic(other.transform(), "Listed", badge);
+    eng::Graphic& unlisted = graphic(other.transform(), "Unlisted", badge);
+    auto& partial = other.add_component<WorldSpaceOverlayUI>();
+    partial.uiElementsToApplyTo = {&listed};
+    partial.desiredUIComparison = eng::CompareFunction::Greater;
+    world.frame(kDt);
+    EXPECT_EQ(listed.material->get_int(WorldSpaceOverlayUI::shaderTestMode), 5);
+    EXPECT_NE(listed.material, hidden.material) << "each behaviour makes its own copies";
+    EXPECT_EQ(unlisted.material, badge);
 }
 
 }  // namespace

@@ -133,6 +133,37 @@ TEST_F(GlDeviceTest, OpaqueIgnoresAlphaTransparentBlendsAndTheOverlayIgnoresDept
               (std::array<std::uint8_t, 4>{255, 0, 255, 255}));  // bottom-left corner
 }
 
+// "_ZTest" picks the comparison of a quad drawn behind an opaque one; an item's own texture
+// stands in for its material's.
+TEST_F(GlDeviceTest, DepthComparisonsAndItemTextures) {
+    MeshPtr front = full_screen_quad();
+    auto behind = full_screen_quad();
+    for (Vec3& v : behind->vertices) v.z = 0.5f;
+    struct Case {
+        int ztest;  // 0: none
+        bool shows;
+    } cases[] = {{0, false},
+                 {static_cast<int>(CompareFunction::LessEqual), false},
+                 {static_cast<int>(CompareFunction::Never), false},
+                 {static_cast<int>(CompareFunction::Greater), true},
+                 {static_cast<int>(CompareFunction::Always), true}};
+    for (const Case& c : cases) {
+        add(front, unlit({0, 0, 1, 1}));
+        MaterialPtr m = unlit({1, 1, 0, 1});
+        if (c.ztest) m->set_int(material_property::kZTest, c.ztest);
+        add(behind, m);
+        EXPECT_EQ(draw_and_read(100, 50)[0], c.shows ? 255 : 0) << "_ZTest " << c.ztest;
+    }
+    MaterialPtr textured = unlit(Color::white());
+    textured->set_texture(material_property::kMainTex,
+                          std::make_shared<Texture>(1, 1, TextureFormat::Rgba8, Color(1, 0, 0, 1)));
+    add(front, textured).texture =
+        std::make_shared<Texture>(1, 1, TextureFormat::Rgba8, Color(0, 1, 0, 1));
+    const auto drawn = draw_and_read(100, 50);
+    EXPECT_EQ(drawn[0], 0);
+    EXPECT_EQ(drawn[1], 255);
+}
+
 TEST_F(GlDeviceTest, ReleasesCacheEntriesOfMeshesAndTexturesThatAreGone) {
     {
         MaterialPtr m = unlit(Color::white());
