@@ -1,9 +1,9 @@
 #include "app/desktop/desktop_app.h"
-#include "app/desktop/frame_step.h"
 
 #include <chrono>
 #include <thread>
 
+#include "app/desktop/frame_step.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
