@@ -121,8 +121,11 @@ void GameManager::FollowCar() {
 }
 
 void GameManager::LevelWin() {
+    // Asked before the win is announced: its listeners may save it and move the level number on,
+    // and the close-up on the car must not stay up into the next level.
+    const bool first = IsFirstLevel();
     BaseGameManager::LevelWin();
-    if (IsFirstLevel()) BackToNormalCamera();
+    if (first) BackToNormalCamera();
 }
 
 void GameManager::BackToNormalCamera() {

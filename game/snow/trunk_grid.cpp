@@ -138,10 +138,13 @@ bool TrunkGrid::ExecuteClip(const IClip& clip, ClipType clipType, eng::Vec2 orig
             PolygonSet result;
             {
                 // The library's success flag is not used: the result holds whatever it produced.
-                ClipperLib::Clipper clipper;
+                // One engine serves every block: cleared, it keeps its buffers' capacity.
+                ClipperLib::Clipper& clipper = clipper_.engine;
+                clipper.Clear();
                 clipper.AddPaths(block.polygons, ClipperLib::ptSubject, true);
                 clipper.AddPath(clipPolygon_, ClipperLib::ptClip, true);
                 clipper.Execute(operation, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+                clipper.Clear();
             }
             if (clipType == ClipType::Add) {
                 // A block never grows beyond its own square.

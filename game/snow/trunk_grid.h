@@ -87,6 +87,14 @@ class TrunkGrid {
     void MoveToEnd(std::size_t index);
 
     Polygon clipPolygon_;  // reused between cuts
+    // The clipping engine reused between blocks; a copied grid starts with its own.
+    struct ClipperScratch {
+        ClipperLib::Clipper engine;
+        ClipperScratch() = default;
+        ClipperScratch(const ClipperScratch&) {}
+        ClipperScratch& operator=(const ClipperScratch&) { return *this; }
+    };
+    ClipperScratch clipper_;
     std::vector<Part> parts_;
     std::vector<std::size_t> changed_;  // blocks changed since the last merge, each once
     std::vector<char> isChanged_;

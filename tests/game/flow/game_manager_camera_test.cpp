@@ -132,6 +132,25 @@ TEST_F(CameraTest, FirstLevelCompletionFollowsTheFirstCarAndTheWinReturnsToTheOv
     EXPECT_EQ(Live(), "Overview");
 }
 
+// In the game the win is saved at once: a listener of the win moves the level number on before
+// the manager's own camera step runs.
+TEST_F(CameraTest, TheFirstLevelsWinReturnsToTheOverviewWhenItsListenersMoveOnAtOnce) {
+    Start(1);
+    eng::Channel<> won{"OnLevelWin"};
+    const char key = 0;
+    won.add_listener(this, &key, [this] { level.set(2); });
+    gm->OnLevelWin = &won;
+    Seconds(4.0f);
+    gm->FollowCar();
+    Seconds(0.1f);
+    ASSERT_EQ(Live(), "CloseUp");
+    gm->LevelWin();
+    Seconds(0.1f);
+    EXPECT_EQ(Live(), "Overview");
+    EXPECT_EQ(closeUp->priority(), GameManager::kHidden);
+    won.remove_listener(this, &key);
+}
+
 TEST_F(CameraTest, BetweenLevelsTheFocusPointWaitsForTheNextRobot) {
     Start(1);
     Seconds(0.6f);
