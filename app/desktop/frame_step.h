@@ -15,12 +15,6 @@
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 
-namespace eng {
-class World;
-class InputFeed;
-class SceneRenderer;
-}  // namespace eng
-
 namespace plow {
 
 // What the step needs of the window or the canvas it runs on.
