@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/nav/nav_rasterize.h"
@@ -16,6 +17,71 @@
 namespace eng {
 
 namespace {
+
+// Recast's working memory. A tile build allocates and frees the same few large arrays (heightfield
+// columns, span pools, the compact heightfield, contours) every time; left to malloc they go back
+// to the system and fault in again at the next tile. Each thread keeps a few freed blocks of each
+// power-of-two size for its next build. Installed before main, so every Recast allocation of the
+// program comes through here and is freed here.
+class RecastBlocks {
+  public:
+    static void* allocate(std::size_t size, rcAllocHint) {
+        const int cls = size_class(size + kHeader);
+        Header* h = nullptr;
+        if (cls >= 0 && !dead_ && !blocks().free_[cls].empty()) {
+            h = static_cast<Header*>(blocks().free_[cls].back());
+            blocks().free_[cls].pop_back();
+        } else {
+            h = static_cast<Header*>(
+                std::malloc(cls >= 0 ? std::size_t{1} << (cls + kMinShift) : size + kHeader));
+            if (!h) return nullptr;
+        }
+        h->cls = cls;
+        return reinterpret_cast<unsigned char*>(h) + kHeader;
+    }
+    static void release(void* p) {
+        if (!p) return;
+        auto* h = reinterpret_cast<Header*>(static_cast<unsigned char*>(p) - kHeader);
+        if (h->cls >= 0 && !dead_ && blocks().free_[h->cls].size() < kKept) {
+            blocks().free_[h->cls].push_back(h);
+            return;
+        }
+        std::free(h);
+    }
+
+  private:
+    struct Header {
+        int cls;  // -1: a small block straight from malloc
+    };
+    static constexpr std::size_t kHeader = 16;           // keeps malloc's alignment
+    static constexpr int kMinShift = 12, kClasses = 20;  // 4 KiB .. 2 GiB
+    static constexpr std::size_t kKept = 6;
+
+    static int size_class(std::size_t n) {
+        if (n < (std::size_t{1} << kMinShift)) return -1;
+        const int cls = static_cast<int>(std::bit_width(n - 1)) - kMinShift;
+        return cls < kClasses ? cls : -1;
+    }
+    struct Lists {
+        std::vector<void*> free_[kClasses];
+        ~Lists() {
+            dead_ = true;
+            for (auto& list : free_)
+                for (void* b : list) std::free(b);
+        }
+    };
+    static Lists& blocks() {
+        thread_local Lists lists;
+        return lists;
+    }
+    static thread_local bool dead_;  // after the thread's lists are gone, blocks go to malloc
+};
+thread_local bool RecastBlocks::dead_ = false;
+
+const bool kRecastBlocksInstalled = [] {
+    rcAllocSetCustom(&RecastBlocks::allocate, &RecastBlocks::release);
+    return true;
+}();
 
 constexpr int kMaxTilesPerBuild = 4096;
 constexpr double kMaxTileIndex = 1 << 20;
