@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "app/desktop/frame_step.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/time/world.h"
 #include "platform/sdl_gl/frame_pacer.h"
@@ -16,30 +16,50 @@
 namespace plow {
 
 namespace {
-double seconds_now() {
-    using clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
-}
-// A frame longer than this (a debugger stop, a dragged window) counts as this long.
-constexpr double kMaxFrameTime = 0.25;
 // How often a hidden window looks for its way back (it wakes at once for an event).
 constexpr double kHiddenWait = 0.1;
 
-void SavePrefs(eng::World& world) {
-    if (auto* prefs = world.services().get<eng::Prefs>())
-        if (auto saved = prefs->save(); !saved) eng::log::error(saved.error().message());
-}
+// The window under the frame step: swaps each frame, takes the screenshot, paces frames itself
+// where the swap does not wait for the display.
+class WindowHost final : public FrameHost {
+  public:
+    WindowHost(eng::World& world, eng::SdlWindow& win, eng::GlDevice& device,
+               const DesktopOptions& o)
+        : world_(world), win_(win), device_(device), o_(o), pacer_(world.target_frame_rate) {}
+    int code = kDesktopOk;
 
-// From the minimise to the restore: one pause, the preferences saved, no frames, one resume.
-// Returns false when the player quit meanwhile (no resume then).
-bool StayPaused(eng::World& world, eng::SdlWindow& win, eng::Input& scratch) {
-    world.set_application_paused(true);
-    SavePrefs(world);
-    while (win.hidden() && !win.quit_requested()) win.wait_events(scratch, kHiddenWait);
-    if (win.quit_requested()) return false;
-    world.set_application_paused(false);
-    return true;
-}
+    eng::InputFeed& events() override { return win_; }
+    bool quit_requested() const override { return win_.quit_requested(); }
+    bool hidden() const override { return win_.hidden(); }
+    void wait_hidden(eng::Input& scratch) override { win_.wait_events(scratch, kHiddenWait); }
+    Screen screen() override { return {win_.drawable_size(), win_.size()}; }
+    bool present(int frames) override {
+        if (!o_.screenshotPath.empty() && frames >= o_.screenshotAfterFrames) {
+            if (auto saved = eng::write_png(o_.screenshotPath, device_.read_back()); !saved) {
+                eng::log::error(saved.error().message());
+                code = kDesktopFailed;
+            } else {
+                eng::log::info("screenshot written to " + o_.screenshotPath);
+            }
+            return false;
+        }
+        win_.swap();
+        return true;
+    }
+    void pace() override {
+        if (win_.vsync() || o_.fixedFrameTime > 0.0f) return;
+        pacer_.set_rate(world_.target_frame_rate);
+        const double sleep = pacer_.sleep_after_frame(SecondsNow());
+        if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    }
+
+  private:
+    eng::World& world_;
+    eng::SdlWindow& win_;
+    eng::GlDevice& device_;
+    const DesktopOptions& o_;
+    eng::FramePacer pacer_;
+};
 }  // namespace
 
 std::string NoDisplayMessage() {
@@ -75,46 +95,11 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         renderer.set_device(device->get());
         world.set_renderer(&renderer);
         if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : &win);
-        // The window's events reach the game only when the game reads the window; otherwise
-        // the loop drains them here.
-        const bool drainWindow = !o.attachInput || o.scriptedInput;
-        eng::Input ownInput;
-        eng::FramePacer pacer(world.target_frame_rate);
-        double previous = seconds_now();
-        int frames = 0;
-        while (!win.quit_requested()) {
-            if (drainWindow) win.feed(ownInput, 0.0f);
-            if (win.hidden()) {
-                if (!StayPaused(world, win, ownInput)) break;
-                previous = seconds_now();
-                continue;
-            }
-            const double start = seconds_now();
-            double dt = o.fixedFrameTime > 0.0f ? o.fixedFrameTime
-                                                : std::min(start - previous, kMaxFrameTime);
-            if (frames == 0 && o.fixedFrameTime <= 0.0f) dt = 1.0 / 60.0;
-            previous = start;
-            renderer.set_screen(win.drawable_size(), win.size());
-            world.frame(static_cast<float>(dt));
-            ++frames;
-            if (o.afterFrame) o.afterFrame(frames);
-            if (!o.screenshotPath.empty() && frames >= o.screenshotAfterFrames) {
-                if (auto saved = eng::write_png(o.screenshotPath, (*device)->read_back()); !saved) {
-                    eng::log::error(saved.error().message());
-                    code = kDesktopFailed;
-                } else {
-                    eng::log::info("screenshot written to " + o.screenshotPath);
-                }
-                break;
-            }
-            win.swap();
-            if (o.maxFrames > 0 && frames >= o.maxFrames) break;
-            if (!win.vsync() && o.fixedFrameTime <= 0.0f) {
-                pacer.set_rate(world.target_frame_rate);
-                const double sleep = pacer.sleep_after_frame(seconds_now());
-                if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-            }
+        WindowHost host(world, win, **device, o);
+        FrameStep step(world, renderer, host, o);
+        while (step()) {
         }
+        code = host.code;
         if (win.quit_requested()) SavePrefs(world);
         if (o.attachInput) o.attachInput(nullptr);
         world.set_renderer(nullptr);

@@ -1,16 +1,14 @@
 #ifndef PLOW_WEB_NODE
 // The browser front end: the game on the page's canvas, one frame per animation frame.
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <fstream>
-#include <functional>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/desktop/desktop_app.h"
+#include "app/desktop/frame_step.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/haptics/haptics.h"
@@ -27,30 +25,20 @@ namespace plow {
 namespace {
 
 // The preferences live in local storage under the file's own name; the page copies them into
-// the data folder before the game starts (see shell.html) and this loop copies every save back.
+// the data folder before the game starts (see shell.html) and every save is copied back.
 constexpr const char* kStorageKey = "plowpark/prefs.json";
 
+// A browser without storage (or with it full) keeps playing: it says once that progress cannot
+// be kept, and never removes what storage already holds.
 class StorageMirror {
   public:
-    explicit StorageMirror(std::filesystem::path file) : file_(std::move(file)) {
-        struct stat st {};
-        if (::stat(file_.c_str(), &st) == 0) seen_ = Stamp(st);
-        Mirror(file_.string() + ".corrupt", std::string(kStorageKey) + ".corrupt");
-    }
-    // After each frame: a new save is copied to storage. A browser without storage (or with it
-    // full) keeps playing; it says so once and never removes what storage already holds.
-    void Poll() {
-        struct stat st {};
-        if (::stat(file_.c_str(), &st) != 0 || Stamp(st) == seen_) return;
-        seen_ = Stamp(st);
-        Mirror(file_.string(), kStorageKey);
+    explicit StorageMirror(eng::Prefs& prefs) {
+        Mirror(prefs.file().string() + ".corrupt", std::string(kStorageKey) + ".corrupt");
+        prefs.set_saved_hook(
+            [this](const std::filesystem::path& file) { Mirror(file.string(), kStorageKey); });
     }
 
   private:
-    static long long Stamp(const struct stat& st) {
-        return static_cast<long long>(st.st_mtime) * 1000003LL +
-               static_cast<long long>(st.st_size) + static_cast<long long>(st.st_ino) * 7919LL;
-    }
     void Mirror(const std::string& path, const std::string& key) {
         std::ifstream in(path, std::ios::binary);
         if (!in) return;
@@ -60,62 +48,59 @@ class StorageMirror {
         warned_ = true;
         eng::log::error(
             "progress cannot be kept: this browser's local storage is unavailable or full");
+        // The page says it once, whether it found out first (reading storage) or the game did.
         EM_ASM({
-            if (Module.showNotice) Module.showNotice('Progress cannot be kept in this browser.');
+            if (Module.progressCannotBeKept) Module.progressCannotBeKept();
         });
     }
-    std::filesystem::path file_;
-    long long seen_ = -1;
     bool warned_ = false;
 };
 
+// The page's canvas under the frame step. The browser shows each frame itself and paces them.
+class PageHost final : public FrameHost {
+  public:
+    PageHost(eng::World& world, eng::WebCanvas& canvas) : world_(world), canvas_(canvas) {}
+    eng::InputFeed& events() override { return canvas_; }
+    bool hidden() const override { return canvas_.hidden(); }
+    void paused(bool paused) override {
+        eng::log::info(paused ? "application paused: the page is hidden"
+                              : "application resumed: the page is shown");
+        EM_ASM({ Module.paused = $0 != 0; }, paused ? 1 : 0);
+    }
+    Screen screen() override {
+        canvas_.refresh_size();
+        return {canvas_.drawable_size(), canvas_.size()};
+    }
+    bool present(int frames) override {
+        EM_ASM(
+            {
+                Module.frames = $0;
+                Module.gameTime = $1;
+            },
+            frames, world_.time().time);
+        return true;
+    }
+
+  private:
+    eng::World& world_;
+    eng::WebCanvas& canvas_;
+};
+
+// Everything the page's frames use: it outlives RunDesktop, since the browser keeps calling
+// Frame after main has returned.
 struct Loop {
-    eng::World* world = nullptr;
-    eng::SceneRenderer* renderer = nullptr;
     std::unique_ptr<eng::WebCanvas> canvas;
     std::unique_ptr<eng::GlDevice> device;
     std::unique_ptr<StorageMirror> storage;
-    eng::Input ownInput;
-    bool drain = false;
-    bool paused = false;
-    double previous = 0;
-    int frames = 0;
-    float fixedFrameTime = 0;
-    std::function<void(int)> afterFrame;
+    std::unique_ptr<PageHost> host;
+    std::unique_ptr<FrameStep> step;
     eng::WebAudioDevice audio;
     eng::WebHaptics haptics;
 };
 
 void Frame(void* arg) {
     Loop& l = *static_cast<Loop*>(arg);
-    if (l.drain) l.canvas->feed(l.ownInput, 0.0f);
-    // Page hidden: one pause (preferences saved), no frames, one resume when shown again.
-    if (l.canvas->hidden() != l.paused) {
-        l.paused = l.canvas->hidden();
-        l.world->set_application_paused(l.paused);
-        if (l.paused)
-            if (auto* prefs = l.world->services().get<eng::Prefs>()) (void)prefs->save();
-        l.previous = emscripten_get_now() / 1000.0;
-        if (l.storage) l.storage->Poll();
-        if (l.paused) return;
-    }
-    if (l.paused) return;
-    const double now = emscripten_get_now() / 1000.0;
-    double dt = l.fixedFrameTime > 0.0f ? l.fixedFrameTime : std::min(now - l.previous, 0.25);
-    if (l.frames == 0 && l.fixedFrameTime <= 0.0f) dt = 1.0 / 60.0;
-    l.previous = now;
-    l.canvas->refresh_size();
-    l.renderer->set_screen(l.canvas->drawable_size(), l.canvas->size());
-    l.world->frame(static_cast<float>(dt));
-    ++l.frames;
-    if (l.afterFrame) l.afterFrame(l.frames);
-    if (l.storage) l.storage->Poll();
-    EM_ASM(
-        {
-            Module.frames = $0;
-            Module.gameTime = $1;
-        },
-        l.frames, l.world->time().time);
+    if (!(*l.step)()) emscripten_cancel_main_loop();
 }
 
 }  // namespace
@@ -140,16 +125,11 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         eng::log::error(device.error().message());
         return kDesktopFailed;
     }
-    // The loop outlives this call: the page keeps running frames after main returns.
     static Loop loop;
-    loop.world = &world;
-    loop.renderer = &renderer;
     loop.canvas = std::move(*canvas);
     loop.device = std::move(*device);
-    loop.fixedFrameTime = o.fixedFrameTime;
-    loop.afterFrame = o.afterFrame;
     if (auto* prefs = world.services().get<eng::Prefs>())
-        loop.storage = std::make_unique<StorageMirror>(prefs->file());
+        loop.storage = std::make_unique<StorageMirror>(*prefs);
     // Sound through Web Audio (silent where the browser has none), vibration where it exists.
     if (auto* audio = world.services().get<eng::AudioSystem>()) audio->use_device(&loop.audio);
     if (auto* haptics = world.services().get<eng::Haptics>()) {
@@ -159,8 +139,12 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
     renderer.set_device(loop.device.get());
     world.set_renderer(&renderer);
     if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : loop.canvas.get());
-    loop.drain = !o.attachInput || o.scriptedInput;
-    loop.previous = emscripten_get_now() / 1000.0;
+    loop.host = std::make_unique<PageHost>(world, *loop.canvas);
+    loop.step = std::make_unique<FrameStep>(world, renderer, *loop.host, o);
+    // Hiding the page pauses at once (and saves): no animation frame comes while it is hidden.
+    loop.canvas->on_visibility_change = [] {
+        if (loop.canvas->hidden()) (*loop.step)();
+    };
     emscripten_set_main_loop_arg(Frame, &loop, 0, true);
     return kDesktopOk;  // not reached: the main loop unwinds this call
 }

@@ -141,6 +141,7 @@ Result<void> Prefs::save() {
                          : write_file();
     if (r) {
         last_reported_.clear();
+        if (saved_hook_) saved_hook_(file_);
     } else if (r.error().message() != last_reported_) {
         // Once per distinct cause: a full disk does not fill the log with one line per save.
         last_reported_ = r.error().message();

@@ -9,6 +9,7 @@
 // not a regular file), the report says so, the store starts from defaults and saves are held back
 // so the file stays exactly as it was.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -38,6 +39,12 @@ class Prefs {
     // True when load() left an unreadable file in place: save() then writes nothing.
     bool saves_held() const { return hold_saves_; }
 
+    // Runs after each save that wrote the file, with the file's path (the browser build copies
+    // it into the page's storage); none by default. A failed save, or a store kept in memory,
+    // does not run it.
+    using SavedHook = std::function<void(const std::filesystem::path& file)>;
+    void set_saved_hook(SavedHook hook) { saved_hook_ = std::move(hook); }
+
     // The text of a preferences file as key/value pairs, or the first offending field. Never
     // throws, whatever the text.
     static Result<std::map<std::string, int>> parse(const std::string& text);
@@ -55,6 +62,7 @@ class Prefs {
     std::map<std::string, int> values_;
     bool hold_saves_ = false;
     std::string last_reported_;  // the last save failure logged; empty after a success
+    SavedHook saved_hook_;
 };
 
 }  // namespace eng

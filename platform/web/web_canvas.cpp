@@ -103,8 +103,9 @@ int WebCanvas::on_mouse(int type, const void* event, void* user) {
 }
 
 int WebCanvas::on_visibility(int, const void* event, void* user) {
-    static_cast<WebCanvas*>(user)->hidden_ =
-        static_cast<const EmscriptenVisibilityChangeEvent*>(event)->hidden != 0;
+    auto* self = static_cast<WebCanvas*>(user);
+    self->hidden_ = static_cast<const EmscriptenVisibilityChangeEvent*>(event)->hidden != 0;
+    if (self->on_visibility_change) self->on_visibility_change();
     return 0;
 }
 

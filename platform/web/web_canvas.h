@@ -1,6 +1,8 @@
 #pragma once
 // The page's canvas: a WebGL 2 context on "#canvas", sized to the viewport at the device pixel
 // ratio, its touches and mouse as an input feed, and the page's visibility.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ class WebCanvas final : public InputFeed {
     Vec2 drawable_size() const { return drawable_; }
     void refresh_size();
     bool hidden() const { return hidden_; }
+    // Runs when the page is hidden or shown, from the browser's event: a hidden page gets no
+    // animation frames, so what must happen on hiding cannot wait for the next one.
+    std::function<void()> on_visibility_change;
 
     void feed(Input& input, float now) override;
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -30,6 +31,22 @@ struct TempDir : ::testing::Test {
     }
 };
 using PrefsTest = TempDir;
+
+// A full disk, as the process sees it while this lives: every write to a file fails.
+struct FullDisk {
+    rlimit old{};
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+    }
+};
 }  // namespace
 
 TEST_F(PrefsTest, SurvivesARestart) {
@@ -94,21 +111,7 @@ TEST_F(PrefsTest, AFailedSaveIsReportedOncePerCauseAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(p.save());
     log::Capture cap;
     {
-        // A full disk, as the process sees it: every write to a file fails.
-        struct FileSizeLimit {
-            rlimit old{};
-            void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-            FileSizeLimit() {
-                getrlimit(RLIMIT_FSIZE, &old);
-                rlimit none = old;
-                none.rlim_cur = 0;
-                setrlimit(RLIMIT_FSIZE, &none);
-            }
-            ~FileSizeLimit() {
-                setrlimit(RLIMIT_FSIZE, &old);
-                signal(SIGXFSZ, oldHandler);
-            }
-        } full;
+        FullDisk full;
         p.set_int("LevelIndex", 3);
         for (int i = 0; i < 3; ++i) {
             Result<void> r = p.save();
@@ -151,4 +154,35 @@ TEST_F(PrefsTest, AFileThatIsNotARegularFileIsLeftAloneAndNotSavedOver) {
     EXPECT_FALSE(p.save().ok());
     EXPECT_EQ(cap.errors().size(), 2u) << "one line for the held saves, not one per save";
     EXPECT_TRUE(fs::is_fifo(dir / "prefs.json"));
+}
+
+TEST_F(PrefsTest, TheSavedHookRunsOnceForEachSaveThatWroteTheFile) {
+    std::vector<fs::path> saved;
+    auto record = [&saved](const fs::path& file) { saved.push_back(file); };
+    Prefs p(dir);
+    p.set_saved_hook(record);
+    p.load();
+    p.set_int("LevelIndex", 1);
+    ASSERT_TRUE(p.save());
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(saved, (std::vector<fs::path>{dir / "prefs.json", dir / "prefs.json"}));
+
+    log::Capture cap;
+    {
+        FullDisk full;
+        EXPECT_FALSE(p.save().ok());
+    }
+    EXPECT_EQ(saved.size(), 2u) << "a failed write is not a save";
+
+    // Saves held back over an unreadable file, and a store kept in memory, write nothing.
+    fs::remove(dir / "prefs.json");
+    ASSERT_EQ(mkfifo((dir / "prefs.json").c_str(), 0644), 0);
+    Prefs held(dir);
+    held.set_saved_hook(record);
+    held.load();
+    EXPECT_FALSE(held.save().ok());
+    Prefs memory;
+    memory.set_saved_hook(record);
+    EXPECT_TRUE(memory.save());
+    EXPECT_EQ(saved.size(), 2u);
 }
