@@ -109,8 +109,8 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     if (files.script) d.scriptedInput = &files.script->script;
     if (tracer) d.afterFrame = [&tracer](int) { tracer->Observe(); };
 #ifndef __EMSCRIPTEN__
-    // No sound card: the game plays on in silence (the device logs why). The page has no sound
-    // device yet.
+    // No sound card: the game plays on in silence (the device logs why). The page brings its own
+    // device (Web Audio) in app/web.
     eng::SdlAudioDevice sound;
     scene.feedback().audio.use_device(&sound);
 #endif

@@ -43,6 +43,11 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::create() {
         self, true, [](int type, const EmscriptenVisibilityChangeEvent* e, void* u) -> EM_BOOL {
             return on_visibility(type, e, u);
         });
+    // A page opened in a background tab starts hidden: the first frame step then pauses, and the
+    // first visibility change resumes.
+    EmscriptenVisibilityChangeEvent status{};
+    if (emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS)
+        canvas->hidden_ = status.hidden != 0;
     canvas->refresh_size();
     return canvas;
 }
