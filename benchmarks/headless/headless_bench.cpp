@@ -1,8 +1,10 @@
 // Headless play speed: the whole shipped level set played by its stored solutions, on one core
 // (the navigation worker shares it), as simulated game time over wall time.
 //   headless_sim_speed   simulated time over wall time, best of three rounds
-//   logic_frame_p99_ms   the main thread's CPU time per frame (waits for the navigation worker
-//                        cost it none), 99th percentile over every frame of the three rounds
+//   logic_frame_p99_ms   the main thread's CPU time per frame, without the navigation builds
+//                        (waits for the worker cost it none; builds made on demand, which
+//                        headless runs do in the worker's stead, are taken out), 99th
+//                        percentile over every frame of the three rounds
 #include <sched.h>
 #include <time.h>
 
@@ -15,6 +17,7 @@
 #include "app/main_scene/main_scene.h"
 #include "benchmarks/support/figure.h"
 #include "benchmarks/support/shipped_levels.h"
+#include "engine/nav/nav_system.h"
 
 int main() {
     cpu_set_t one;
@@ -33,11 +36,13 @@ int main() {
     struct FrameClock : eng::FrameStartHook {
         std::vector<double> ms;
         double last = -1.0;
+        const eng::NavSystem* nav = nullptr;
         void on_frame_start() override {
             timespec t{};
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            const double now =
-                static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+            const double now = static_cast<double>(t.tv_sec) * 1e3 +
+                               static_cast<double>(t.tv_nsec) / 1e6 -
+                               (nav ? nav->on_demand_build_seconds() * 1e3 : 0.0);
             if (last >= 0.0) ms.push_back(now - last);
             last = now;
         }
@@ -49,6 +54,7 @@ int main() {
         std::ostringstream sink;
         plow::HeadlessRunner runner(scene, index, sink, nullptr);
         frames.last = -1.0;
+        frames.nav = scene.world().services().get<eng::NavSystem>();
         scene.world().add_frame_start_hook(&frames);
         const auto t0 = std::chrono::steady_clock::now();
         runner.Autoplay(order);

@@ -1,6 +1,7 @@
 #include "engine/nav/nav_system.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/time/world.h"
 
@@ -130,9 +131,12 @@ void NavSystem::build_due() const {
         NavMeshData& data = *i.data;
         if (!data.due_) continue;
         const NavBuildWorker::Job& job = *data.due_;
+        const auto start = std::chrono::steady_clock::now();
         NavBuildStats stats;
         NavMeshPtr built =
             inline_builder_.build(job.settings, job.inputs, job.box, *job.cache, stats);
+        on_demand_seconds_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (built) data.mesh_ = std::move(built);
         ++builds_run_;
         data.due_.reset();
