@@ -38,12 +38,24 @@ class ArrowSkin : public eng::Behaviour {
     void on_late_frame() override;
 };
 
-// The slide preview's launch speed follows the robot's current power.
+// The slide preview ends where the robot would: its arc's speed is set each frame so that the
+// arc reaches as far as a launch at the robot's current power slides (the robot's damping, step
+// by step) or, nearer, to where the robot would first touch a wall, a car or an obstacle.
 class TrajectoryPower : public eng::Behaviour {
   public:
     eng::Ref<game::Trajectory> trajectory;
     eng::Ref<game::ShovelBot> bot;
     void on_frame() override;
+
+    // How far a body launched at `speed` slides under `damping` (1/s), as the physics damps it
+    // (v *= 1 / (1 + step * damping) each fixed step, then it moves step * v).
+    static float SlideReach(float speed, float damping);
+    // Where a circle of `radius` moving along `direction` first touches the surface a ray from
+    // its centre meets at `distance` with unit `normal`.
+    static float ContactDistance(float distance, float radius, eng::Vec3 direction,
+                                 eng::Vec3 normal);
+    // The slide length the preview shows now; 0 when there is nothing to aim.
+    float PreviewLength() const;
 };
 
 }  // namespace plow
