@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
+#include "app/templates/level_data.h"
 #include "app/templates/visual_bindings.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_system.h"
@@ -22,11 +21,7 @@ namespace plow {
 namespace {
 
 LevelData FirstLevel() {
-    const std::string path = "assets/levels/01_first_bay.json";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto level = ParseLevel(text.str(), path);
+    auto level = LoadLevelFile("assets/levels/01_first_bay.json");
     EXPECT_TRUE(level.ok()) << (level.ok() ? "" : level.error().message());
     return level.value();
 }
