@@ -85,6 +85,9 @@ float TrajectoryPower::PreviewLength() const {
 
 void TrajectoryPower::on_frame() {
     if (!trajectory || !bot) return;
+    // Only while the arc is drawn (the robot is being aimed): the ray cast is not free.
+    const eng::LineRenderer* line = trajectory->lineRenderer.get();
+    if (!line || !line->is_active_and_enabled()) return;
     // The arc's range is speed^2 * sin(2 angle) / g: the speed that gives the preview's length.
     const float g = [&] {
         const eng::PhysicsSystem* physics = world().services().get<eng::PhysicsSystem>();
