@@ -89,10 +89,7 @@ void TrajectoryPower::on_frame() {
     const eng::LineRenderer* line = trajectory->lineRenderer.get();
     if (!line || !line->is_active_and_enabled()) return;
     // The arc's range is speed^2 * sin(2 angle) / g: the speed that gives the preview's length.
-    const float g = [&] {
-        const eng::PhysicsSystem* physics = world().services().get<eng::PhysicsSystem>();
-        return physics ? -physics->gravity().y : 9.81f;
-    }();
+    const float g = trajectory->gravity_magnitude();
     const float s = std::sin(2.0f * trajectory->angle * eng::kPi / 180.0f);
     if (!(g > 0.0f) || !(s > 0.0f)) return;
     trajectory->speed = std::sqrt(PreviewLength() * g / s);

@@ -40,8 +40,10 @@ class Trajectory : public eng::Behaviour {
     void on_start() override;
     void on_frame() override;
 
-  private:
+    // The downward pull the arc falls under (the physics' gravity, 9.81 without physics).
     float gravity_magnitude() const;
+
+  private:
     eng::GameObject& dot(std::size_t index);
 
     std::vector<eng::Vec3> points_;  // reused every frame

@@ -10,7 +10,6 @@
 #include "app/templates/level_data.h"
 #include "app/templates/visual_bindings.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/physics_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/flow/level_controller.h"
@@ -70,8 +69,8 @@ Throw Play(eng::Vec2 drag) {
                 if (auto* p = o->get_component<TrajectoryPower>(); p && p->is_active_and_enabled())
                     if (game::Trajectory* arc = p->trajectory.get())
                         t.shown = game::Trajectory::TrajectoryDistance(
-                            arc->speed, arc->angle * eng::kPi / 180.0f,
-                            -scene.world().services().get<eng::PhysicsSystem>()->gravity().y, 0.0f);
+                            arc->speed, arc->angle * eng::kPi / 180.0f, arc->gravity_magnitude(),
+                            0.0f);
             start = bot->transform().position();
         } else if (!launched) {
             launched = true;
