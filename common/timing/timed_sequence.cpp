@@ -37,7 +37,8 @@ void TimedSequence::Stop() {
     if (_routine) _behaviour->stop_routine(_routine);
 }
 
-eng::Routine TimedSequence::SequenceExecution(TimedSequence* self, std::shared_ptr<TimedSequence> keep) {
+eng::Routine TimedSequence::SequenceExecution(TimedSequence* self,
+                                              std::shared_ptr<TimedSequence> keep) {
     (void)keep;  // held by the coroutine frame for the life of the run
     const eng::Time& time = self->_behaviour->world().time();
     self->_running = true;

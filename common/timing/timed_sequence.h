@@ -15,15 +15,15 @@
 namespace game {
 
 class TimedSequence : public std::enable_shared_from_this<TimedSequence> {
-public:
+  public:
     using Callback = std::function<void()>;
     using ProgressCallback = std::function<void(float)>;
 
     TimedSequence(eng::Behaviour* owner, float delay, float step, Callback startCallback,
                   ProgressCallback actionCallback, Callback endCallback);
 
-    static std::shared_ptr<TimedSequence> CreateSequence(eng::Behaviour* owner, float delay, float step,
-                                                         Callback startCallback,
+    static std::shared_ptr<TimedSequence> CreateSequence(eng::Behaviour* owner, float delay,
+                                                         float step, Callback startCallback,
                                                          ProgressCallback actionCallback,
                                                          Callback endCallback);
     static std::shared_ptr<TimedSequence> CreateSequence(eng::Behaviour* owner, float delay,
@@ -42,7 +42,7 @@ public:
     float Duration() const { return _delay; }
     bool IsRunning() const { return _running; }
 
-private:
+  private:
     static eng::Routine SequenceExecution(TimedSequence* self, std::shared_ptr<TimedSequence> keep);
 
     eng::RoutineHandle _routine;

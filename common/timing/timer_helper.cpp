@@ -2,7 +2,9 @@
 
 namespace game {
 
-void TimerHelper::StartTimer() { timerSequence = start_routine(TimerSequence()); }
+void TimerHelper::StartTimer() {
+    timerSequence = start_routine(TimerSequence());
+}
 
 void TimerHelper::CancelTimer() {
     if (timerSequence) stop_routine(timerSequence);

@@ -7,7 +7,7 @@
 namespace game {
 
 class TimerHelper : public eng::Behaviour {
-public:
+  public:
     float duration = 0;
     bool isRealtime = false;
     eng::EventList<> callback;
@@ -19,7 +19,7 @@ public:
 
     void on_destroy() override { CancelTimer(); }
 
-private:
+  private:
     eng::Routine TimerSequence();
 };
 

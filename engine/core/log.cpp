@@ -19,8 +19,12 @@ void emit(Level level, std::string_view m) {
 }
 }  // namespace
 
-void info(std::string_view message) { emit(Level::Info, message); }
-void error(std::string_view message) { emit(Level::Error, message); }
+void info(std::string_view message) {
+    emit(Level::Info, message);
+}
+void error(std::string_view message) {
+    emit(Level::Error, message);
+}
 
 Sink set_sink(Sink s) {
     Sink prev = std::move(sink());
@@ -33,7 +37,9 @@ Capture::Capture() {
         (l == Level::Error ? errors_ : infos_).emplace_back(m);
     });
 }
-Capture::~Capture() { set_sink(std::move(previous_)); }
+Capture::~Capture() {
+    set_sink(std::move(previous_));
+}
 
 bool Capture::contains(std::string_view text) const {
     for (auto* v : {&errors_, &infos_})

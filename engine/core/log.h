@@ -20,7 +20,7 @@ Sink set_sink(Sink sink);
 
 // RAII capture for tests: collects messages while alive.
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -29,7 +29,7 @@ public:
     const std::vector<std::string>& infos() const { return infos_; }
     bool contains(std::string_view text) const;
 
-private:
+  private:
     Sink previous_;
     std::vector<std::string> errors_, infos_;
 };

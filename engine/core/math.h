@@ -3,11 +3,10 @@
 // World axes: x right, y up, z forward. Angles in degrees unless a name says radians.
 #define GLM_FORCE_XYZW_ONLY
 #define GLM_ENABLE_EXPERIMENTAL
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <cmath>
 
 namespace eng {
 
@@ -21,11 +20,15 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 
-inline Quat identity_rotation() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat identity_rotation() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 // Euler angles in degrees, applied about z, then x, then y (so q = qy * qx * qz).
 Quat euler_degrees(Vec3 degrees);
-inline Quat euler_degrees(float x, float y, float z) { return euler_degrees(Vec3(x, y, z)); }
+inline Quat euler_degrees(float x, float y, float z) {
+    return euler_degrees(Vec3(x, y, z));
+}
 // The inverse of euler_degrees; each angle in [0, 360).
 Vec3 to_euler_degrees(Quat q);
 // Turns +z toward forward with up as the up hint; a zero forward gives the identity.
@@ -33,14 +36,22 @@ Quat look_rotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
 // Rotation of angle degrees about axis.
 Quat angle_axis(float degrees, Vec3 axis);
 
-inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float move_towards(float current, float target, float max_delta) {
     if (std::fabs(target - current) <= max_delta) return target;
     return current + (target > current ? max_delta : -max_delta);
 }
-inline float length(Vec2 v) { return glm::length(v); }
-inline float length(Vec3 v) { return glm::length(v); }
+inline float length(Vec2 v) {
+    return glm::length(v);
+}
+inline float length(Vec3 v) {
+    return glm::length(v);
+}
 // Normalised copy, or zero for a (near) zero vector.
 inline Vec3 normalized(Vec3 v) {
     float l = glm::length(v);

@@ -5,13 +5,19 @@
 namespace eng {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 center() const { return center_; }
-    void set_center(Vec3 c) { center_ = c; changed(); }
+    void set_center(Vec3 c) {
+        center_ = c;
+        changed();
+    }
     Vec3 size() const { return size_; }
-    void set_size(Vec3 s) { size_ = s; changed(); }
+    void set_size(Vec3 s) {
+        size_ = s;
+        changed();
+    }
 
-protected:
+  protected:
     std::optional<LocalPrism> prism() const override {
         LocalPrism p;
         p.shape = ColliderShape::Box;
@@ -21,7 +27,7 @@ protected:
         return p;
     }
 
-private:
+  private:
     Vec3 center_{0.0f};
     Vec3 size_{1.0f};
 };

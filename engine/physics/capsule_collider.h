@@ -6,21 +6,36 @@
 namespace eng {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     enum class Axis { X, Z };
 
     Vec3 center() const { return center_; }
-    void set_center(Vec3 c) { center_ = c; changed(); }
+    void set_center(Vec3 c) {
+        center_ = c;
+        changed();
+    }
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; changed(); }
+    void set_radius(float r) {
+        radius_ = r;
+        changed();
+    }
     float length() const { return length_; }
-    void set_length(float l) { length_ = l; changed(); }
+    void set_length(float l) {
+        length_ = l;
+        changed();
+    }
     float height() const { return height_; }
-    void set_height(float h) { height_ = h; changed(); }
+    void set_height(float h) {
+        height_ = h;
+        changed();
+    }
     Axis axis() const { return axis_; }
-    void set_axis(Axis a) { axis_ = a; changed(); }
+    void set_axis(Axis a) {
+        axis_ = a;
+        changed();
+    }
 
-protected:
+  protected:
     std::optional<LocalPrism> prism() const override {
         LocalPrism p;
         p.shape = ColliderShape::Capsule;
@@ -32,7 +47,7 @@ protected:
         return p;
     }
 
-private:
+  private:
     Vec3 center_{0.0f};
     float radius_ = 0.5f;
     float length_ = 2.0f;

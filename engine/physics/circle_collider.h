@@ -5,15 +5,24 @@
 namespace eng {
 
 class CircleCollider : public Collider {
-public:
+  public:
     Vec3 center() const { return center_; }
-    void set_center(Vec3 c) { center_ = c; changed(); }
+    void set_center(Vec3 c) {
+        center_ = c;
+        changed();
+    }
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; changed(); }
+    void set_radius(float r) {
+        radius_ = r;
+        changed();
+    }
     float height() const { return height_; }
-    void set_height(float h) { height_ = h; changed(); }
+    void set_height(float h) {
+        height_ = h;
+        changed();
+    }
 
-protected:
+  protected:
     std::optional<LocalPrism> prism() const override {
         LocalPrism p;
         p.shape = ColliderShape::Circle;
@@ -23,7 +32,7 @@ protected:
         return p;
     }
 
-private:
+  private:
     Vec3 center_{0.0f};
     float radius_ = 0.5f;
     float height_ = 1.0f;

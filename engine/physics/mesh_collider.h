@@ -10,17 +10,20 @@
 namespace eng {
 
 class MeshCollider : public Collider {
-public:
+  public:
     MeshCollider() = default;
     explicit MeshCollider(MeshPtr mesh) : mesh_(std::move(mesh)) {}
 
     const MeshPtr& mesh() const { return mesh_; }
-    void set_mesh(MeshPtr mesh) { mesh_ = std::move(mesh); changed(); }
+    void set_mesh(MeshPtr mesh) {
+        mesh_ = std::move(mesh);
+        changed();
+    }
 
-protected:
+  protected:
     std::optional<LocalPrism> prism() const override { return std::nullopt; }
 
-private:
+  private:
     friend class PhysicsSystem;
     MeshPtr mesh_;
     Mat4 applied_matrix_{0.0f};

@@ -33,7 +33,7 @@ class b2Fixture;
 namespace eng {
 
 class PhysicsWorld {
-public:
+  public:
     static constexpr float kMaxTranslationPerStep = 2.0f;  // Box2D's b2_maxTranslation
     static constexpr std::uint32_t kLayerCount = 32;
     static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -65,7 +65,8 @@ public:
     Vec3 velocity(BodyId id) const;  // y is 0
     void set_velocity(BodyId id, Vec3 velocity);
     float angular_velocity(BodyId id) const;  // degrees/s about +y
-    void set_angular_velocity(BodyId id, float degrees_per_second);  // ignored while rotation is frozen
+    void set_angular_velocity(BodyId id,
+                              float degrees_per_second);  // ignored while rotation is frozen
     float mass(BodyId id) const;
     void set_mass(BodyId id, float mass);
     float linear_damping(BodyId id) const;
@@ -82,7 +83,8 @@ public:
     ColliderId add_collider(BodyId body, const ColliderDef& def);
     // A mesh collider from mesh's triangles placed by to_world. Triangles with an index outside
     // the mesh are left out.
-    ColliderId add_mesh_collider(const Mesh& mesh, const Mat4& to_world, const MeshColliderDef& def);
+    ColliderId add_mesh_collider(const Mesh& mesh, const Mat4& to_world,
+                                 const MeshColliderDef& def);
     // Replaces a mesh collider's triangles.
     void set_mesh(ColliderId id, const Mesh& mesh, const Mat4& to_world);
     // Gives a prism collider a new shape, or moves it to another body, keeping its handle. Touches
@@ -109,10 +111,11 @@ public:
 
     // The nearest collider on a layer of layer_mask that the ray enters within max_distance.
     // direction need not be unit length; a zero or non-finite ray hits nothing.
-    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                      std::uint32_t layer_mask,
                                       TriggerQuery triggers = TriggerQuery::Include) const;
 
-private:
+  private:
     struct BodySlot;
     struct ColliderSlot;
     class Contacts;
@@ -129,7 +132,8 @@ private:
     void wake_overlapping(const ColliderSlot& c);
     void free_collider(std::uint32_t index);
     HeightRange slot_height(const ColliderSlot& c) const;
-    std::optional<RayEntry> ray_enter_collider(const ColliderSlot& c, const Ray& ray, float max_distance) const;
+    std::optional<RayEntry> ray_enter_collider(const ColliderSlot& c, const Ray& ray,
+                                               float max_distance) const;
 
     std::vector<BodySlot> bodies_;
     std::vector<ColliderSlot> colliders_;

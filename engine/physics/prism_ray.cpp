@@ -16,7 +16,9 @@ struct Span {
     bool empty() const { return !(in <= out); }
 };
 
-Vec2 plane(Vec3 v) { return {v.x, v.z}; }
+Vec2 plane(Vec3 v) {
+    return {v.x, v.z};
+}
 
 Span circle_span(Vec2 o, Vec2 d, Vec2 center, float r) {
     Span s;
@@ -67,7 +69,8 @@ Span capsule_span(Vec2 o, Vec2 d, const PlaneCapsule& c) {
     // A capsule is convex, so its span is the hull of the spans of its core box and end discs.
     Vec2 axis_z = along / len;
     PlaneBox core{(c.a + c.b) * 0.5f, Vec2(axis_z.y, -axis_z.x), Vec2(c.radius, len * 0.5f)};
-    Span parts[3] = {box_span(o, d, core), circle_span(o, d, c.a, c.radius), circle_span(o, d, c.b, c.radius)};
+    Span parts[3] = {box_span(o, d, core), circle_span(o, d, c.a, c.radius),
+                     circle_span(o, d, c.b, c.radius)};
     Span s;
     for (const Span& p : parts) {
         if (p.empty()) continue;
@@ -77,7 +80,8 @@ Span capsule_span(Vec2 o, Vec2 d, const PlaneCapsule& c) {
     return s;
 }
 
-std::optional<RayEntry> enter_prism(const Ray& ray, float max_distance, const Span& span, HeightRange h) {
+std::optional<RayEntry> enter_prism(const Ray& ray, float max_distance, const Span& span,
+                                    HeightRange h) {
     if (span.empty()) return std::nullopt;
     float oy = ray.origin.y, dy = ray.direction.y;
     float y_in = -kInf, y_out = kInf;
@@ -102,19 +106,26 @@ std::optional<RayEntry> enter_prism(const Ray& ray, float max_distance, const Sp
 
 }  // namespace
 
-std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneBox& box, HeightRange h) {
-    return enter_prism(ray, max_distance, box_span(plane(ray.origin), plane(ray.direction), box), h);
+std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneBox& box,
+                                  HeightRange h) {
+    return enter_prism(ray, max_distance, box_span(plane(ray.origin), plane(ray.direction), box),
+                       h);
 }
 
-std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCircle& c, HeightRange h) {
-    return enter_prism(ray, max_distance, circle_span(plane(ray.origin), plane(ray.direction), c.center, c.radius), h);
+std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCircle& c,
+                                  HeightRange h) {
+    return enter_prism(ray, max_distance,
+                       circle_span(plane(ray.origin), plane(ray.direction), c.center, c.radius), h);
 }
 
-std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCapsule& c, HeightRange h) {
-    return enter_prism(ray, max_distance, capsule_span(plane(ray.origin), plane(ray.direction), c), h);
+std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCapsule& c,
+                                  HeightRange h) {
+    return enter_prism(ray, max_distance, capsule_span(plane(ray.origin), plane(ray.direction), c),
+                       h);
 }
 
-std::optional<RayEntry> ray_enter_triangle(const Ray& ray, float max_distance, Vec3 v0, Vec3 v1, Vec3 v2) {
+std::optional<RayEntry> ray_enter_triangle(const Ray& ray, float max_distance, Vec3 v0, Vec3 v1,
+                                           Vec3 v2) {
     Vec3 e1 = v1 - v0, e2 = v2 - v0;
     Vec3 p = glm::cross(ray.direction, e2);
     float det = glm::dot(e1, p);

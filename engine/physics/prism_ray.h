@@ -14,9 +14,9 @@ struct Ray {
 };
 
 struct RayEntry {
-    float distance = 0.0f;     // along the ray, >= 0
-    Vec3 normal{0.0f};         // unit, facing the ray
-    Vec2 barycentric{0.0f};    // triangles: weights of the second and third corner
+    float distance = 0.0f;   // along the ray, >= 0
+    Vec3 normal{0.0f};       // unit, facing the ray
+    Vec2 barycentric{0.0f};  // triangles: weights of the second and third corner
 };
 
 // The planar part of a prism, in plane coordinates.
@@ -38,11 +38,15 @@ struct HeightRange {
     float min = 0.0f, max = 1.0f;
 };
 
-std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneBox& box, HeightRange h);
-std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCircle& c, HeightRange h);
-std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCapsule& c, HeightRange h);
+std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneBox& box,
+                                  HeightRange h);
+std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCircle& c,
+                                  HeightRange h);
+std::optional<RayEntry> ray_enter(const Ray& ray, float max_distance, const PlaneCapsule& c,
+                                  HeightRange h);
 // Either face of the triangle; the normal is turned to face the ray.
-std::optional<RayEntry> ray_enter_triangle(const Ray& ray, float max_distance, Vec3 v0, Vec3 v1, Vec3 v2);
+std::optional<RayEntry> ray_enter_triangle(const Ray& ray, float max_distance, Vec3 v0, Vec3 v1,
+                                           Vec3 v2);
 // Whether the ray meets the box within max_distance (also when it starts inside).
 bool ray_meets_bounds(const Ray& ray, float max_distance, const Bounds& bounds);
 

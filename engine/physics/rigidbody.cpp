@@ -13,7 +13,9 @@ void Rigidbody::on_disable() {
     if (system_) system_->detach(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return system_ ? system_->physics().velocity(body_) : Vec3(def_.velocity.x, 0, def_.velocity.z); }
+Vec3 Rigidbody::velocity() const {
+    return system_ ? system_->physics().velocity(body_) : Vec3(def_.velocity.x, 0, def_.velocity.z);
+}
 
 void Rigidbody::set_velocity(Vec3 v) {
     def_.velocity = Vec3(v.x, 0.0f, v.z);
@@ -55,7 +57,9 @@ void Rigidbody::set_is_kinematic(bool on) {
     if (system_) system_->physics().set_body_type(body_, def_.type);
 }
 
-bool Rigidbody::is_sleeping() const { return system_ && system_->physics().is_sleeping(body_); }
+bool Rigidbody::is_sleeping() const {
+    return system_ && system_->physics().is_sleeping(body_);
+}
 
 void Rigidbody::wake_up() {
     if (system_) system_->physics().wake_up(body_);

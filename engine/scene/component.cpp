@@ -6,9 +6,15 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-World& Component::world() const { return owner_->scene().world(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+World& Component::world() const {
+    return owner_->scene().world();
+}
 
 bool Component::is_active_and_enabled() const {
     return enabled_ && alive() && owner_->active_in_hierarchy();
@@ -31,8 +37,12 @@ RoutineHandle Component::start_routine(Routine routine) {
     return world().scheduler().start(this, std::move(routine));
 }
 
-void Component::stop_routine(RoutineHandle handle) { world().scheduler().stop(handle); }
+void Component::stop_routine(RoutineHandle handle) {
+    world().scheduler().stop(handle);
+}
 
-void Component::stop_all_routines() { world().scheduler().stop_owned_by(this); }
+void Component::stop_all_routines() {
+    world().scheduler().stop_owned_by(this);
+}
 
 }  // namespace eng

@@ -13,7 +13,7 @@
 namespace eng {
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -88,7 +88,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     void attach(std::unique_ptr<Component> c);
     void apply_activity(bool was_active);

@@ -1,6 +1,6 @@
 #pragma once
-// Liveness-checked references. Every scene object (GameObject, its Transform, each Component) owns a
-// liveness token that turns false the moment the object is destroyed, although its memory lives
+// Liveness-checked references. Every scene object (GameObject, its Transform, each Component) owns
+// a liveness token that turns false the moment the object is destroyed, although its memory lives
 // until the end of the frame. A Ref<T> reads the token: a destroyed object counts as absent.
 #include <memory>
 #include <type_traits>
@@ -13,7 +13,7 @@ struct Liveness {
 
 // Base of everything a Ref can point at.
 class Object {
-public:
+  public:
     Object() : liveness_(std::make_shared<Liveness>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -22,17 +22,17 @@ public:
     bool alive() const { return liveness_->alive; }
     const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
 
-protected:
+  protected:
     void share_liveness(std::shared_ptr<Liveness> token) { liveness_ = std::move(token); }
     void mark_dead() { liveness_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<Liveness> liveness_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* obj) {
@@ -60,7 +60,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<Liveness> token_;
 };

@@ -14,7 +14,7 @@ namespace eng {
 class World;
 
 class Scene {
-public:
+  public:
     explicit Scene(World& world);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -29,7 +29,8 @@ public:
 
     // Destruction is deferred to the end of the frame but takes effect at once: the object and its
     // descendants (or the component) count as absent, get no further callbacks and their routines
-    // stop. At the end of the frame on_disable (if enabled) and on_destroy run, then memory is freed.
+    // stop. At the end of the frame on_disable (if enabled) and on_destroy run, then memory is
+    // freed.
     void destroy(GameObject& object);
     void destroy(Component& component);
     // Destroys every object and flushes at once (world teardown, tests).
@@ -54,7 +55,7 @@ public:
     void dispatch_pause(bool paused);
     void flush_destroyed();
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     void on_component_added(Component& c);

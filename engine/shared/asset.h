@@ -10,12 +10,12 @@
 namespace eng {
 
 class Asset {
-public:
+  public:
     explicit Asset(std::string name = {}) : name_(std::move(name)) {}
     virtual ~Asset() = default;
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 
@@ -23,12 +23,16 @@ private:
 // (zero or one argument).
 template <class... Args>
 class Channel : public Asset {
-public:
+  public:
     using Asset::Asset;
     template <auto Method, class C>
-    void add_listener(C* obj) { listeners_.template add<Method>(obj); }
+    void add_listener(C* obj) {
+        listeners_.template add<Method>(obj);
+    }
     template <auto Method, class C>
-    void remove_listener(C* obj) { listeners_.template remove<Method>(obj); }
+    void remove_listener(C* obj) {
+        listeners_.template remove<Method>(obj);
+    }
     void add_listener(const void* owner, const void* key, std::function<void(Args...)> fn) {
         listeners_.add(owner, key, std::move(fn));
     }
@@ -36,7 +40,7 @@ public:
     void raise(Args... args) const { listeners_.raise(args...); }
     std::size_t listener_count() const { return listeners_.count(); }
 
-private:
+  private:
     Delegate<Args...> listeners_;
 };
 
@@ -51,8 +55,9 @@ struct ValuePair {
 // one, raises the change channel (new value) and then the pair channel (new, previous).
 template <class T>
 class Variable : public Asset {
-public:
-    explicit Variable(std::string name = {}, T initial = T{}) : Asset(std::move(name)), value_(initial) {}
+  public:
+    explicit Variable(std::string name = {}, T initial = T{})
+        : Asset(std::move(name)), value_(initial) {}
     const T& Value() const { return value_; }
     const T& get() const { return value_; }
     void set(const T& v) {
@@ -68,14 +73,14 @@ public:
     Channel<T>* changed = nullptr;
     Channel<ValuePair<T>>* pair = nullptr;
 
-private:
+  private:
     T value_;
 };
 
 // A field that holds either an inline constant or a shared variable.
 template <class T>
 class ValueRef {
-public:
+  public:
     ValueRef() = default;
     ValueRef(T constant) : constant_(std::move(constant)) {}
     ValueRef(Variable<T>* variable) : variable_(variable) {}
@@ -88,7 +93,7 @@ public:
     }
     Variable<T>* variable() const { return variable_; }
 
-private:
+  private:
     T constant_{};
     Variable<T>* variable_ = nullptr;
 };
@@ -96,7 +101,7 @@ private:
 // An ordered list of values with add, remove, count and index access.
 template <class T>
 class ValueList : public Asset {
-public:
+  public:
     using Asset::Asset;
     void Add(const T& v) { items_.push_back(v); }
     bool Remove(const T& v) {
@@ -113,18 +118,18 @@ public:
     void Clear() { items_.clear(); }
     const std::vector<T>& items() const { return items_; }
 
-private:
+  private:
     std::vector<T> items_;
 };
 
 // A named read-only value.
 template <class T>
 class Constant : public Asset {
-public:
+  public:
     Constant(std::string name, T value) : Asset(std::move(name)), value_(std::move(value)) {}
     const T& get() const { return value_; }
 
-private:
+  private:
     T value_;
 };
 

@@ -16,7 +16,7 @@ namespace eng {
 
 template <class... Args>
 class Delegate {
-public:
+  public:
     // obj->*Method(args...). Identity: (obj, Method).
     template <auto Method, class C>
     void add(C* obj) {
@@ -48,7 +48,7 @@ public:
     std::size_t count() const { return regs_ ? regs_->size() : 0; }
     bool empty() const { return count() == 0; }
 
-private:
+  private:
     struct Reg {
         const void* owner;
         const void* key;
@@ -60,7 +60,8 @@ private:
         return &id;
     }
     std::shared_ptr<std::vector<Reg>> copy() const {
-        return regs_ ? std::make_shared<std::vector<Reg>>(*regs_) : std::make_shared<std::vector<Reg>>();
+        return regs_ ? std::make_shared<std::vector<Reg>>(*regs_)
+                     : std::make_shared<std::vector<Reg>>();
     }
     void push(Reg r) {
         auto next = copy();

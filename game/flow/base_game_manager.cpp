@@ -37,7 +37,8 @@ void BaseGameManager::SetState(GameState s) {
 
 void BaseGameManager::OnGameStateChanged(GameState gameState) {
     // Required wiring; a missing channel was reported at load, so the step is skipped here.
-    if (gameState == GameState::Playing && TrackLevelProgressionStarted) TrackLevelProgressionStarted->raise();
+    if (gameState == GameState::Playing && TrackLevelProgressionStarted)
+        TrackLevelProgressionStarted->raise();
 }
 
 void BaseGameManager::StartGameplay() {
@@ -65,8 +66,12 @@ void BaseGameManager::LevelRetry() {
     if (OnLevelRetry) OnLevelRetry->raise();
 }
 
-void BaseGameManager::OnFailEventRaised() { TrackFailProgression(); }
-void BaseGameManager::OnRetryEventRaised() { TrackFailProgression(); }
+void BaseGameManager::OnFailEventRaised() {
+    TrackFailProgression();
+}
+void BaseGameManager::OnRetryEventRaised() {
+    TrackFailProgression();
+}
 
 void BaseGameManager::TrackFailProgression() {
     if (isFailProgressionTracked) return;

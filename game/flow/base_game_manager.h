@@ -9,7 +9,7 @@
 namespace game {
 
 class BaseGameManager : public eng::Behaviour {
-public:
+  public:
     using Event = eng::Channel<>;
 
     // Editor-set. The outcome channels are optional; the two tracking channels and the state are
@@ -42,11 +42,11 @@ public:
     void on_create() override { Awake(); }
     void on_destroy() override;
 
-protected:
+  protected:
     // The creation step.
     virtual void Awake();
 
-private:
+  private:
     void SetState(GameState s);
     bool registered_ = false;
 };

@@ -23,7 +23,7 @@ using ChangeGameStatePairEvent = eng::Channel<GameStatePair>;
 // The shared game state. The ordinary set compares as integers and raises the change channel, then
 // the pair channel, only when the value differs.
 class GameStateVariable : public eng::Asset {
-public:
+  public:
     explicit GameStateVariable(std::string name = {}, GameState initial = GameState::InitialScreen)
         : eng::Asset(std::move(name)), value_(initial) {}
     GameState Value() const { return value_; }
@@ -38,7 +38,7 @@ public:
     OnChangeGameStateEvent* changed = nullptr;
     ChangeGameStatePairEvent* pair = nullptr;
 
-private:
+  private:
     GameState value_;
 };
 

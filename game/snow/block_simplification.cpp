@@ -45,8 +45,8 @@ void BlockSimplification::RamerDouglasPeucker(const Polygon& polygon,
     }
 }
 
-std::optional<Polygon> BlockSimplification::Execute(
-    const Polygon& polygon, std::vector<std::vector<eng::Vec2>>& outEdges) {
+std::optional<Polygon> BlockSimplification::Execute(const Polygon& polygon,
+                                                    std::vector<std::vector<eng::Vec2>>& outEdges) {
     const int n = static_cast<int>(polygon.size());
     if (n < 2) return std::nullopt;
     std::vector<std::int32_t> flags(n, 0);

@@ -18,7 +18,8 @@ eng::Vec2 on_circle(eng::Vec2 centre, float r, float degrees) {
 
 }  // namespace
 
-ClipShape::ClipShape() : mesh(std::make_shared<eng::Mesh>()), mesh02(std::make_shared<eng::Mesh>()) {
+ClipShape::ClipShape()
+    : mesh(std::make_shared<eng::Mesh>()), mesh02(std::make_shared<eng::Mesh>()) {
     mesh->dynamic = true;
     mesh02->dynamic = true;
 }
@@ -53,7 +54,8 @@ void ClipShape::CirclePoints(eng::Vec2 centre, float r) {
     centres_.clear();
     for (int i = 0; i < n; ++i) {
         // From straight below the centre, clockwise.
-        points_.push_back(on_circle(centre, r, -360.0f / static_cast<float>(n) * static_cast<float>(i) - 90.0f));
+        points_.push_back(
+            on_circle(centre, r, -360.0f / static_cast<float>(n) * static_cast<float>(i) - 90.0f));
         centres_.push_back(centre);
     }
 }
@@ -142,6 +144,8 @@ bool ClipShape::CheckBlockOverlapping(eng::Vec2 p, float size) const {
     return false;
 }
 
-void ClipShape::Clip() { DestructibleTerrainManager::Instance().Clip(*this, clipType); }
+void ClipShape::Clip() {
+    DestructibleTerrainManager::Instance().Clip(*this, clipType);
+}
 
 }  // namespace game

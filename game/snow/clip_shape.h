@@ -13,7 +13,7 @@
 namespace game {
 
 class ClipShape : public IClip {
-public:
+  public:
     ClipShape();
     ~ClipShape() override = default;
 
@@ -24,9 +24,9 @@ public:
     eng::Vec2 currentTouchPoint{0.0f};
     eng::Vec2 previousTouchPoint{0.0f};
     TouchLineOverlapCheck touchLine;
-    Polygon vertices;      // the clip polygon GetVertices hands out, radius r + 0.1
-    eng::MeshPtr mesh;     // the painted brush, radius r
-    eng::MeshPtr mesh02;   // the same outline at radius r + 0.1; not drawn
+    Polygon vertices;     // the clip polygon GetVertices hands out, radius r + 0.1
+    eng::MeshPtr mesh;    // the painted brush, radius r
+    eng::MeshPtr mesh02;  // the same outline at radius r + 0.1; not drawn
 
     // Half the diameter, read afresh on every use.
     virtual float radius() const = 0;
@@ -47,7 +47,7 @@ public:
     bool CheckBlockOverlapping(eng::Vec2 p, float size) const override;
     void Clip() override;
 
-private:
+  private:
     // Outline points and the centre of the arc each belongs to, reused between frames.
     std::vector<eng::Vec2> points_;
     std::vector<eng::Vec2> centres_;

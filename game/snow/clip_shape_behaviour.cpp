@@ -13,7 +13,9 @@ void ClipShapeBehaviour::on_create() {
     }
 }
 
-void ClipShapeBehaviour::StartClip() { start_routine(StartSequence()); }
+void ClipShapeBehaviour::StartClip() {
+    start_routine(StartSequence());
+}
 
 eng::Routine ClipShapeBehaviour::StartSequence() {
     clipPhase = ClipPhase::Begin;

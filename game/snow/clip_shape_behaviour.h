@@ -9,7 +9,7 @@
 namespace game {
 
 class ClipShapeBehaviour : public eng::Behaviour, public ClipShape {
-public:
+  public:
     eng::Ref<eng::Camera> mainCamera;  // kept at creation, not used further
     float cameraZPos = 0.0f;
 
@@ -24,7 +24,7 @@ public:
     void on_create() override;
     void on_frame() override { UpdateTouch(); }
 
-private:
+  private:
     eng::Routine StartSequence();
 };
 

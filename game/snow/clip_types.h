@@ -24,7 +24,7 @@ struct ClipBounds {
 };
 
 class IClip {
-public:
+  public:
     virtual ~IClip() = default;
     virtual ClipBounds GetBounds() const = 0;
     // The clip polygon in integer points (clip plane x 100000); may be empty.
@@ -38,7 +38,7 @@ public:
 };
 
 class IDestructible {
-public:
+  public:
     virtual ~IDestructible() = default;
     virtual float blockBounds() const = 0;
     virtual void ExecuteClip(IClip& clip, ClipType clipType) = 0;

@@ -10,7 +10,7 @@
 namespace game {
 
 class DestructibleBlock {
-public:
+  public:
     PolygonSet polygons;
     std::vector<eng::Vec3> subVertices;
     std::vector<eng::Vec2> subTexCoords;

@@ -23,27 +23,27 @@
 namespace game {
 
 class DestructibleTrunk : public eng::Behaviour, public IDestructible {
-public:
+  public:
     DestructibleTrunk() = default;
     ~DestructibleTrunk() override;
 
     eng::MaterialPtr faceMaterial;
     eng::MaterialPtr edgeMaterial;
-    float blockSize = 0.0f;          // edge of one block, world units; no default, must be > 0
-    std::int32_t resolutionX = 10;   // block columns
-    std::int32_t resolutionY = 10;   // block rows
-    float depth = 1.0f;              // wall height along meshParents' local z
-    eng::Vec3 offset{0.0f};          // local position of both visuals under meshParents
-    eng::MeshPtr faceMesh;           // at build: the top quad
+    float blockSize = 0.0f;         // edge of one block, world units; no default, must be > 0
+    std::int32_t resolutionX = 10;  // block columns
+    std::int32_t resolutionY = 10;  // block rows
+    float depth = 1.0f;             // wall height along meshParents' local z
+    eng::Vec3 offset{0.0f};         // local position of both visuals under meshParents
+    eng::MeshPtr faceMesh;          // at build: the top quad
     eng::Ref<DestructibleTrunkFaceRenderer> renderer;
     eng::Variable<bool>* allowEngrave = nullptr;  // cuts apply only while it is true
     eng::Ref<eng::GameObject> faceVisual;         // at build
     eng::Ref<eng::GameObject> edgeVisual;         // at build
     eng::Ref<eng::Transform> meshParents;
-    eng::Channel<>* OnLoamCleared = nullptr;      // raised once when no snow is left
-    bool isVisible = true;   // false: both visuals are deactivated after the build
+    eng::Channel<>* OnLoamCleared = nullptr;  // raised once when no snow is left
+    bool isVisible = true;                    // false: both visuals are deactivated after the build
     bool isCleared = false;  // OnLoamCleared has been raised; a rebuild does not reset it
-    eng::Channel<>* OnStartGameplay = nullptr;   // each raise rebuilds the field
+    eng::Channel<>* OnStartGameplay = nullptr;  // each raise rebuilds the field
 
     // The blocks, their walls and the sizes derived at build (blockSizeScaled, width, height,
     // blocks, edgeMesh).
@@ -71,7 +71,7 @@ public:
     void on_create() override;
     void on_destroy() override;
 
-private:
+  private:
     void LeaveTerrainManager();
     void ReportMissingWiring();
     bool reportedWiring_ = false;

@@ -20,8 +20,10 @@ void PlacedCircleClipper::GetVertices(Polygon& out) const {
     out.clear();
     const int n = segmentCount > 0 ? segmentCount : 0;
     for (int i = 0; i < n; ++i) {
-        const float t = (-360.0f / static_cast<float>(n) * static_cast<float>(i) - 90.0f) * eng::kDeg2Rad;
-        out.push_back(VectorEx::ToVector2i(clipPosition + radius * eng::Vec2(std::cos(t), std::sin(t))));
+        const float t =
+            (-360.0f / static_cast<float>(n) * static_cast<float>(i) - 90.0f) * eng::kDeg2Rad;
+        out.push_back(
+            VectorEx::ToVector2i(clipPosition + radius * eng::Vec2(std::cos(t), std::sin(t))));
     }
 }
 

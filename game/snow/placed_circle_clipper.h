@@ -12,7 +12,7 @@ namespace game {
 class DestructibleTrunk;
 
 class PlacedCircleClipper : public eng::Behaviour, public IClip {
-public:
+  public:
     eng::Ref<DestructibleTrunk> terrain;  // not used
     float diameter = 1.2f;
     float radius = 1.2f;  // diameter * 0.5 from creation on
@@ -31,7 +31,7 @@ public:
     const Polygon& GetVertices() const override;
     eng::MeshPtr GetMesh() const override;
 
-private:
+  private:
     void ReportNotImplemented(const char* what) const;
     mutable bool reported_ = false;
 };

@@ -7,7 +7,7 @@
 namespace game {
 
 class RuntimeCircleClipper : public ClipShapeBehaviour {
-public:
+  public:
     eng::Variable<float>* diameter = nullptr;  // world units, read afresh on every use
     // x and y are the clip-plane point; the robot writes (world x, world z + 10.3, 0).
     eng::ValueRef<eng::Vec3> cutPosition;

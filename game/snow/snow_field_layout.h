@@ -15,9 +15,13 @@ namespace game {
 inline constexpr float kClipPlaneZOffset = 10.3f;
 
 // The clip-plane point of a world position (its height is dropped).
-inline eng::Vec2 ToClipPlane(eng::Vec3 world) { return {world.x, world.z + kClipPlaneZOffset}; }
+inline eng::Vec2 ToClipPlane(eng::Vec3 world) {
+    return {world.x, world.z + kClipPlaneZOffset};
+}
 // The ground point of a clip-plane point, at height y.
-inline eng::Vec3 FromClipPlane(eng::Vec2 clip, float y) { return {clip.x, y, clip.y - kClipPlaneZOffset}; }
+inline eng::Vec3 FromClipPlane(eng::Vec2 clip, float y) {
+    return {clip.x, y, clip.y - kClipPlaneZOffset};
+}
 
 // One field rectangle on the ground: its corner with the lowest x and z, the ground height
 // under it, and the block grid that covers it from that corner toward +x and +z.

@@ -6,7 +6,7 @@
 namespace game {
 
 class TollBoothClipper : public ClipShapeBehaviour {
-public:
+  public:
     float diameter = 0.0f;  // world units
     // (marker x, marker z + 10.3, 0), written by the toll booth.
     eng::Vec3 cutPosition{0.0f};

@@ -3,7 +3,9 @@
 namespace game {
 namespace {
 
-const eng::Input* input_of(eng::World& world) { return world.services().get<eng::Input>(); }
+const eng::Input* input_of(eng::World& world) {
+    return world.services().get<eng::Input>();
+}
 
 }  // namespace
 

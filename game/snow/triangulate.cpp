@@ -5,7 +5,9 @@
 namespace game {
 namespace {
 
-eng::Vec2 xy(const eng::Vec3& v) { return {v.x, v.y}; }
+eng::Vec2 xy(const eng::Vec3& v) {
+    return {v.x, v.y};
+}
 
 float corner_turn(eng::Vec2 A, eng::Vec2 B, eng::Vec2 C) {
     return (B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x);
@@ -14,13 +16,13 @@ float corner_turn(eng::Vec2 A, eng::Vec2 B, eng::Vec2 C) {
 // Removal flags live on the stack for the outlines the clip shapes make (a dozen points); only a
 // longer outline pays for a heap buffer.
 class RemovedFlags {
-public:
+  public:
     explicit RemovedFlags(std::size_t n) : n_(n) {
         if (n > small_.size()) large_.assign(n, 0);
     }
     char& operator[](std::size_t i) { return n_ > small_.size() ? large_[i] : small_[i]; }
 
-private:
+  private:
     std::size_t n_;
     std::array<char, 64> small_{};
     std::vector<char> large_;

@@ -13,9 +13,13 @@ std::int64_t VectorEx::ToInt64(float worldValue) {
     return static_cast<std::int64_t>(scaled);  // truncates toward zero
 }
 
-IntPoint VectorEx::ToVector2i(eng::Vec2 p) { return IntPoint(ToInt64(p.x), ToInt64(p.y)); }
+IntPoint VectorEx::ToVector2i(eng::Vec2 p) {
+    return IntPoint(ToInt64(p.x), ToInt64(p.y));
+}
 
-IntPoint VectorEx::ToVector2i(eng::Vec3 p) { return IntPoint(ToInt64(p.x), ToInt64(p.y)); }
+IntPoint VectorEx::ToVector2i(eng::Vec3 p) {
+    return IntPoint(ToInt64(p.x), ToInt64(p.y));
+}
 
 eng::Vec2 VectorEx::ToVector2f(IntPoint p) {
     return {static_cast<float>(p.X) / float2int64, static_cast<float>(p.Y) / float2int64};
@@ -25,11 +29,17 @@ eng::Vec3 VectorEx::ToVector3f(IntPoint p) {
     return {static_cast<float>(p.X) / float2int64, static_cast<float>(p.Y) / float2int64, 0.0f};
 }
 
-eng::Vec3 VectorEx::ToVector3f(eng::Vec2 p) { return {p.x, p.y, 0.0f}; }
+eng::Vec3 VectorEx::ToVector3f(eng::Vec2 p) {
+    return {p.x, p.y, 0.0f};
+}
 
-float VectorEx::Cross(eng::Vec2 A, eng::Vec2 B) { return A.x * B.y - A.y * B.x; }
+float VectorEx::Cross(eng::Vec2 A, eng::Vec2 B) {
+    return A.x * B.y - A.y * B.x;
+}
 
-eng::Vec2 VectorEx::Cross(eng::Vec2 A, float s) { return {-s * A.y, s * A.x}; }
+eng::Vec2 VectorEx::Cross(eng::Vec2 A, float s) {
+    return {-s * A.y, s * A.x};
+}
 
 VectorEx::Line::Line(eng::Vec2 p1, eng::Vec2 p2) {
     const float dx = p2.x - p1.x;
@@ -54,7 +64,9 @@ VectorEx::Line::Line(IntPoint p1, IntPoint p2) {
     angle = 0.0f;
 }
 
-float VectorEx::Line::GetDistance(eng::Vec2 p) const { return std::fabs(a * p.x + b * p.y + c); }
+float VectorEx::Line::GetDistance(eng::Vec2 p) const {
+    return std::fabs(a * p.x + b * p.y + c);
+}
 
 float VectorEx::Line::GetDistance(IntPoint p) const {
     return std::fabs(a * static_cast<float>(p.X) + b * static_cast<float>(p.Y) + c);

@@ -2,9 +2,8 @@
 // Conversions between clip-plane coordinates (floats, world units) and the integer points of the
 // polygon clipping library, plus the small 2D helpers the snow geometry shares.
 #include <cstdint>
-#include <vector>
-
 #include <polyclipping/clipper.hpp>
+#include <vector>
 
 #include "engine/core/math.h"
 

@@ -5,7 +5,7 @@
 namespace eng {
 
 class FramePacer {
-public:
+  public:
     // rate: frames per second; 0 or less paces nothing.
     explicit FramePacer(int rate = 60) { set_rate(rate); }
     void set_rate(int rate) { period_ = rate > 0 ? 1.0 / rate : 0.0; }
@@ -14,7 +14,7 @@ public:
     // now: seconds on a steady clock at the end of a frame. Returns the seconds to sleep.
     double sleep_after_frame(double now);
 
-private:
+  private:
     double period_ = 0.0;
     double next_start_ = -1.0;
 };

@@ -2,11 +2,10 @@
 // must not allocate per frame.
 #include <gtest/gtest.h>
 
-#include "tests/support/allocation_counter.h"
-
 #include "common/timing/timed_sequence.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 struct Owner : eng::Behaviour {
@@ -19,8 +18,10 @@ TEST(FrameAllocations, RunningSequencesAndWaitsAllocateNothingPerFrame) {
     auto& owner = w.scene().create("owner").add_component<Owner>();
     float sink = 0;
     for (int i = 0; i < 200; ++i) {
-        game::TimedSequence::CreateSequence(&owner, 1e6f, 0.0f, nullptr, [&sink](float t) { sink += t; }, nullptr);
-        game::TimedSequence::CreateSequence(&owner, 1e6f, 0.05f, nullptr, [&sink](float t) { sink += t; }, nullptr);
+        game::TimedSequence::CreateSequence(
+            &owner, 1e6f, 0.0f, nullptr, [&sink](float t) { sink += t; }, nullptr);
+        game::TimedSequence::CreateSequence(
+            &owner, 1e6f, 0.05f, nullptr, [&sink](float t) { sink += t; }, nullptr);
     }
     auto waiter = [](eng::World& world) -> eng::Routine {
         for (;;) {

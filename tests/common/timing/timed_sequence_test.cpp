@@ -122,7 +122,9 @@ TEST_F(SequenceTest, PausedTimeDelaysTheEnd) {
 
 TEST_F(SequenceTest, RunOwnsItsSequenceAndStopsWithTheOwner) {
     bool ended = false;
-    { TimedSequence::CreateSequence(&owner, 0.1f, [&] { ended = true; }); }  // dropped at once
+    {
+        TimedSequence::CreateSequence(&owner, 0.1f, [&] { ended = true; });
+    }  // dropped at once
     w.run_frames(10, 0.02f);
     EXPECT_TRUE(ended);
     ended = false;

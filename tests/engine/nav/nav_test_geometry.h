@@ -44,8 +44,8 @@ inline std::vector<Vec2> rect(float x0, float z0, float x1, float z1) {
 
 // A snow strip across z in [z0, z1] from x = x0 to x1, with an optional cleared gap
 // [gap_x0, gap_x1] cut through it (no gap when gap_x0 >= gap_x1).
-inline void set_strip(eng::Mesh& m, float x0, float x1, float z0, float z1, float depth, float gap_x0 = 0,
-                      float gap_x1 = 0) {
+inline void set_strip(eng::Mesh& m, float x0, float x1, float z0, float z1, float depth,
+                      float gap_x0 = 0, float gap_x1 = 0) {
     m.vertices.clear();
     m.triangles.clear();
     if (gap_x0 < gap_x1) {
@@ -59,12 +59,15 @@ inline void set_strip(eng::Mesh& m, float x0, float x1, float z0, float z1, floa
 
 // A grid of square snow blocks (size `block`) over [x0, x0 + nx*block] x [z0, z0 + nz*block],
 // like the snow field's walls before any cut.
-inline void set_block_grid(eng::Mesh& m, float x0, float z0, int nx, int nz, float block, float depth) {
+inline void set_block_grid(eng::Mesh& m, float x0, float z0, int nx, int nz, float block,
+                           float depth) {
     m.vertices.clear();
     m.triangles.clear();
     for (int x = 0; x < nx; ++x)
         for (int z = 0; z < nz; ++z)
-            add_band(m, rect(x0 + x * block, z0 + z * block, x0 + (x + 1) * block, z0 + (z + 1) * block), depth);
+            add_band(
+                m, rect(x0 + x * block, z0 + z * block, x0 + (x + 1) * block, z0 + (z + 1) * block),
+                depth);
     m.mark_changed();
 }
 

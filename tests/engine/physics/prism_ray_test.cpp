@@ -8,7 +8,9 @@ namespace {
 constexpr float kFar = 100.0f;
 const HeightRange kUnitHeight{0.0f, 1.0f};
 
-Ray ray(Vec3 origin, Vec3 direction) { return {origin, normalized(direction)}; }
+Ray ray(Vec3 origin, Vec3 direction) {
+    return {origin, normalized(direction)};
+}
 
 void expect_vec(Vec3 got, Vec3 want) {
     EXPECT_NEAR(got.x, want.x, 1e-4f);
@@ -34,7 +36,12 @@ TEST(PrismRay, BoxSidesCapsHeightsAndInside) {
         {"top from above", ray({1.5f, 4, 3}, {0, -1, 0}), kFar, true, 3.0f, {0, 1, 0}},
         {"bottom from below", ray({1.5f, -2, 3}, {0, 1, 0}), kFar, true, 2.0f, {0, -1, 0}},
         {"slanted onto top", ray({-2, 4, 3}, {3, -3, 0}), kFar, true, std::sqrt(18.0f), {0, 1, 0}},
-        {"slanted onto side", ray({-2, 1.5f, 3}, {2, -1, 0}), kFar, true, std::sqrt(5.0f), {-1, 0, 0}},
+        {"slanted onto side",
+         ray({-2, 1.5f, 3}, {2, -1, 0}),
+         kFar,
+         true,
+         std::sqrt(5.0f),
+         {-1, 0, 0}},
         {"passes over", ray({-5, 1.5f, 3}, {1, 0, 0}), kFar, false, 0, {}},
         {"too short", ray({-5, 0.5f, 3}, {1, 0, 0}), 4.9f, false, 0, {}},
         {"starts inside", ray({1, 0.5f, 3}, {1, 0, 0}), kFar, false, 0, {}},

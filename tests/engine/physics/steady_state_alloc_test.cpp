@@ -2,8 +2,6 @@
 // once its buffers have grown. (Box2D's own pools sit on malloc and are not counted here.)
 #include <gtest/gtest.h>
 
-#include "tests/support/allocation_counter.h"
-
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/circle_collider.h"
@@ -12,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "engine/time/world.h"
+#include "tests/support/allocation_counter.h"
 
 namespace eng {
 namespace {
@@ -73,7 +72,8 @@ TEST(PhysicsSteadyState, TheSceneSideAllocatesNothingEither) {
     PhysicsSystem physics(world);
     for (int i = 0; i < 4; ++i) {
         GameObject& wall = world.scene().create("wall");
-        wall.transform().set_position(i < 2 ? Vec3(0, 0, i ? 10.0f : -10.0f) : Vec3(i == 3 ? 10.0f : -10.0f, 0, 0));
+        wall.transform().set_position(i < 2 ? Vec3(0, 0, i ? 10.0f : -10.0f)
+                                            : Vec3(i == 3 ? 10.0f : -10.0f, 0, 0));
         auto& b = wall.add_component<BoxCollider>();
         b.set_size(i < 2 ? Vec3(20, 1, 1) : Vec3(1, 1, 20));
         b.set_material({0.0f, 1.0f});

@@ -1,9 +1,10 @@
+#include "engine/scene/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/scene/scene.h"
 #include "engine/time/world.h"
 
 using namespace eng;
@@ -94,7 +95,8 @@ TEST(Lifecycle, TemplateCreationRunsAfterTheWholeTreeInTreeOrder) {
                      }};
     GameObject& root = w.scene().instantiate(t);
     EXPECT_EQ(root.name(), "root");
-    EXPECT_EQ(log, (Log{"root.create", "root.enable", "b.create", "b.enable", "a.create", "a.enable"}));
+    EXPECT_EQ(log,
+              (Log{"root.create", "root.enable", "b.create", "b.enable", "a.create", "a.enable"}));
 }
 
 TEST(Destruction, AbsentAtOnceHooksAtFrameEnd) {

@@ -12,8 +12,8 @@ TEST(PngFile, RoundTripsPixelsTopRowFirstAndReportsBadInput) {
     RgbaImage img;
     img.width = 3;
     img.height = 2;
-    img.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  // top row
-                  10, 20, 30, 255, 40, 50, 60, 128, 70, 80, 90, 0};
+    img.pixels = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,  // top row
+                  10,  20, 30, 255, 40, 50,  60, 128, 70, 80, 90,  0};
     const auto path = (std::filesystem::temp_directory_path() / "plow_png_roundtrip.png").string();
     ASSERT_TRUE(write_png(path, img));
     auto back = read_png(path);

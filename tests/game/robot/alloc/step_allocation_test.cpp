@@ -2,13 +2,12 @@
 // effects) allocates nothing. This binary counts the main thread's heap allocations.
 #include <gtest/gtest.h>
 
-#include "tests/support/allocation_counter.h"
-
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/snow/dirt.h"
 #include "tests/game/robot/robot_world.h"
+#include "tests/support/allocation_counter.h"
 
 namespace game {
 namespace {

@@ -8,7 +8,7 @@
 namespace game::testing {
 
 class PolygonClip : public IClip {
-public:
+  public:
     explicit PolygonClip(std::vector<eng::Vec2> points) {
         for (eng::Vec2 p : points) polygon.push_back(VectorEx::ToVector2i(p));
         if (!points.empty()) {
@@ -21,7 +21,8 @@ public:
     }
     // Clockwise square of half edge h around c.
     static PolygonClip Square(eng::Vec2 c, float h) {
-        return PolygonClip({{c.x - h, c.y - h}, {c.x - h, c.y + h}, {c.x + h, c.y + h}, {c.x + h, c.y - h}});
+        return PolygonClip(
+            {{c.x - h, c.y - h}, {c.x - h, c.y + h}, {c.x + h, c.y + h}, {c.x + h, c.y - h}});
     }
     ClipBounds GetBounds() const override { return bounds; }
     const Polygon& GetVertices() const override { return polygon; }

@@ -16,7 +16,7 @@
 namespace game::testing {
 
 class SnowScene {
-public:
+  public:
     SnowScene() {
         world.services().set<eng::Graphics>(&graphics);
         target = std::make_shared<eng::RenderTarget>(64, 48);
@@ -32,7 +32,8 @@ public:
     DestructibleTrunk& MakeTrunk(F&& configure) {
         eng::ObjectTemplate t{"Snow", [&](eng::GameObject& root) {
                                   root.transform().set_position({10.0f, 20.0f, 0.0f});
-                                  eng::GameObject& parents = world.scene().create("Visuals", &root.transform());
+                                  eng::GameObject& parents =
+                                      world.scene().create("Visuals", &root.transform());
                                   auto& trunk = root.add_component<DestructibleTrunk>();
                                   trunk.blockSize = 2.0f;
                                   trunk.resolutionX = 4;
@@ -69,7 +70,7 @@ public:
     eng::Channel<> loamCleared{"OnLoamCleared"};
     eng::Channel<> startGameplay{"OnStartGameplay"};
 
-private:
+  private:
     DestructibleTrunk* trunkPtr = nullptr;
 };
 

@@ -8,7 +8,7 @@ namespace {
 constexpr std::int64_t S = 200000;  // a block of 2 world units
 
 class BlockSimplificationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = BlockSimplification::epsilon;
         // Block (1, 1) inside a larger field: bounds are its own square.
@@ -24,11 +24,12 @@ TEST_F(BlockSimplificationTest, MaskBitsCombineOnCorners) {
         IntPoint p;
         std::int32_t mask;
     };
-    const Case cases[] = {{IntPoint(S, S + 5), 1},          {IntPoint(2 * S, S + 5), 2},
-                          {IntPoint(S + 5, S), 4},          {IntPoint(S + 5, 2 * S), 8},
-                          {IntPoint(S, S), 1 | 4},          {IntPoint(2 * S, 2 * S), 2 | 8},
-                          {IntPoint(S + 5, S + 5), 0},      {IntPoint(S - 1, S), 4}};
-    for (const Case& c : cases) EXPECT_EQ(BlockSimplification::GetMask(c.p), c.mask) << c.p.X << "," << c.p.Y;
+    const Case cases[] = {{IntPoint(S, S + 5), 1},     {IntPoint(2 * S, S + 5), 2},
+                          {IntPoint(S + 5, S), 4},     {IntPoint(S + 5, 2 * S), 8},
+                          {IntPoint(S, S), 1 | 4},     {IntPoint(2 * S, 2 * S), 2 | 8},
+                          {IntPoint(S + 5, S + 5), 0}, {IntPoint(S - 1, S), 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BlockSimplification::GetMask(c.p), c.mask) << c.p.X << "," << c.p.Y;
 }
 
 TEST_F(BlockSimplificationTest, PointNotLieOnEdgesNeedsMoreThanEpsilonInside) {
@@ -60,7 +61,8 @@ TEST_F(BlockSimplificationTest, ExecuteSplitsOutlineIntoBorderFreeRuns) {
 
 TEST_F(BlockSimplificationTest, RunThroughFirstPointClosesBackToIt) {
     // A hole strictly inside the block: no segment is on the border, so one closed run.
-    const Polygon hole{IntPoint(S + 10, S + 10), IntPoint(S + 10, S + 20), IntPoint(S + 20, S + 20)};
+    const Polygon hole{IntPoint(S + 10, S + 10), IntPoint(S + 10, S + 20),
+                       IntPoint(S + 20, S + 20)};
     std::vector<std::vector<eng::Vec2>> edges;
     ASSERT_TRUE(BlockSimplification::Execute(hole, edges).has_value());
     ASSERT_EQ(edges.size(), 1u);
@@ -100,8 +102,8 @@ TEST_F(BlockSimplificationTest, SimplificationKeepsBorderPoints) {
     EXPECT_EQ(removed, 2);
 
     // The same run near the bottom border: the point within epsilon of the border stays.
-    const Polygon low{IntPoint(S, S + 400), IntPoint(S + 30000, S + 1100), IntPoint(S + 70000, S + 100),
-                      IntPoint(2 * S, S + 400)};
+    const Polygon low{IntPoint(S, S + 400), IntPoint(S + 30000, S + 1100),
+                      IntPoint(S + 70000, S + 100), IntPoint(2 * S, S + 400)};
     std::vector<std::int32_t> f0(low.size(), 0);
     int r0 = 0;
     BlockSimplification::RamerDouglasPeucker(low, f0, 0, 3, r0);
@@ -119,8 +121,8 @@ TEST_F(BlockSimplificationTest, SimplificationKeepsBorderPoints) {
     EXPECT_EQ(r1, 1);
 
     // Zero-length chord: its inner points off the border are removed, border ones stay.
-    const Polygon loop{IntPoint(S + 10, S + 10), IntPoint(S + 5000, S + 5000), IntPoint(S, S + 7000),
-                       IntPoint(S + 10, S + 10)};
+    const Polygon loop{IntPoint(S + 10, S + 10), IntPoint(S + 5000, S + 5000),
+                       IntPoint(S, S + 7000), IntPoint(S + 10, S + 10)};
     std::vector<std::int32_t> f2(loop.size(), 0);
     int r2 = 0;
     BlockSimplification::RamerDouglasPeucker(loop, f2, 0, 3, r2);

@@ -10,7 +10,7 @@ namespace game {
 namespace {
 
 class TestShape : public ClipShape {
-public:
+  public:
     float r = 1.2f;
     eng::Vec2 point{0.0f};
     float radius() const override { return r; }
@@ -19,7 +19,7 @@ public:
 
 // Records every clip the manager hands out while it is registered.
 class RecordingSubject : public IDestructible {
-public:
+  public:
     RecordingSubject() { DestructibleTerrainManager::Instance().AddSubject(this); }
     ~RecordingSubject() override { DestructibleTerrainManager::Instance().RemoveSubject(this); }
     float blockBounds() const override { return 0.0f; }
@@ -35,8 +35,12 @@ public:
     ClipBounds lastBounds;
 };
 
-float distance(eng::Vec2 a, eng::Vec2 b) { return glm::length(a - b); }
-eng::Vec2 to_float(IntPoint p) { return VectorEx::ToVector2f(p); }
+float distance(eng::Vec2 a, eng::Vec2 b) {
+    return glm::length(a - b);
+}
+eng::Vec2 to_float(IntPoint p) {
+    return VectorEx::ToVector2f(p);
+}
 
 TEST(ClipShape, CircleStartsBelowCentreAndRunsClockwise) {
     TestShape s;
@@ -77,7 +81,8 @@ TEST(ClipShape, CapsuleHasTwoArcsAroundItsEnds) {
         for (std::size_t i = 0; i < s.mesh->vertices.size(); ++i) {
             const eng::Vec2 p(s.mesh->vertices[i].x, s.mesh->vertices[i].y);
             EXPECT_NEAR(distance(p, i < c.rear ? begin : end), 1.2f, 1e-5f) << i;
-            EXPECT_NEAR(distance(to_float(s.vertices[i]), i < c.rear ? begin : end), 1.3f, 2e-5f) << i;
+            EXPECT_NEAR(distance(to_float(s.vertices[i]), i < c.rear ? begin : end), 1.3f, 2e-5f)
+                << i;
         }
         // Moving toward +x: the first point is on the right of the motion (below), the rear arc
         // lies behind begin.
@@ -146,7 +151,7 @@ TEST(ClipShape, BoundsAndBlockTestFollowThePhase) {
     EXPECT_EQ(s.GetBounds().upperPoint, eng::Vec2(6.0f, 7.0f));
     s.Build(s.previousTouchPoint, s.currentTouchPoint);
     EXPECT_TRUE(s.CheckBlockOverlapping({3.5f, 5.5f}, 0.1f));  // on the segment
-    const float reach = 1.0f + 0.5f / s.touchLine.dividend;   // r + size / dividend
+    const float reach = 1.0f + 0.5f / s.touchLine.dividend;    // r + size / dividend
     const eng::Vec2 normal(s.touchLine.a, s.touchLine.b);
     EXPECT_TRUE(s.CheckBlockOverlapping(eng::Vec2(3.5f, 5.5f) + normal * (reach - 0.01f), 0.5f));
     EXPECT_FALSE(s.CheckBlockOverlapping(eng::Vec2(3.5f, 5.5f) + normal * (reach + 0.01f), 0.5f));

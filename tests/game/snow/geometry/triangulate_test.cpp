@@ -84,7 +84,8 @@ TEST(Triangulate, OutParameterFormMatches) {
     Triangulate::Execute(clockwise_circle(12), out);
     const Indices expected = Triangulate::Execute(clockwise_circle(12));
     ASSERT_EQ(out.size(), expected.size());
-    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], static_cast<std::uint32_t>(expected[i]));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i], static_cast<std::uint32_t>(expected[i]));
     // Long outlines use a heap buffer for their flags.
     Triangulate::Execute(clockwise_circle(100), out);
     EXPECT_EQ(out.size(), 3u * 98u);
@@ -99,12 +100,14 @@ TEST(Triangulate, TriangleContainsPointIsStrict) {
     const Case cases[] = {{{0.5f, 0.5f}, true}, {{0, 1}, false}, {{1, 1}, false},
                           {{0, 0}, false},      {{3, 3}, false}, {{-0.1f, 0.5f}, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(Triangulate::TriangleContainsPoint(A, B, C, c.p), c.inside) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(Triangulate::TriangleContainsPoint(A, B, C, c.p), c.inside)
+            << c.p.x << "," << c.p.y;
         EXPECT_EQ(Triangulate::TriangleContainsPoint(A, C, B, c.p), c.inside) << "either winding";
     }
     EXPECT_TRUE(Triangulate::TriangleIsClockwise(A, B, C));
     EXPECT_FALSE(Triangulate::TriangleIsClockwise(A, C, B));
-    EXPECT_TRUE(Triangulate::TriangleIsClockwise(A, eng::Vec2(1, 1), eng::Vec2(2, 2)));  // degenerate
+    EXPECT_TRUE(
+        Triangulate::TriangleIsClockwise(A, eng::Vec2(1, 1), eng::Vec2(2, 2)));  // degenerate
 }
 
 }  // namespace

@@ -16,14 +16,23 @@ TEST(VectorEx, ToVector2iTruncatesTowardZeroAndSaturates) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {1.5f, 150000},   {-1.5f, -150000}, {-0.000001f, 0}, {0.000009f, 0},
-        {0.1f, 10000},    {10.3f, 1030000}, {-2.000004f, -200000},
-        {nan, 0},         {inf, VectorEx::maxCoordinate},    {-inf, -VectorEx::maxCoordinate},
-        {1e30f, VectorEx::maxCoordinate},   {-1e30f, -VectorEx::maxCoordinate},
+        {1.5f, 150000},
+        {-1.5f, -150000},
+        {-0.000001f, 0},
+        {0.000009f, 0},
+        {0.1f, 10000},
+        {10.3f, 1030000},
+        {-2.000004f, -200000},
+        {nan, 0},
+        {inf, VectorEx::maxCoordinate},
+        {-inf, -VectorEx::maxCoordinate},
+        {1e30f, VectorEx::maxCoordinate},
+        {-1e30f, -VectorEx::maxCoordinate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(VectorEx::ToVector2i(eng::Vec2(c.in, -c.in)), IntPoint(c.out, c.in != c.in ? 0 : -c.out));
+        EXPECT_EQ(VectorEx::ToVector2i(eng::Vec2(c.in, -c.in)),
+                  IntPoint(c.out, c.in != c.in ? 0 : -c.out));
     }
     // The 3-vector form ignores z.
     EXPECT_EQ(VectorEx::ToVector2i(eng::Vec3(1.5f, -0.25f, 99.0f)), IntPoint(150000, -25000));
@@ -52,7 +61,8 @@ TEST(VectorEx, LineGivesUnitDistancesAndDirection) {
     EXPECT_EQ(ints.angle, 0.0f);
     EXPECT_FLOAT_EQ(ints.GetDistance(IntPoint(5, -70000)), 70000.0f);
     // Points far apart: the squared length would overflow 64 bits.
-    const VectorEx::Line far(IntPoint(-VectorEx::maxCoordinate, 0), IntPoint(VectorEx::maxCoordinate, 0));
+    const VectorEx::Line far(IntPoint(-VectorEx::maxCoordinate, 0),
+                             IntPoint(VectorEx::maxCoordinate, 0));
     EXPECT_FLOAT_EQ(far.GetDistance(IntPoint(0, 1000)), 1000.0f);
 }
 
