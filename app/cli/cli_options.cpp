@@ -13,6 +13,7 @@ const char* Usage() {
            "                [--repeat N] [--trace FILE|-] [--data-dir DIR]\n"
            "       plowpark [--assets DIR] --headless --inputs FILE [--level N] [--trace FILE|-]\n"
            "                [--data-dir DIR]\n"
+           "       plowpark --generate SEED --difficulty D [--out FILE]\n"
            "       plowpark --help | --version\n"
            "  --dev             a development run: the developer aids stay in a release build\n"
            "  --headless        run without a window, as fast as the machine allows\n"
@@ -33,6 +34,10 @@ const char* Usage() {
            "then "
            "quit;\n"
            "                    the frames are 1/60 s of game time each, as headless\n"
+           "  --generate SEED   lay out a car park from SEED (0 to 4294967295), prove it winnable\n"
+           "                    and write it with its solution (to standard output, or --out "
+           "FILE)\n"
+           "  --difficulty D    the generated park's difficulty, 1 to 10\n"
            "  --version         print the game's version\n";
 }
 
@@ -99,6 +104,22 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
                 return Bad("--repeat expects a number of plays (1 to " +
                            std::to_string(kMaxRepeat) + "), not \"" + v + "\"");
             o.repeat = n;
+        } else if (a == "--generate") {
+            if (!value(v)) return Bad("--generate needs a seed");
+            std::uint32_t n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size())
+                return Bad("--generate expects a seed (0 to 4294967295), not \"" + v + "\"");
+            o.generateSeed = n;
+        } else if (a == "--difficulty") {
+            if (!value(v)) return Bad("--difficulty needs a number from 1 to 10");
+            int n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 10)
+                return Bad("--difficulty expects a number from 1 to 10, not \"" + v + "\"");
+            o.difficulty = n;
+        } else if (a == "--out") {
+            if (!value(o.out)) return Bad("--out needs a file");
         } else if (a == "--level") {
             if (!value(v)) return Bad("--level needs a level index or all");
             if (v == "all") {
@@ -125,6 +146,9 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     if (o.headless && (o.fullscreen || !o.screenshot.empty()))
         return Bad("--fullscreen and --screenshot need the window (no --headless)");
     if (o.frames && o.screenshot.empty()) return Bad("--frames goes with --screenshot");
+    if (o.generateSeed.has_value() != (o.difficulty != 0))
+        return Bad("--generate SEED and --difficulty D go together");
+    if (!o.out.empty() && !o.generateSeed) return Bad("--out goes with --generate");
     return o;
 }
 
