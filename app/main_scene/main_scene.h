@@ -26,7 +26,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/shared/asset_database.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"

@@ -6,7 +6,7 @@
 
 #include "app/templates/level_data.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/scene/object_template.h"
 
 namespace plow {

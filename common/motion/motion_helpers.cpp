@@ -9,7 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/time/routine.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/tween_system.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/tween_system.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 
 namespace eng {
 

@@ -24,7 +24,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/prism_ray.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 
 class b2World;
 class b2Body;

@@ -12,7 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/render/vertex.h"
 #include "engine/scene/ref.h"
 

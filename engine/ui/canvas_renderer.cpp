@@ -3,7 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/ui/canvas.h"
 
 namespace eng {

@@ -9,7 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/shared/registries.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"
 #include "game/robot/shovel_bot.h"

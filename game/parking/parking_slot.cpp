@@ -3,7 +3,7 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/flow/game_manager.h"
 #include "game/robot/shovel_bot.h"
 #include "game/snow/dirt.h"

@@ -1,7 +1,7 @@
 #include "game/parking/toolbooth.h"
 
 #include "engine/core/log.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/tween_system.h"
 #include "game/flow/level_controller.h"
 #include "game/snow/snow_field_layout.h"

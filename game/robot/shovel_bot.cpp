@@ -9,7 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/flow/game_manager.h"
 #include "game/parking/local_nav_mesh_builder.h"
 #include "game/robot/aim_shot_visual.h"

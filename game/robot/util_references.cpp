@@ -2,7 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/ui/event_system.h"
 
 namespace game {

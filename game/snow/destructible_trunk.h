@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/shared/asset.h"

@@ -8,7 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/render/render_target.h"
 #include "engine/scene/component.h"
 #include "game/snow/clip_types.h"

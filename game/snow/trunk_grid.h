@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/result.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "game/snow/clip_types.h"
 #include "game/snow/destructible_block.h"
 

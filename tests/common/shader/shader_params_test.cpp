@@ -4,7 +4,7 @@
 
 #include "engine/render/material.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/tween_system.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/nav/nav_system.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/asset_database.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/tween_animation.h"
 #include "game/flow/game_manager.h"
 #include "game/parking/parking_slot.h"

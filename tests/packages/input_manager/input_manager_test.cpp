@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input_feed.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/ui/joystick.h"
 #include "packages/input_manager/movement_detector.h"
 #include "packages/input_manager/swipe_data.h"

@@ -12,7 +12,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/curve.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"

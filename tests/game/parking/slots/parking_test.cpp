@@ -12,7 +12,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "engine/tween/tween_system.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/local_nav_mesh_builder.h"
