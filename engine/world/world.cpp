@@ -6,7 +6,8 @@
 
 namespace eng {
 
-World::World() : scheduler_(time_), scene_(std::make_unique<Scene>(*this, scheduler_, registries_)) {
+World::World()
+    : scheduler_(time_), scene_(std::make_unique<Scene>(*this, scheduler_, registries_)) {
     make_current();
 }
 

@@ -1,8 +1,8 @@
 #include "game/parking/toolbooth.h"
 
 #include "engine/core/log.h"
-#include "engine/world/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/world/world.h"
 #include "game/flow/level_controller.h"
 #include "game/snow/snow_field_layout.h"
 #include "game/snow/toll_booth_clipper.h"
