@@ -30,7 +30,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
 #include "engine/world/world.h"
-#include "game/flow/game_state.h"
+#include "game/events/game_state.h"
 #include "packages/level_manager/level_set.h"
 
 namespace game {

@@ -36,6 +36,7 @@ void GameManager::Awake() {
         return;
     }
     _instance() = eng::Ref<GameManager>(this);
+    SetLiveGameFlow(*this, *this);
     if (auto* input = world().services().get<eng::Input>()) input->set_multi_touch_enabled(false);
     BaseGameManager::Awake();
 }
