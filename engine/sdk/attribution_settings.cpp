@@ -72,7 +72,7 @@ AttributionSettings LoadAttributionSettings(const fs::path& dataDir, const char*
         if (!s.key) Malformed(file.string() + ": /key");
         return s;
     }
-    log::info(std::string("attribution: no key set (") + AttributionSettings::kEnvironmentVariable +
+    log::detail(std::string("attribution: no key set (") + AttributionSettings::kEnvironmentVariable +
               " or " + AttributionSettings::kFileName + " in the data directory); " + kOff);
     return s;
 }

@@ -5,8 +5,8 @@
 // that is unset, from <data dir>/attribution.json ({"key": "...", "consent": true|false}), never
 // from the repository or the binary. It must be 32 upper-case letters and digits. It is never
 // written anywhere in the clear: AttributionKey has no way to print or serialise itself, and no
-// message here echoes a value. Loading logs exactly one line when attribution is off: an
-// information line when no key is set, an error when the setting is malformed.
+// message here echoes a value. Loading logs exactly one line when attribution is off: a detail
+// line (shown with --verbose) when no key is set, an error when the setting is malformed.
 //
 // Consent defaults to granted: the attribution kept here records connections on this machine
 // only. A settings file can withhold it ("consent": false).
