@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "platform/sdl_gl/frame_pacer.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/png_file.h"

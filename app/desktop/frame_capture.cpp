@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/scene_renderer.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/sdl_window.h"
 

@@ -202,7 +202,11 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
                   << "\n";
         return 1;
     }
-    return runner.failed() == 0 && bad == 0 ? 0 : 1;
+    // A data directory file the game had to refuse (it played from defaults) fails the run too.
+    const bool refused =
+        scene.prefs().load_refused() ||
+        (scene.feedback().attribution && scene.feedback().attribution->settings_refused());
+    return runner.failed() == 0 && bad == 0 && !refused ? 0 : 1;
 }
 
 }  // namespace

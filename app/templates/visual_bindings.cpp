@@ -6,7 +6,7 @@
 
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/physics_system.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/parking/parking_slot.h"
 #include "game/robot/shovel_bot.h"
 #include "game/robot/trajectory.h"

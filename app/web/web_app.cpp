@@ -15,7 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_feedback.h"
