@@ -66,7 +66,7 @@ class WindowHost final : public FrameHost {
 std::string NoDisplayMessage() {
     auto video = eng::SdlWindow::open_video();
     if (video || !eng::SdlWindow::no_display(video.error())) return {};
-    return video.error().expected + "; play without a window with: ./play --headless --autoplay";
+    return video.error().expected + "; play without a window with: plowpark --headless --autoplay";
 }
 
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
