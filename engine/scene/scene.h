@@ -11,16 +11,21 @@
 
 namespace eng {
 
+class Registries;
+class Scheduler;
 class World;
 
 class Scene {
   public:
-    explicit Scene(World& world);
+    // The world that owns the scene is known here by name only: the scene runs its objects'
+    // routines on `scheduler` and makes `registries` current while it runs their hooks.
+    Scene(World& world, Scheduler& scheduler, Registries& registries);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     World& world() const { return *world_; }
+    Scheduler& scheduler() const { return *scheduler_; }
 
     // A new active object at the origin, under parent when given (local pose = identity).
     GameObject& create(std::string name, Transform* parent = nullptr);
@@ -68,6 +73,8 @@ class Scene {
     void dispatch(F&& hook);
 
     World* world_;
+    Scheduler* scheduler_;
+    Registries* registries_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order, for dispatch
     std::vector<Component*> pending_start_;
