@@ -26,11 +26,11 @@
 #include "engine/render/graphics.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/shared/asset_database.h"
-#include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
-#include "game/flow/game_state.h"
+#include "engine/world/world.h"
+#include "game/events/game_state.h"
 #include "packages/level_manager/level_set.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

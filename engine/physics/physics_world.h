@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/mesh.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/prism_ray.h"
-#include "engine/render/mesh.h"
 
 class b2World;
 class b2Body;

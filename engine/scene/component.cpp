@@ -2,7 +2,6 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 
 namespace eng {
 
@@ -44,15 +43,15 @@ void Component::set_enabled(bool on) {
 RoutineHandle Component::start_routine(Routine routine) {
     // Like the platform we imitate, an inactive or destroyed owner starts nothing.
     if (!alive() || !owner_->active_in_hierarchy()) return {};
-    return world().scheduler().start(this, std::move(routine));
+    return scene().scheduler().start(this, std::move(routine));
 }
 
 void Component::stop_routine(RoutineHandle handle) {
-    world().scheduler().stop(handle);
+    scene().scheduler().stop(handle);
 }
 
 void Component::stop_all_routines() {
-    world().scheduler().stop_owned_by(this);
+    scene().scheduler().stop_owned_by(this);
 }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 #include "engine/scene/game_object.h"
 
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/time/routine.h"
 
 namespace eng {
 
@@ -45,7 +45,7 @@ void GameObject::apply_activity(bool now_active) {
             scene_->became_active(c);
         } else {
             scene_->became_inactive(c);
-            scene_->world().scheduler().stop_owned_by(&c);
+            scene_->scheduler().stop_owned_by(&c);
         }
     }
     for (std::size_t i = 0; i < transform_.children().size(); ++i) {

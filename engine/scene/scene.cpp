@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/time/world.h"
+#include "engine/shared/registries.h"
+#include "engine/time/routine.h"
 
 namespace eng {
 
-Scene::Scene(World& world) : world_(&world) {}
+Scene::Scene(World& world, Scheduler& scheduler, Registries& registries)
+    : world_(&world), scheduler_(&scheduler), registries_(&registries) {}
 
 Scene::~Scene() {
     destroy_all();
@@ -58,7 +60,7 @@ void Scene::on_component_added(Component& c) {
 // Lifecycle hooks run with this scene's world current, so what they register through static
 // names lands in that world even when another world was current before.
 void Scene::create_hooks(Component& c) {
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     c.created_ = true;
     c.on_create();
     if (c.alive() && c.is_active_and_enabled()) became_active(c);
@@ -67,7 +69,7 @@ void Scene::create_hooks(Component& c) {
 void Scene::became_active(Component& c) {
     if (!c.created_ || !c.enabled_ || c.enable_notified_ || !c.alive()) return;
     c.enable_notified_ = true;
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     c.on_enable();
     if (!c.started_) pending_start_.push_back(&c);
 }
@@ -75,7 +77,7 @@ void Scene::became_active(Component& c) {
 void Scene::became_inactive(Component& c) {
     if (!c.enable_notified_) return;
     c.enable_notified_ = false;
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     c.on_disable();
 }
 
@@ -93,7 +95,7 @@ void Scene::queue_destroy(GameObject& o) {
             c->destroy_queued_ = true;
             c->mark_dead();
         }
-        world_->scheduler().stop_owned_by(c.get());
+        scheduler_->stop_owned_by(c.get());
     }
     destroy_objects_.push_back(&o);
     for (Transform* child : o.transform().children())
@@ -105,7 +107,7 @@ void Scene::destroy(Component& c) {
     GameObject::structure_changed();
     c.destroy_queued_ = true;
     c.mark_dead();
-    world_->scheduler().stop_owned_by(&c);
+    scheduler_->stop_owned_by(&c);
     destroy_components_.push_back(&c);
 }
 
@@ -127,7 +129,7 @@ void Scene::final_hooks(Component& c, std::vector<Component*>& done) {
 
 void Scene::flush_destroyed() {
     if (destroy_objects_.empty() && destroy_components_.empty()) return;
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     // Hooks first, for everything queued (hooks may queue more), then free memory in one pass.
     std::vector<Component*> done;
     std::size_t oi = 0, ci = 0;
@@ -204,7 +206,7 @@ std::size_t Scene::object_count() const {
 }
 
 void Scene::run_pending_starts() {
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
         Component* c = pending_start_[i];
         if (c->started_ || !c->created_ || !c->is_active_and_enabled()) continue;

@@ -6,10 +6,10 @@
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "engine/time/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/horizontal_layout.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/stroke_font.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 using namespace eng;
 

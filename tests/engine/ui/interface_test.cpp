@@ -8,13 +8,13 @@
 #include "engine/input/scripted_input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/stroke_font.h"
+#include "engine/world/world.h"
 #include "tests/support/allocation_counter.h"
 
 namespace eng {
