@@ -137,6 +137,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& root = scene.create("Interface");
     ui.canvas = &root.add_component<eng::Canvas>();
+    // The interface keeps its proportions on every screen: the narrow side spans 540 units.
+    ui.canvas->scaling = eng::CanvasScaling::ShorterSide;
     ui.canvas->set_screen(input_.screen_size());
     root.add_component<eng::PointerInputModule>();
     root.add_component<eng::CanvasRenderer>();
@@ -147,6 +149,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         GameObject& ring = b.Fill("JoystickRing", top);
         ui.joystickRing = &ring.add_component<eng::JoystickRing>();
         ui.joystickRing->joystick = stick->get_component<eng::Joystick>();
+        ui.joystickRing->joystick->canvas = ui.canvas;
         ui.joystickRing->ring = eng::sprites::Ring(200, 10.0f);
         ui.joystickRing->knob = disc;
         ui.joystickRing->color = {1, 1, 1, 0.7f};
