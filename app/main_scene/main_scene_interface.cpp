@@ -180,6 +180,10 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& row = b.Node("BatteryRow", area, {0, 1}, {1, 1}, {0, -150}, {0, 64});
     row.add_component<eng::HorizontalLayout>().spacing = 12.0f;
+    // The overview frames the park below the bars.
+    auto& clear = root.add_component<OverviewClearOfBars>();
+    clear.overview = cameras_.overview;
+    clear.lowestBar = row.get_component<eng::UiRect>();
     ui.battery = &row.add_component<game::BatteryUI>();
     ui.battery->parent = &row.transform();
     const auto cell = eng::sprites::BatteryCell(40, 64), fill = eng::sprites::BatteryFill(40, 64);

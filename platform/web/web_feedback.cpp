@@ -95,7 +95,7 @@ bool WebAudioDevice::start(AudioMixer& mixer) {
                 }));
                 ctx.audioWorklet.addModule(url)
                     .then(function() {
-                        if (Module.audioContext != = ctx) return;  // stopped meanwhile
+                        if (Module.audioContext != ctx) return;  // stopped meanwhile
                         var node = new AudioWorkletNode(
                             ctx, 'plowpark-mixer',
                             {numberOfInputs : 0, numberOfOutputs : 1, outputChannelCount : [2]});
@@ -111,7 +111,7 @@ bool WebAudioDevice::start(AudioMixer& mixer) {
                     })
                     .catch(function(err) {
                         console.warn('sound through a script processor: ' + err);
-                        if (Module.audioContext == = ctx) scriptNode(ctx);
+                        if (Module.audioContext == ctx) scriptNode(ctx);
                     });
                 return 1;
             } catch (err) {
