@@ -7,7 +7,7 @@
 #include "engine/input/input_feed.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace plow {
 

@@ -29,7 +29,9 @@ using eng::GameObject;
 using eng::Variable;
 
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
-    : prefs_(options.dataDir), levels_(std::move(levels)) {
+    : prefs_(options.dataDir),
+      content_(options.content ? *options.content : game::SharedGameContent()),
+      levels_(std::move(levels)) {
     prefs_.load();
     nav_.attach_to(world_);
     nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);

@@ -12,6 +12,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/joystick_ring.h"
 #include "engine/ui/sprite_factory.h"
+#include "game/content/game_sprites.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/battery_ui.h"
 #include "packages/level_manager/level_loader_async.h"
@@ -186,7 +187,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     clear.lowestBar = row.get_component<eng::UiRect>();
     ui.battery = &row.add_component<game::BatteryUI>();
     ui.battery->parent = &row.transform();
-    const auto cell = eng::sprites::BatteryCell(40, 64), fill = eng::sprites::BatteryFill(40, 64);
+    const auto cell = content_.sprites.draw(game::sprite::BatteryCell, 40, 64);
+    const auto fill = content_.sprites.draw(game::sprite::BatteryFill, 40, 64);
     ui.battery->elementTemplate = {"BatteryCell", [this, cell, fill](GameObject& o) {
                                        eng::Scene& s = world_.scene();
                                        o.add_component<eng::UiRect>().size_delta = {36, 58};

@@ -1,7 +1,7 @@
 #include "app/main_scene/player_commands.h"
 
 #include "engine/input/input.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace plow {
 

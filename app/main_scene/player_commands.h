@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/scene/component.h"
-#include "game/flow/game_state.h"
+#include "game/events/game_state.h"
 
 namespace plow {
 

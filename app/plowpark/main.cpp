@@ -15,6 +15,7 @@
 #include "app/desktop/desktop_app.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
+#include "app/park_proof/generate_command.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/core/build_info.h"
@@ -81,7 +82,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
 #endif
     RunFiles& files = run.files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
-        std::cerr << "error: " << opened.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << opened.error().message() << "\n";
         return 2;
     }
     const bool screenshot = !o.screenshot.empty();
@@ -123,7 +124,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     const std::filesystem::path setPath = assets / "levels" / "set.json";
     auto set = plow::LoadLevelSetFile(setPath);
     if (!set) {
-        std::cerr << "error: " << set.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << set.error().message() << "\n";
         return 2;
     }
     // Bad levels are reported and left out; the rest of the set plays.
@@ -135,7 +136,8 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         eng::Result<void> checked =
             l.data ? plow::CheckLevelSettings(*l.data) : eng::Result<void>();
         if (!l.data || !checked) {
-            std::cerr << "error: " << (l.error ? l.error->message() : checked.error().message())
+            std::cerr << plow::kErrorPrefix
+                      << (l.error ? l.error->message() : checked.error().message())
                       << " (level skipped)\n";
             sceneIndex.push_back(-1);
             ++bad;
@@ -146,7 +148,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         levels.push_back(std::move(*l.data));
     }
     if (levels.empty()) {
-        std::cerr << "error: " << setPath.string() << ": no playable level\n";
+        std::cerr << plow::kErrorPrefix << setPath.string() << ": no playable level\n";
         return 1;
     }
 
@@ -156,7 +158,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     } else if (o.level) {
         if (*o.level >= static_cast<int>(sceneIndex.size()) ||
             sceneIndex[static_cast<std::size_t>(*o.level)] < 0) {
-            std::cerr << "error: --level " << *o.level
+            std::cerr << plow::kErrorPrefix << "--level " << *o.level
                       << ": no playable level at that index (the set has " << sceneIndex.size()
                       << ")\n";
             return 2;
@@ -170,7 +172,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
 
     RunFiles files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
-        std::cerr << "error: " << opened.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << opened.error().message() << "\n";
         return 2;
     }
 
@@ -196,12 +198,16 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
     if (runner.passed() + runner.failed() == 0) {
         // A run that decided nothing proves nothing (a script that ends before its level loads).
-        std::cerr << "error: no level was played"
+        std::cerr << plow::kErrorPrefix << "no level was played"
                   << (files.script ? " (the script's seconds ended before the level loaded)" : "")
                   << "\n";
         return 1;
     }
-    return runner.failed() == 0 && bad == 0 ? 0 : 1;
+    // A data directory file the game had to refuse (it played from defaults) fails the run too.
+    const bool refused =
+        scene.prefs().load_refused() ||
+        (scene.feedback().attribution && scene.feedback().attribution->settings_refused());
+    return runner.failed() == 0 && bad == 0 && !refused ? 0 : 1;
 }
 
 }  // namespace
@@ -210,19 +216,24 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = plow::ParseCli(args);
     if (!parsed) {
-        std::cerr << "plowpark: " << parsed.error().expected << "\n" << plow::Usage();
+        std::cerr << plow::kErrorPrefix << parsed.error().expected << "\n"
+                  << plow::kTryHelp << "\n";
         return 2;
     }
     const plow::CliOptions& o = parsed.value();
+    eng::log::set_program_name("plowpark");
+    eng::log::set_detail(o.verbose);
     eng::BuildInfo::set_development(o.dev);
     if (o.help) {
-        std::cout << plow::Usage();
+        std::cout << plow::HelpText();
         return 0;
     }
     if (o.version) {
         std::cout << "plowpark " << PLOWPARK_VERSION << "\n";
         return 0;
     }
+    if (o.generateSeed)
+        return plow::gen::RunGenerate({*o.generateSeed, o.difficulty}, o.out, std::cout, std::cerr);
     std::filesystem::path assets = o.assets;
 #if defined(__EMSCRIPTEN__)
     // The web build packs the assets into its own file system at a fixed place.
@@ -233,7 +244,7 @@ int main(int argc, char** argv) {
             plow::AssetSearchPath(plow::ExecutableDir(argv[0]), std::getenv("XDG_DATA_HOME"),
                                   std::getenv("HOME"), std::getenv("XDG_DATA_DIRS")));
         if (!found) {
-            std::cerr << "plowpark: " << found.error().message() << "\n";
+            std::cerr << plow::kErrorPrefix << found.error().message() << "\n";
             return 2;
         }
         assets = found.value();

@@ -2,7 +2,7 @@
 // Small scene bindings between the game's state and what shows of it: each copies a value from a
 // behaviour into a transform, a mesh or a material, as an editor binding would.
 #include "engine/core/math.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/transform.h"

@@ -19,10 +19,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
-#include "engine/time/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_feedback.h"
@@ -166,7 +167,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         });
         return kDesktopFailed;
     }
-    auto device = eng::GlDevice::create();
+    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
     if (!device) {
         eng::log::error(device.error().message());
         return kDesktopFailed;

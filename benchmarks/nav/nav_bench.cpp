@@ -20,7 +20,7 @@
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/snow/trunk_grid.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

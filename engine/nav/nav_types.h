@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 
 namespace eng {
 

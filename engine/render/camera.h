@@ -3,7 +3,7 @@
 // other "forward" in the engine. Screen points are pixels with the origin at the bottom-left
 // corner and y growing upward; their z is a distance in world units in front of the camera.
 #include "engine/core/math.h"
-#include "engine/physics/prism_ray.h"  // eng::Ray, the ray type the physics queries take
+#include "engine/core/ray.h"
 #include "engine/scene/component.h"
 
 namespace eng {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/time/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -9,7 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/shared/registries.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"
 #include "game/robot/shovel_bot.h"
@@ -36,6 +36,7 @@ void GameManager::Awake() {
         return;
     }
     _instance() = eng::Ref<GameManager>(this);
+    SetLiveGameFlow(*this, *this);
     if (auto* input = world().services().get<eng::Input>()) input->set_multi_touch_enabled(false);
     BaseGameManager::Awake();
 }

@@ -11,6 +11,7 @@
 #include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "game/events/game_events.h"
 #include "game/flow/base_game_manager.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ namespace game {
 
 class TutorialManager;
 
-class GameManager : public BaseGameManager {
+class GameManager : public BaseGameManager, public GameFlow {
   public:
     // The single instance; null while none lives (a destroyed one counts as absent).
     static GameManager* Instance() { return _instance().get(); }
@@ -71,6 +72,10 @@ class GameManager : public BaseGameManager {
     void on_destroy() override;
 
   private:
+    // What the level's objects read of the live manager (LiveGameFlow()).
+    GameStateVariable& FlowState() const override { return *gameStateVariable; }
+    const eng::Variable<int>* FlowLevel() const override { return currentLevel; }
+
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
     void OpeningCloseUp();
     void SetPrompt(const char* text);

@@ -3,9 +3,8 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
-#include "engine/time/world.h"
-#include "game/flow/game_manager.h"
-#include "game/robot/shovel_bot.h"
+#include "engine/world/world.h"
+#include "game/events/game_events.h"
 #include "game/snow/dirt.h"
 
 namespace game {
@@ -18,12 +17,12 @@ void ParkingSlot::on_create() {
 void ParkingSlot::on_start() {
     // Stops during the slot's first second are not its business; the level controller still asks.
     TimedSequence::CreateSequence(this, 1.0f, [this] {
-        if (!vehicleHasArrived) ShovelBot::OnShovelBotStop().add<&ParkingSlot::ShovelBotStop>(this);
+        if (!vehicleHasArrived) ShovelBotStopNotification().add<&ParkingSlot::ShovelBotStop>(this);
     });
 }
 
 void ParkingSlot::on_destroy() {
-    ShovelBot::OnShovelBotStop().remove<&ParkingSlot::ShovelBotStop>(this);
+    ShovelBotStopNotification().remove<&ParkingSlot::ShovelBotStop>(this);
     if (registered_ && OnStartGameplay)
         OnStartGameplay->remove_listener<&ParkingSlot::StartGameplay>(this);
     registered_ = false;
@@ -76,15 +75,16 @@ void ParkingSlot::SetCleaned() {
 
 void ParkingSlot::SetVehicleArrived() {
     vehicleHasArrived = true;
-    ShovelBot::OnShovelBotStop().remove<&ParkingSlot::ShovelBotStop>(this);
+    ShovelBotStopNotification().remove<&ParkingSlot::ShovelBotStop>(this);
 }
 
 void ParkingSlot::on_frame() {
     const float percentage = dirt ? dirt->cleanPercentage : 0.0f;
     if (pulseFX && pulseFX->is_playing() && percentage > kPulseStopPercentage) pulseFX->stop();
     if (percentage > 0.0f && slotLabel && !slotLabel->active_self()) {
-        GameManager* gm = GameManager::Instance();
-        if (gm && gm->currentLevel && gm->currentLevel->get() == 1) slotLabel->set_active(true);
+        GameFlow* flow = LiveGameFlow();
+        const eng::Variable<int>* level = flow ? flow->FlowLevel() : nullptr;
+        if (level && level->get() == 1) slotLabel->set_active(true);
     }
 }
 

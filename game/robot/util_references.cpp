@@ -2,8 +2,8 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 #include "engine/ui/event_system.h"
+#include "engine/world/world.h"
 
 namespace game {
 

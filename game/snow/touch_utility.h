@@ -2,7 +2,7 @@
 // The engine's touches for clip shapes that would follow a finger. Nothing in the snow surface
 // reads it today; the robot's shape follows the robot instead.
 #include "engine/input/input.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

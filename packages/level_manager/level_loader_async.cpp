@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

@@ -272,13 +272,18 @@ async function drawnSize(s, b) {
   const cx = Math.round(img.w / 2), cy = Math.round(img.h / 2);
   return { width: extent(img.w, (x) => at(x, cy)) / img.k, height: extent(img.h, (y) => at(cx, y)) / img.k };
 }
+// Measured again for a few seconds while the page settles on its render scale (a resized
+// drawing buffer shows nothing until its next frame); a stretched interface never passes.
 async function checkRound(s, what) {
-  const b = await button(s, 'PauseButton');
-  const d = await drawnSize(s, b);
-  if (Math.abs(d.width - d.height) > 0.02 * Math.max(d.width, d.height) ||
-      Math.abs(d.width - b.width) > 0.1 * b.width)
-    fail(`${what}: the pause button is drawn ${d.width.toFixed(1)} x ${d.height.toFixed(1)}, laid out ${b.width.toFixed(1)} wide`);
-  return d;
+  let b, d;
+  for (let tries = 0; tries < 12; ++tries, await sleep(500)) {
+    b = await button(s, 'PauseButton');
+    d = await drawnSize(s, b);
+    if (Math.abs(d.width - d.height) <= 0.02 * Math.max(d.width, d.height) &&
+        Math.abs(d.width - b.width) <= 0.1 * b.width)
+      return d;
+  }
+  fail(`${what}: the pause button is drawn ${d.width.toFixed(1)} x ${d.height.toFixed(1)}, laid out ${b.width.toFixed(1)} wide`);
 }
 async function playEveryButton(s, what) {
   const loads = () => s.events.filter((e) => e.event === 'level_loaded').length;

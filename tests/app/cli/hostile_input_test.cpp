@@ -178,7 +178,7 @@ const Case kCases[] = {
          std::ofstream(root / "assets" / "levels" / "bad.json") << FirstLevel().dump();
          return std::vector<std::string>{"--autoplay", "--level", "all"};
      },
-     0,
+     1,  // every level played and won, but from defaults: the run says its file was refused
      {"prefs.json: not valid JSON; could not move it aside (Permission denied), so left it in "
       "place, started from defaults and will not save over it"},
      [](const fs::path& root, const Outcome& r) {

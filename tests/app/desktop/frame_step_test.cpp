@@ -13,7 +13,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace plow {
 namespace {

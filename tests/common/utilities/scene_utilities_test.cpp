@@ -7,7 +7,7 @@
 
 #include "common/utilities/singleton.h"
 #include "engine/prefs/prefs.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace {
 using eng::Vec2;

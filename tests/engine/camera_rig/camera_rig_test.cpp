@@ -11,7 +11,7 @@
 #include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 using namespace eng;
 

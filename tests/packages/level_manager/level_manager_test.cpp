@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/level_manager/level_manager_debugger.h"
 #include "packages/level_manager/level_save_manager.h"
