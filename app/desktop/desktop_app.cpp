@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/frame_pacer.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/png_file.h"
@@ -65,7 +66,7 @@ class WindowHost final : public FrameHost {
 std::string NoDisplayMessage() {
     auto video = eng::SdlWindow::open_video();
     if (video || !eng::SdlWindow::no_display(video.error())) return {};
-    return video.error().expected + "; play without a window with: ./play --headless --autoplay";
+    return video.error().expected + "; play without a window with: plowpark --headless --autoplay";
 }
 
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
@@ -84,7 +85,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         eng::log::error(window.error().message());
         return kDesktopFailed;
     }
-    auto device = eng::GlDevice::create();
+    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
     if (!device) {
         eng::log::error(device.error().message());
         return kDesktopFailed;

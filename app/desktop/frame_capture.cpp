@@ -4,6 +4,7 @@
 
 #include "engine/render/scene_renderer.h"
 #include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/sdl_window.h"
 
@@ -20,7 +21,7 @@ eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world,
     ws.resizable = false;
     auto window = eng::SdlWindow::create(ws);
     if (!window) return window.error();
-    auto device = eng::GlDevice::create();
+    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
     if (!device) return device.error();
     std::vector<eng::RgbaImage> out;
     renderer.set_device(device->get());

@@ -82,7 +82,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
 #endif
     RunFiles& files = run.files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
-        std::cerr << "error: " << opened.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << opened.error().message() << "\n";
         return 2;
     }
     const bool screenshot = !o.screenshot.empty();
@@ -124,7 +124,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     const std::filesystem::path setPath = assets / "levels" / "set.json";
     auto set = plow::LoadLevelSetFile(setPath);
     if (!set) {
-        std::cerr << "error: " << set.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << set.error().message() << "\n";
         return 2;
     }
     // Bad levels are reported and left out; the rest of the set plays.
@@ -136,7 +136,8 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         eng::Result<void> checked =
             l.data ? plow::CheckLevelSettings(*l.data) : eng::Result<void>();
         if (!l.data || !checked) {
-            std::cerr << "error: " << (l.error ? l.error->message() : checked.error().message())
+            std::cerr << plow::kErrorPrefix
+                      << (l.error ? l.error->message() : checked.error().message())
                       << " (level skipped)\n";
             sceneIndex.push_back(-1);
             ++bad;
@@ -147,7 +148,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         levels.push_back(std::move(*l.data));
     }
     if (levels.empty()) {
-        std::cerr << "error: " << setPath.string() << ": no playable level\n";
+        std::cerr << plow::kErrorPrefix << setPath.string() << ": no playable level\n";
         return 1;
     }
 
@@ -157,7 +158,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     } else if (o.level) {
         if (*o.level >= static_cast<int>(sceneIndex.size()) ||
             sceneIndex[static_cast<std::size_t>(*o.level)] < 0) {
-            std::cerr << "error: --level " << *o.level
+            std::cerr << plow::kErrorPrefix << "--level " << *o.level
                       << ": no playable level at that index (the set has " << sceneIndex.size()
                       << ")\n";
             return 2;
@@ -171,7 +172,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
 
     RunFiles files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
-        std::cerr << "error: " << opened.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << opened.error().message() << "\n";
         return 2;
     }
 
@@ -206,7 +207,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     }
     if (runner.passed() + runner.failed() == 0) {
         // A run that decided nothing proves nothing (a script that ends before its level loads).
-        std::cerr << "error: no level was played"
+        std::cerr << plow::kErrorPrefix << "no level was played"
                   << (files.script ? " (the script's seconds ended before the level loaded)" : "")
                   << "\n";
         return 1;
@@ -224,13 +225,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = plow::ParseCli(args);
     if (!parsed) {
-        std::cerr << "plowpark: " << parsed.error().expected << "\n" << plow::Usage();
+        std::cerr << plow::kErrorPrefix << parsed.error().expected << "\n"
+                  << plow::kTryHelp << "\n";
         return 2;
     }
     const plow::CliOptions& o = parsed.value();
+    eng::log::set_program_name("plowpark");
+    eng::log::set_detail(o.verbose);
     eng::BuildInfo::set_development(o.dev);
     if (o.help) {
-        std::cout << plow::Usage();
+        std::cout << plow::HelpText();
         return 0;
     }
     if (o.version) {
@@ -247,7 +251,7 @@ int main(int argc, char** argv) {
             plow::AssetSearchPath(plow::ExecutableDir(argv[0]), std::getenv("XDG_DATA_HOME"),
                                   std::getenv("HOME"), std::getenv("XDG_DATA_DIRS")));
         if (!found) {
-            std::cerr << "plowpark: " << found.error().message() << "\n";
+            std::cerr << plow::kErrorPrefix << found.error().message() << "\n";
             return 2;
         }
         assets = found.value();

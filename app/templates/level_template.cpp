@@ -26,6 +26,7 @@
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite_factory.h"
+#include "game/content/game_shadings.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/obstacle.h"
 #include "game/parking/parking_slot.h"
@@ -216,7 +217,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     bay.add_component<eng::MeshCollider>(quad);
     // Each bay's paint is drawn to its own size; the mask copies this material at start.
     eng::MaterialPtr bayMaterial = eng::instantiate_material(*a.slotMaterial);
-    bayMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    bayMaterial->set_vector(game::shading_property::kSize,
+                            eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
     auto& renderer = bay.add_component<eng::MeshRenderer>(bayMaterial);
     renderer.cast_shadows = false;
 
@@ -253,7 +255,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     // The bay's outline over the snow, so buried bays read from above.
     GameObject& hintObject = Child(o, "Hint", {0.0f, l.snow.depth + 0.03f, 0.0f});
     eng::MaterialPtr hintMaterial = eng::instantiate_material(*a.look.slotHint);
-    hintMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    hintMaterial->set_vector(game::shading_property::kSize,
+                             eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
     auto& hint = Show(hintObject, FlatQuad(s.size.x, s.size.y), hintMaterial, false);
     auto& look = o.add_component<SlotLook>();
     look.slot = &slot;

@@ -7,6 +7,7 @@
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/world/world.h"
+#include "game/content/game_shadings.h"
 #include "game/parking/parking_slot.h"
 #include "game/robot/shovel_bot.h"
 #include "game/robot/trajectory.h"
@@ -14,7 +15,7 @@
 
 namespace plow {
 
-namespace prop = eng::material_property;
+namespace prop = game::shading_property;
 
 void SlotLook::on_late_frame() {
     if (!slot || !dirt || !dirt->material) return;

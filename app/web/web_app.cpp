@@ -16,6 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_feedback.h"
@@ -120,7 +121,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         });
         return kDesktopFailed;
     }
-    auto device = eng::GlDevice::create();
+    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
     if (!device) {
         eng::log::error(device.error().message());
         return kDesktopFailed;

@@ -13,6 +13,7 @@
 #include "benchmarks/support/figure.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/scene_renderer.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/sdl_window.h"
 
@@ -41,7 +42,7 @@ int main() {
     {
         auto window = eng::SdlWindow::create({"bench", 540, 960, false, false, false});
         if (!window) return 1;
-        auto device = eng::GlDevice::create();
+        auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
         if (!device) return 1;
         eng::GlDevice& gl = **device;
 

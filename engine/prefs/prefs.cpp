@@ -25,7 +25,9 @@ Prefs::Prefs(fs::path data_dir) : dir_(std::move(data_dir)) {
 }
 
 fs::path Prefs::default_data_dir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "plowpark";
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules ask.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
+        return fs::path(x) / "plowpark";
     if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/plowpark";
     return {};
 }

@@ -68,8 +68,8 @@ class Prefs {
     // throws, whatever the text.
     static Result<std::map<std::string, int>> parse(const std::string& text);
 
-    // The user's data directory for the game: $XDG_DATA_HOME/plowpark, else
-    // $HOME/.local/share/plowpark; empty if neither is set.
+    // The user's data directory for the game: $XDG_DATA_HOME/plowpark when that is an absolute
+    // path, else $HOME/.local/share/plowpark; empty if neither is set.
     static std::filesystem::path default_data_dir();
 
     static constexpr const char* kLockSuffix = ".lock";

@@ -81,8 +81,9 @@ AttributionSettings LoadAttributionSettings(const fs::path& dataDir, const char*
         }
         return s;
     }
-    log::info(std::string("attribution: no key set (") + AttributionSettings::kEnvironmentVariable +
-              " or " + AttributionSettings::kFileName + " in the data directory); " + kOff);
+    log::detail(std::string("attribution: no key set (") +
+                AttributionSettings::kEnvironmentVariable + " or " +
+                AttributionSettings::kFileName + " in the data directory); " + kOff);
     return s;
 }
 

@@ -18,7 +18,7 @@ void VibrationBehaviour::on_start() {
 void VibrationBehaviour::StartVibration(VibrationPreset preset) {
     if (!vibrationStatus || !vibrationStatus->get()) return;
     if (eng::Haptics* h = haptics()) h->play(preset);
-    eng::log::info(std::string("Vibration ") + eng::to_string(preset));
+    eng::log::detail(std::string("Vibration ") + eng::to_string(preset));
 }
 
 void VibrationBehaviour::CustomLoop(float intensity, float sharpness, float duration) {

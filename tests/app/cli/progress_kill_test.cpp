@@ -41,7 +41,7 @@ class Game {
         if (pid_ == 0) {
             ::dup2(fds[1], 1);
             ::close(fds[0]);
-            std::freopen("/dev/null", "w", stderr);
+            if (!std::freopen("/dev/null", "w", stderr)) ::_exit(126);
             std::vector<std::string> a = args;
             a.insert(a.begin(), PLOWPARK_BIN);
             std::vector<char*> argv;
