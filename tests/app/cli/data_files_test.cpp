@@ -55,8 +55,9 @@ struct Root {
     }
 };
 
+// The error lines on standard error: each starts with the program's name.
 int ErrorLines(const std::string& err) {
-    return Occurrences("\n" + err, "\nerror:");
+    return Occurrences("\n" + err, "\nplowpark: ");
 }
 
 // What stands in place of a file the game reads.
