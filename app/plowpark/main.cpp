@@ -16,6 +16,7 @@
 #include "app/desktop/desktop_app.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
+#include "app/park_proof/generate_command.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/core/build_info.h"
@@ -241,6 +242,8 @@ int main(int argc, char** argv) {
         std::cout << "plowpark " << PLOWPARK_VERSION << "\n";
         return 0;
     }
+    if (o.generateSeed)
+        return plow::gen::RunGenerate({*o.generateSeed, o.difficulty}, o.out, std::cout, std::cerr);
     std::filesystem::path assets = o.assets;
 #if defined(__EMSCRIPTEN__)
     // The web build packs the assets into its own file system at a fixed place.

@@ -15,8 +15,18 @@ World& Component::world() const {
     return owner_->scene().world();
 }
 
+void Component::on_frame() {
+    unused_hooks_ |= kUsesFrame;
+}
+void Component::on_late_frame() {
+    unused_hooks_ |= kUsesLateFrame;
+}
+void Component::on_physics_step() {
+    unused_hooks_ |= kUsesPhysicsStep;
+}
+
 bool Component::is_active_and_enabled() const {
-    return enabled_ && alive() && owner_->active_in_hierarchy();
+    return enabled_ && !destroy_queued_ && owner_->active_in_hierarchy();
 }
 
 void Component::set_enabled(bool on) {

@@ -2,6 +2,22 @@
 
 namespace eng {
 
+void JoystickRing::add_draw_key(DrawKey& key) const {
+    Graphic::add_draw_key(key);
+    const Joystick* j = joystick.get();
+    const bool shown = j && j->is_active_and_enabled() && j->background_visible();
+    key.add(shown);
+    if (shown) {
+        key.add(j->background_center());
+        key.add(j->handle_position());
+        key.add(j->radius);
+    }
+    key.add(ring);
+    key.add(knob);
+    key.add(knob_radius);
+    key.add(knob_color);
+}
+
 void JoystickRing::populate(UiMesh& out, const UiBox&, float) const {
     const Joystick* j = joystick.get();
     if (!j || !j->is_active_and_enabled() || !j->background_visible()) return;

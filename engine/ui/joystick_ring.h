@@ -16,6 +16,7 @@ class JoystickRing : public Graphic {
     Color knob_color{1.0f, 1.0f, 1.0f, 0.85f};
 
     void populate(UiMesh& out, const UiBox& box, float scale) const override;
+    void add_draw_key(DrawKey& key) const override;
 };
 
 }  // namespace eng

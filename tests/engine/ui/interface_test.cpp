@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
@@ -250,6 +251,61 @@ TEST_F(UiFixture, ImagesMakeQuadsForTheirType) {
     // Hidden objects and disabled graphics draw nothing.
     image.set_enabled(false);
     EXPECT_TRUE(canvas->Build().empty());
+}
+
+// The quads are made again only when something they are made from changed, and then they are
+// what a fresh canvas makes.
+TEST_F(UiFixture, QuadsAreRemadeOnlyWhenWhatTheyShowChanged) {
+    GameObject& panel = node("Panel", {0, 0}, {0, 0}, {200, 300}, {120, 60});
+    Image& image = panel.add_component<Image>();
+    GameObject& caption = node("Caption", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &panel.transform());
+    Text& text = caption.add_component<Text>();
+    text.text = "Go";
+    GameObject& spare = node("Spare", {0, 0}, {0, 0}, {50, 50}, {10, 10});
+    canvas->Build();
+    const struct Case {
+        const char* what;
+        std::function<void()> change;  // null: nothing changed
+    } cases[] = {
+        {"nothing", nullptr},
+        {"text", [&] { text.text = "Stop"; }},
+        {"colour", [&] { image.color = Color(1, 0, 0, 1); }},
+        {"fill", [&] { image.fill_amount = 0.5f; }},
+        {"fill type", [&] { image.type = ImageType::Filled; }},
+        {"rectangle", [&] { panel.get_component<UiRect>()->anchored_position.x += 4; }},
+        {"child hidden", [&] { caption.set_active(false); }},
+        {"child shown", [&] { caption.set_active(true); }},
+        {"graphic off", [&] { image.set_enabled(false); }},
+        {"graphic on", [&] { image.set_enabled(true); }},
+        {"graphic added", [&] { spare.add_component<Image>(); }},
+        {"object gone", [&] { world.scene().destroy(spare); }},
+        {"screen",
+         [&] {
+             canvas->set_screen({1080, 1920});
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = canvas->quad_builds();
+        if (c.change) c.change();
+        const UiMesh& m = canvas->Build();
+        EXPECT_EQ(canvas->quad_builds() - before, c.change ? 1u : 0u) << c.what;
+        EXPECT_EQ(canvas->Build().quad_count(), m.quad_count()) << c.what;
+        EXPECT_EQ(canvas->quad_builds() - before, c.change ? 1u : 0u) << c.what << ", again";
+    }
+    // Drawn as a canvas that never saw the earlier frames would draw it.
+    GameObject& other = world.scene().create("Other");
+    Canvas& fresh = other.add_component<Canvas>();
+    fresh.set_screen({1080, 1920});
+    panel.transform().set_parent(&other.transform(), false);
+    const std::vector<UiVertex> reused = canvas->Build().vertices();
+    EXPECT_TRUE(reused.empty());
+    const UiMesh& made = fresh.Build();
+    ASSERT_GT(made.quad_count(), 1u);
+    panel.transform().set_parent(&canvas->transform(), false);
+    const UiMesh& back = canvas->Build();
+    ASSERT_EQ(back.vertices().size(), made.vertices().size());
+    for (std::size_t i = 0; i < made.vertices().size(); ++i)
+        EXPECT_EQ(back.vertices()[i].position, made.vertices()[i].position) << i;
 }
 
 TEST_F(UiFixture, LabelsDrawWithTheFontOrTheStrokeFallback) {
