@@ -276,6 +276,10 @@ void MainScene::Wire(const MainSceneOptions& options) {
     commands_->pause = [pauseButton, pause] {
         if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
     };
+    eng::Variable<bool>* pauseOpen = ui_.isPauseOpen;
+    commands_->back = [pause, pauseOpen] {
+        if (pauseOpen->get()) pause->ClickedPauseButton();
+    };
     if (options.headless) {
         // Nobody to press retry: retry at once.
         levelFail_->add_listener(this, "LevelRetry", [gm] { gm->LevelRetry(); });

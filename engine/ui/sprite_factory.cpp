@@ -102,6 +102,19 @@ SpritePtr VibrationIcon(int s, bool on) {
     });
 }
 
+SpritePtr MotionIcon(int s, bool on) {
+    const float u = s / 10.0f;
+    return paint(on ? "MotionOn" : "MotionOff", s, s, [=](Vec2 p) {
+        // A ball and its trail of speed lines; crossed out when motion is reduced.
+        float d = circle(p, {6.6f * u, 5 * u}, 1.6f * u);
+        for (float y : {3.4f, 5.0f, 6.6f})
+            d = unite(
+                d, segment(p, {1.8f * u, y * u}, {(y == 5.0f ? 4.0f : 4.4f) * u, y * u}, 0.6f * u));
+        if (!on) d = unite(d, segment(p, {1.4f * u, 1.4f * u}, {8.6f * u, 8.6f * u}, 0.9f * u));
+        return d;
+    });
+}
+
 SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
     if (!icon || !icon->texture) return icon;
     const Texture& src = *icon->texture;

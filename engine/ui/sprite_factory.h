@@ -18,6 +18,8 @@ SpritePtr PlayIcon(int size);
 SpritePtr ReloadIcon(int size);
 SpritePtr SoundIcon(int size, bool on);
 SpritePtr VibrationIcon(int size, bool on);
+// Motion on (a ball with speed lines) or reduced (crossed out).
+SpritePtr MotionIcon(int size, bool on);
 SpritePtr NextIcon(int size);
 // An icon on a round badge, in two colours: the badge's disc and the icon's mark. The image
 // shows it untinted (white).
