@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/random.h"
+#include "engine/core/shared_assets.h"
 
 namespace eng {
 
@@ -274,7 +275,9 @@ const char* to_string(SoundEffect e) {
     return "?";
 }
 
-std::vector<ClipPtr> SynthesiseEffect(SoundEffect e) {
+namespace {
+
+std::vector<ClipPtr> Synthesise(SoundEffect e) {
     switch (e) {
         case SoundEffect::Launch:
             return {Finish("launch_1", Launch(2400, 0x1A1ull)),
@@ -305,6 +308,17 @@ std::vector<ClipPtr> SynthesiseEffect(SoundEffect e) {
             return {Finish("button", Button(), 0.6f)};
     }
     return {};
+}
+
+}  // namespace
+
+std::vector<ClipPtr> SynthesiseEffect(SoundEffect e) {
+    // Made once per process: the clips are fixed (own seeds) and only ever read.
+    using Clips = const std::vector<ClipPtr>;
+    const auto clips = SharedAsset<Clips>::get(std::string("sound/") + to_string(e), [e] {
+        return std::make_shared<Clips>(Synthesise(e));
+    });
+    return *clips;
 }
 
 }  // namespace eng

@@ -26,7 +26,8 @@ inline constexpr int kSoundEffectCount = 10;
 
 const char* to_string(SoundEffect e);
 
-// Variants of one effect (a sound set picks among them for variety); at least one.
+// Variants of one effect (a sound set picks among them for variety); at least one. Synthesised
+// once per process and shared (engine/core/shared_assets.h): every world gets the same clips.
 std::vector<ClipPtr> SynthesiseEffect(SoundEffect e);
 
 }  // namespace eng

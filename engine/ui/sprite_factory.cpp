@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/core/shared_assets.h"
 
 namespace eng::sprites {
 
@@ -61,9 +66,7 @@ float outline(float d, float width) {
     return std::abs(d + width * 0.5f) - width * 0.5f;
 }
 
-}  // namespace
-
-SpritePtr RoundedPanel(int w, int h, float r, float line) {
+SpritePtr PaintRoundedPanel(int w, int h, float r, float line) {
     const Vec2 c{w * 0.5f, h * 0.5f}, half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
     const float b = r + 2.0f;
     return paint(line > 0.0f ? "PanelOutline" : "Panel", w, h,
@@ -74,17 +77,17 @@ SpritePtr RoundedPanel(int w, int h, float r, float line) {
                  {b, b, b, b});
 }
 
-SpritePtr Circle(int d) {
+SpritePtr PaintCircle(int d) {
     const float r = d * 0.5f;
     return paint("Circle", d, d, [=](Vec2 p) { return circle(p, Vec2(r), r - 1.0f); });
 }
 
-SpritePtr Ring(int d, float t) {
+SpritePtr PaintRing(int d, float t) {
     const float r = d * 0.5f;
     return paint("Ring", d, d, [=](Vec2 p) { return outline(circle(p, Vec2(r), r - 1.0f), t); });
 }
 
-SpritePtr PauseIcon(int s) {
+SpritePtr PaintPauseIcon(int s) {
     const float u = s / 10.0f;
     return paint("Pause", s, s, [=](Vec2 p) {
         return unite(round_box(p, {3.5f * u, 5 * u}, {1.1f * u, 3.2f * u}, 0.5f * u),
@@ -92,14 +95,14 @@ SpritePtr PauseIcon(int s) {
     });
 }
 
-SpritePtr PlayIcon(int s) {
+SpritePtr PaintPlayIcon(int s) {
     const float u = s / 10.0f;
     return paint("Play", s, s, [=](Vec2 p) {
         return convex(p, {{3 * u, 1.8f * u}, {8 * u, 5 * u}, {3 * u, 8.2f * u}});
     });
 }
 
-SpritePtr NextIcon(int s) {
+SpritePtr PaintNextIcon(int s) {
     const float u = s / 10.0f;
     return paint("Next", s, s, [=](Vec2 p) {
         return unite(convex(p, {{2 * u, 2.2f * u}, {6.2f * u, 5 * u}, {2 * u, 7.8f * u}}),
@@ -107,7 +110,7 @@ SpritePtr NextIcon(int s) {
     });
 }
 
-SpritePtr ReloadIcon(int s) {
+SpritePtr PaintReloadIcon(int s) {
     const float u = s / 10.0f;
     const Vec2 c{5 * u, 5 * u};
     return paint("Reload", s, s, [=](Vec2 p) {
@@ -121,7 +124,7 @@ SpritePtr ReloadIcon(int s) {
     });
 }
 
-SpritePtr SoundIcon(int s, bool on) {
+SpritePtr PaintSoundIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "SoundOn" : "SoundOff", s, s, [=](Vec2 p) {
         float d = unite(round_box(p, {2.6f * u, 5 * u}, {1.0f * u, 1.4f * u}, 0.2f * u),
@@ -145,7 +148,7 @@ SpritePtr SoundIcon(int s, bool on) {
     });
 }
 
-SpritePtr VibrationIcon(int s, bool on) {
+SpritePtr PaintVibrationIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "VibrationOn" : "VibrationOff", s, s, [=](Vec2 p) {
         float d = outline(round_box(p, {5 * u, 5 * u}, {1.8f * u, 3.2f * u}, 0.6f * u), 0.8f * u);
@@ -158,7 +161,7 @@ SpritePtr VibrationIcon(int s, bool on) {
     });
 }
 
-SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
+SpritePtr PaintBadge(const SpritePtr& icon, Color disc, Color mark) {
     if (!icon || !icon->texture) return icon;
     const Texture& src = *icon->texture;
     const int w = src.width(), h = src.height();
@@ -181,7 +184,7 @@ SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
     return s;
 }
 
-SpritePtr BatteryCell(int w, int h) {
+SpritePtr PaintBatteryCell(int w, int h) {
     const float cap = h * 0.1f;
     return paint("BatteryCell", w, h, [=](Vec2 p) {
         const Vec2 half{w * 0.5f - 2.0f, (h - cap) * 0.5f - 2.0f};
@@ -192,7 +195,7 @@ SpritePtr BatteryCell(int w, int h) {
     });
 }
 
-SpritePtr BatteryFill(int w, int h) {
+SpritePtr PaintBatteryFill(int w, int h) {
     const float cap = h * 0.1f;
     return paint("BatteryFill", w, h, [=](Vec2 p) {
         const Vec2 half{w * 0.5f - w * 0.18f, (h - cap) * 0.5f - w * 0.18f};
@@ -200,7 +203,7 @@ SpritePtr BatteryFill(int w, int h) {
     });
 }
 
-SpritePtr Arrow(int s) {
+SpritePtr PaintArrow(int s) {
     const float u = s / 10.0f;
     return paint("Arrow", s, s, [=](Vec2 p) {
         return unite(round_box(p, {5 * u, 3.4f * u}, {1.0f * u, 2.8f * u}, 0.4f * u),
@@ -208,7 +211,7 @@ SpritePtr Arrow(int s) {
     });
 }
 
-SpritePtr Hand(int s, bool pressed) {
+SpritePtr PaintHand(int s, bool pressed) {
     const float u = s / 10.0f;
     return paint(pressed ? "HandPressed" : "Hand", s, s, [=](Vec2 p) {
         const float lift = pressed ? 0.0f : 0.8f * u;
@@ -219,6 +222,84 @@ SpritePtr Hand(int s, bool pressed) {
         if (pressed) d = unite(d, outline(circle(p, {4.5f * u, 8.6f * u}, 1.2f * u), 0.5f * u));
         return d;
     });
+}
+
+// Each sprite is painted once per process for its arguments and shared from then on.
+std::string key_part(int v) {
+    return std::to_string(v);
+}
+std::string key_part(float v) {
+    return std::to_string(v);
+}
+std::string key_part(bool v) {
+    return v ? "1" : "0";
+}
+std::string key_part(Color c) {
+    return key_part(c.r) + "," + key_part(c.g) + "," + key_part(c.b) + "," + key_part(c.a);
+}
+template <class... A>
+std::string key_of(const char* what, const A&... args) {
+    std::string key = std::string("sprite/") + what;
+    ((key += "/" + key_part(args)), ...);
+    return key;
+}
+template <class F>
+SpritePtr shared(const std::string& key, F&& paint) {
+    return SharedAsset<const Sprite>::get(key, [&] { return paint(); });
+}
+
+}  // namespace
+
+SpritePtr RoundedPanel(int w, int h, float r, float line) {
+    return shared(key_of("RoundedPanel", w, h, r, line),
+                  [&] { return PaintRoundedPanel(w, h, r, line); });
+}
+SpritePtr Circle(int d) {
+    return shared(key_of("Circle", d), [&] { return PaintCircle(d); });
+}
+SpritePtr Ring(int d, float t) {
+    return shared(key_of("Ring", d, t), [&] { return PaintRing(d, t); });
+}
+SpritePtr PauseIcon(int s) {
+    return shared(key_of("PauseIcon", s), [&] { return PaintPauseIcon(s); });
+}
+SpritePtr PlayIcon(int s) {
+    return shared(key_of("PlayIcon", s), [&] { return PaintPlayIcon(s); });
+}
+SpritePtr NextIcon(int s) {
+    return shared(key_of("NextIcon", s), [&] { return PaintNextIcon(s); });
+}
+SpritePtr ReloadIcon(int s) {
+    return shared(key_of("ReloadIcon", s), [&] { return PaintReloadIcon(s); });
+}
+SpritePtr SoundIcon(int s, bool on) {
+    return shared(key_of("SoundIcon", s, on), [&] { return PaintSoundIcon(s, on); });
+}
+SpritePtr VibrationIcon(int s, bool on) {
+    return shared(key_of("VibrationIcon", s, on), [&] { return PaintVibrationIcon(s, on); });
+}
+SpritePtr BatteryCell(int w, int h) {
+    return shared(key_of("BatteryCell", w, h), [&] { return PaintBatteryCell(w, h); });
+}
+SpritePtr BatteryFill(int w, int h) {
+    return shared(key_of("BatteryFill", w, h), [&] { return PaintBatteryFill(w, h); });
+}
+SpritePtr Arrow(int s) {
+    return shared(key_of("Arrow", s), [&] { return PaintArrow(s); });
+}
+SpritePtr Hand(int s, bool pressed) {
+    return shared(key_of("Hand", s, pressed), [&] { return PaintHand(s, pressed); });
+}
+SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
+    if (!icon) return icon;
+    // Keyed by the icon's address, so the stored pair keeps the icon alive: the address cannot
+    // come back as another icon's.
+    using Pair = const std::pair<SpritePtr, SpritePtr>;
+    const auto made = SharedAsset<Pair>::get(
+        "sprite/Badge/" + std::to_string(reinterpret_cast<std::uintptr_t>(icon.get())) + "/" +
+            key_part(disc) + "/" + key_part(mark),
+        [&] { return std::make_shared<Pair>(icon, PaintBadge(icon, disc, mark)); });
+    return made->second;
 }
 
 }  // namespace eng::sprites

@@ -1,6 +1,7 @@
 #pragma once
-// The interface's sprites, painted in code: white shapes with soft edges that images tint. Each
-// call paints a new texture; the main scene makes them once.
+// The interface's sprites, painted in code: white shapes with soft edges that images tint. Each is
+// painted once per process for its arguments and shared read-only from then on
+// (engine/core/shared_assets.h): a caller must not draw into a sprite's texture.
 #include <string>
 
 #include "engine/core/math.h"
