@@ -18,4 +18,8 @@ void AddSolution(eng::ScriptedInput& script, const std::vector<ThrowData>& throw
 // of the full launch speed: a drag from the screen's lower middle.
 ThrowData MakeThrow(float at, float angleDegrees, float power);
 
+// The same drag along a direction given as a unit vector on the screen (x right, y up), worked
+// out in double with no trigonometry: the same pixels on every machine.
+ThrowData ThrowAlong(float at, double dx, double dy, float power);
+
 }  // namespace plow

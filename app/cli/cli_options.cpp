@@ -40,6 +40,11 @@ constexpr OptionDoc kOptions[] = {
     {nullptr, "--assets", "DIR",
      "the game's assets (levels in DIR/levels); by default ../share/plowpark beside the "
      "executable, then DIR/plowpark for each XDG data directory"},
+    {nullptr, "--generate", "SEED",
+     "lay out a car park from SEED (0 to 4294967295), prove it winnable with the solver and "
+     "write it with its solution, to standard output or --out FILE"},
+    {nullptr, "--difficulty", "D", "with --generate: the park's difficulty, 1 to 10"},
+    {nullptr, "--out", "FILE", "with --generate: the level file to write"},
     {nullptr, "--dev", nullptr, "keep the developer aids in a release build"},
     {"-v", "--verbose", nullptr, "also log each haptic request and why attribution is off"},
     {"-h", "--help", nullptr, "print this help and exit"},
@@ -55,6 +60,7 @@ constexpr const char* kSynopsis[] = {
     "[--inputs FILE] [--trace FILE|-]",
     "--headless --autoplay [--level N|all] [--repeat N] [--trace FILE|-] [--data-dir DIR]",
     "--headless --inputs FILE [--level N] [--trace FILE|-] [--data-dir DIR]",
+    "--generate SEED --difficulty D [--out FILE]",
     "--help | --version",
 };
 
@@ -263,6 +269,18 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
                            ("a number of plays (1 to " + std::to_string(kMaxRepeat) + ")").c_str());
             if (!r) return r.error();
             o.repeat = r.value();
+        } else if (n == "--generate") {
+            std::uint32_t seed = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (ec != std::errc() || end != v.data() + v.size())
+                return Bad(name + " expects a seed (0 to 4294967295), not '" + v + "'");
+            o.generateSeed = seed;
+        } else if (n == "--difficulty") {
+            auto d = Count(name, v, 1, 10, "a difficulty from 1 to 10");
+            if (!d) return d.error();
+            o.difficulty = d.value();
+        } else if (n == "--out") {
+            o.out = v;
         } else if (n == "--level") {
             if (v == "all") {
                 o.allLevels = true;
@@ -283,6 +301,9 @@ eng::Result<CliOptions> ParseCli(const std::vector<std::string>& args) {
     if (o.headless && (o.fullscreen || !o.screenshot.empty()))
         return Bad("--fullscreen and --screenshot need the window (no --headless)");
     if (o.frames && o.screenshot.empty()) return Bad("--frames goes with --screenshot");
+    if (o.generateSeed.has_value() != (o.difficulty != 0))
+        return Bad("--generate SEED and --difficulty D go together");
+    if (!o.out.empty() && !o.generateSeed) return Bad("--out goes with --generate");
     return o;
 }
 

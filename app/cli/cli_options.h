@@ -7,8 +7,10 @@
 //            [--inputs FILE] [--trace FILE|-]
 //   plowpark --headless --autoplay [--level N|all] [--repeat N] [--trace FILE|-] [--data-dir DIR]
 //   plowpark --headless --inputs FILE [--level N] [--trace FILE|-] [--data-dir DIR]
+//   plowpark --generate SEED --difficulty D [--out FILE]
 //   plowpark --help | --version
 // An option that takes a value may be given once.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ struct CliOptions {
     bool verbose = false;       // also log the chatty lines (haptic requests, attribution off)
     std::string screenshot;     // --screenshot FILE: the window as a PNG, then quit
     std::optional<int> frames;  // --frames N: frames before the screenshot
+    // --generate SEED --difficulty D [--out FILE]: write a generated park, proven winnable.
+    std::optional<std::uint32_t> generateSeed;
+    int difficulty = 0;
+    std::string out;
 };
 
 // Plays one --repeat may ask for: enough for days of game time, little enough to finish.

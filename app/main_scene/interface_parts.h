@@ -8,6 +8,8 @@
 namespace eng {
 class Canvas;
 class Button;
+class FocusNavigator;
+class UiRect;
 class Image;
 class Text;
 class GameObject;
@@ -48,6 +50,8 @@ struct InterfaceParts {
     eng::Button* pauseReloadButton = nullptr;
     eng::Button* soundButton = nullptr;
     eng::Button* vibrationButton = nullptr;
+    eng::Button* motionButton = nullptr;
+    game::ToggleButtonBehaviour* motionToggle = nullptr;
     game::ToggleButtonBehaviour* soundToggle = nullptr;
     game::ToggleButtonBehaviour* vibrationToggle = nullptr;
 
@@ -62,9 +66,13 @@ struct InterfaceParts {
     game::TutorialManager* tutorial = nullptr;
     game::TutorialType* tutorialType = nullptr;
     eng::JoystickRing* joystickRing = nullptr;
+    // Keyboard and controller focus over the panels, and the ring it draws.
+    eng::FocusNavigator* navigator = nullptr;
+    eng::UiRect* focusRing = nullptr;
 
     eng::Variable<bool>* AudioStatus = nullptr;
     eng::Variable<bool>* VibrationStatus = nullptr;
+    eng::Variable<bool>* MotionStatus = nullptr;  // false: reduced motion
     eng::Variable<bool>* isPauseOpen = nullptr;
     eng::Channel<>* buttonClicked = nullptr;
 };

@@ -30,6 +30,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
 #include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "game/events/game_state.h"
 #include "packages/level_manager/level_set.h"
 
@@ -63,6 +64,8 @@ struct MainSceneOptions {
     bool navBuildsOnDemand = true;
     // The labels' font; when it cannot be read the labels use the built-in stroke font.
     std::filesystem::path fontFile = eng::kDefaultFontPath;
+    // The game's sounds and sprites; null: the process's shared content (SharedGameContent()).
+    const game::GameContent* content = nullptr;
 };
 
 class MainScene {
@@ -140,6 +143,7 @@ class MainScene {
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;
+    const game::GameContent& content_;
     std::vector<LevelData> levels_;
     LevelAssets levelAssets_;
     game::LevelSet* levelSet_ = nullptr;

@@ -12,9 +12,11 @@
 #include "app/cli/asset_paths.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
+#include "app/cli/stop_signal.h"
 #include "app/desktop/desktop_app.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
+#include "app/park_proof/generate_command.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/core/build_info.h"
@@ -181,6 +183,8 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     so.forceLevel = order.empty() ? -1 : order.front();
     plow::MainScene scene(std::move(levels), so);
     plow::HeadlessRunner runner(scene, setIndex, std::cout, files.trace);
+    const plow::StopSignal stop;
+    runner.stopRequested = [] { return plow::StopSignal::received() != 0; };
     if (files.script) {
         runner.Replay(*files.script);
     } else {
@@ -195,6 +199,13 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.stopped()) {
+        // Stopped between frames: what the levels played have earned is saved already; the
+        // settings are saved as the window saves them when it closes.
+        (void)scene.prefs().save();
+        std::cerr << "stopped by signal " << plow::StopSignal::received() << "\n";
+        return plow::StopSignal::ExitCode();
+    }
     if (runner.passed() + runner.failed() == 0) {
         // A run that decided nothing proves nothing (a script that ends before its level loads).
         std::cerr << plow::kErrorPrefix << "no level was played"
@@ -231,6 +242,8 @@ int main(int argc, char** argv) {
         std::cout << "plowpark " << PLOWPARK_VERSION << "\n";
         return 0;
     }
+    if (o.generateSeed)
+        return plow::gen::RunGenerate({*o.generateSeed, o.difficulty}, o.out, std::cout, std::cerr);
     std::filesystem::path assets = o.assets;
 #if defined(__EMSCRIPTEN__)
     // The web build packs the assets into its own file system at a fixed place.

@@ -15,39 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay/autoplay.h"
-#include "app/main_scene/main_scene.h"
+#include "app/solver/beam_search.h"
 #include "app/solver/candidates.h"
 #include "app/solver/level_report.h"
-#include "app/solver/level_sim.h"
-#include "app/solver/play_score.h"
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
-
-namespace {
-
-using plow::SimResult;
-using plow::ThrowData;
-using Throws = std::vector<ThrowData>;
-
-using Job = plow::Candidate;
-
-std::vector<SimResult> RunAll(const plow::LevelData& level, const std::vector<Job>& work,
-                              int jobs) {
-    return plow::PlayCandidates(level, work, jobs);
-}
-
-bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
-    std::vector<Job> work;
-    for (int phase = 0; phase < 6; ++phase)
-        work.push_back(
-            {t, t.back().at + 60.0f, true, plow::MainScene::kFrameTime * (1.0f + phase / 6.0f)});
-    for (const SimResult& r : RunAll(level, work, jobs))
-        if (!r.won) return false;
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--report") == 0)
@@ -80,51 +52,24 @@ int main(int argc, char** argv) {
     plow::LevelData level = parsed.value();
     level.solution.clear();
 
-    std::vector<float> angles, powers = {0.35f, 0.5f, 0.65f, 0.8f, 1.0f};
-    for (float a = 0.0f; a < 360.0f; a += 7.5f) angles.push_back(a);
-
-    std::vector<Throws> beam{{}};
-    const int maxThrows = level.charges + static_cast<int>(level.batteries.size());
-    for (int depth = 0; depth < maxThrows; ++depth) {
-        const float at = 1.5f + spacing * static_cast<float>(depth);
-        std::vector<Job> work;
-        for (const Throws& prefix : beam)
-            for (float a : angles)
-                for (float p : powers) {
-                    Throws t = prefix;
-                    t.push_back(plow::MakeThrow(at, a, p));
-                    work.push_back({t, at + spacing, false, plow::MainScene::kFrameTime});
-                }
-        std::vector<SimResult> res = RunAll(level, work, jobs);
-        std::vector<std::size_t> order(work.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            return plow::PlayScore(res[x]) > plow::PlayScore(res[y]);
-        });
-        std::cerr << "depth " << depth + 1 << ": best score " << plow::PlayScore(res[order[0]])
-                  << " (" << work.size() << " plays)\n";
-        for (std::size_t k = 0; k < order.size() && k < 24; ++k) {
-            const SimResult& r = res[order[k]];
-            if (!r.complete && !r.won) break;
-            if (WinsEveryPhase(level, work[order[k]].throws, jobs)) {
-                const std::string solution = plow::SolutionToJson(work[order[k]].throws);
-                std::cout << solution << "\n";
-                if (write) {
-                    std::ifstream in(file);
-                    std::stringstream text;
-                    text << in.rdbuf();
-                    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.str());
-                    j["solution"] = nlohmann::ordered_json::parse(solution);
-                    std::ofstream outFile(file);
-                    outFile << j.dump(2) << "\n";
-                }
-                return 0;
-            }
-            std::cerr << "  a completing play failed to win from another phase; trying the next\n";
+    plow::BeamSearchOptions search;
+    search.beam = beamWidth;
+    search.spacing = spacing;
+    search.jobs = jobs;
+    search.log = &std::cerr;
+    if (auto found = plow::BeamSearch(level, search)) {
+        const std::string solution = plow::SolutionToJson(found->throws);
+        std::cout << solution << "\n";
+        if (write) {
+            std::ifstream in(file);
+            std::stringstream text;
+            text << in.rdbuf();
+            nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.str());
+            j["solution"] = nlohmann::ordered_json::parse(solution);
+            std::ofstream outFile(file);
+            outFile << j.dump(2) << "\n";
         }
-        beam.clear();
-        for (std::size_t k = 0; k < order.size() && static_cast<int>(beam.size()) < beamWidth; ++k)
-            beam.push_back(work[order[k]].throws);
+        return 0;
     }
     std::cerr << "no solution found\n";
     return 1;

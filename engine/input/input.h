@@ -50,12 +50,28 @@ enum class Key : std::uint8_t {
     F1,
     F2,
     F3,
+    Tab,
+    Shift,  // either shift key
     Count
 };
 
-// A game controller's buttons by position (south is A on most pads, cross on others) and the left
-// stick's axes.
-enum class PadButton : std::uint8_t { South, East, West, North, Start, Back, Count };
+// A game controller's buttons by position (south is A on most pads, cross on others), its d-pad
+// and shoulder buttons, and the left stick's axes.
+enum class PadButton : std::uint8_t {
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Back,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    LeftShoulder,
+    RightShoulder,
+    Count
+};
 enum class PadAxis : std::uint8_t { LeftX, LeftY, Count };
 
 inline constexpr int kMaxTouches = 10;

@@ -3,68 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "engine/core/shared_assets.h"
+#include "engine/ui/sprite_paint.h"
 
 namespace eng::sprites {
 
 namespace {
-
-// Signed distance in pixels: negative inside the shape.
-using Shape = std::function<float(Vec2)>;
-
-SpritePtr paint(std::string name, int w, int h, const Shape& shape, Vec4 border = Vec4(0.0f)) {
-    auto tex = std::make_shared<Texture>(w, h, TextureFormat::Rgba8, Color::clear());
-    tex->name = "Sprite:" + name;
-    for (int y = 0; y < h; ++y) {
-        auto row = tex->row(y);
-        for (int x = 0; x < w; ++x) {
-            const float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            row[static_cast<std::size_t>(x)] = {1.0f, 1.0f, 1.0f, std::clamp(0.5f - d, 0.0f, 1.0f)};
-        }
-    }
-    tex->apply();
-    auto s = std::make_shared<Sprite>();
-    s->name = std::move(name);
-    s->texture = std::move(tex);
-    s->size = {static_cast<float>(w), static_cast<float>(h)};
-    s->border = border;
-    return s;
-}
-
-float round_box(Vec2 p, Vec2 c, Vec2 half, float r) {
-    const Vec2 q = glm::abs(p - c) - half + Vec2(r);
-    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-}
-float circle(Vec2 p, Vec2 c, float r) {
-    return glm::length(p - c) - r;
-}
-float segment(Vec2 p, Vec2 a, Vec2 b, float width) {
-    const Vec2 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-    return glm::length(p - (a + ab * t)) - width * 0.5f;
-}
-// A convex polygon given counter-clockwise: the largest distance past any edge.
-float convex(Vec2 p, std::initializer_list<Vec2> pts) {
-    float d = -1e9f;
-    const Vec2* v = pts.begin();
-    const std::size_t n = pts.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 a = v[i], b = v[(i + 1) % n];
-        const Vec2 e = glm::normalize(b - a);
-        d = std::max(d, glm::dot(p - a, Vec2(e.y, -e.x)));
-    }
-    return d;
-}
-float unite(float a, float b) {
-    return std::min(a, b);
-}
-float outline(float d, float width) {
-    return std::abs(d + width * 0.5f) - width * 0.5f;
-}
 
 SpritePtr PaintRoundedPanel(int w, int h, float r, float line) {
     const Vec2 c{w * 0.5f, h * 0.5f}, half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
@@ -161,6 +108,19 @@ SpritePtr PaintVibrationIcon(int s, bool on) {
     });
 }
 
+SpritePtr PaintMotionIcon(int s, bool on) {
+    const float u = s / 10.0f;
+    return paint(on ? "MotionOn" : "MotionOff", s, s, [=](Vec2 p) {
+        // A ball and its trail of speed lines; crossed out when motion is reduced.
+        float d = circle(p, {6.6f * u, 5 * u}, 1.6f * u);
+        for (float y : {3.4f, 5.0f, 6.6f})
+            d = unite(
+                d, segment(p, {1.8f * u, y * u}, {(y == 5.0f ? 4.0f : 4.4f) * u, y * u}, 0.6f * u));
+        if (!on) d = unite(d, segment(p, {1.4f * u, 1.4f * u}, {8.6f * u, 8.6f * u}, 0.9f * u));
+        return d;
+    });
+}
+
 SpritePtr PaintBadge(const SpritePtr& icon, Color disc, Color mark) {
     if (!icon || !icon->texture) return icon;
     const Texture& src = *icon->texture;
@@ -182,25 +142,6 @@ SpritePtr PaintBadge(const SpritePtr& icon, Color disc, Color mark) {
     s->name = "Badge" + icon->name;
     s->texture = std::move(tex);
     return s;
-}
-
-SpritePtr PaintBatteryCell(int w, int h) {
-    const float cap = h * 0.1f;
-    return paint("BatteryCell", w, h, [=](Vec2 p) {
-        const Vec2 half{w * 0.5f - 2.0f, (h - cap) * 0.5f - 2.0f};
-        const float body =
-            outline(round_box(p, {w * 0.5f, (h - cap) * 0.5f}, half, w * 0.12f), w * 0.1f);
-        const float top = round_box(p, {w * 0.5f, h - cap * 0.75f}, {w * 0.18f, cap * 0.5f}, 1.0f);
-        return unite(body, top);
-    });
-}
-
-SpritePtr PaintBatteryFill(int w, int h) {
-    const float cap = h * 0.1f;
-    return paint("BatteryFill", w, h, [=](Vec2 p) {
-        const Vec2 half{w * 0.5f - w * 0.18f, (h - cap) * 0.5f - w * 0.18f};
-        return round_box(p, {w * 0.5f, (h - cap) * 0.5f}, half, w * 0.06f);
-    });
 }
 
 SpritePtr PaintArrow(int s) {
@@ -278,11 +219,8 @@ SpritePtr SoundIcon(int s, bool on) {
 SpritePtr VibrationIcon(int s, bool on) {
     return shared(key_of("VibrationIcon", s, on), [&] { return PaintVibrationIcon(s, on); });
 }
-SpritePtr BatteryCell(int w, int h) {
-    return shared(key_of("BatteryCell", w, h), [&] { return PaintBatteryCell(w, h); });
-}
-SpritePtr BatteryFill(int w, int h) {
-    return shared(key_of("BatteryFill", w, h), [&] { return PaintBatteryFill(w, h); });
+SpritePtr MotionIcon(int s, bool on) {
+    return shared(key_of("MotionIcon", s, on), [&] { return PaintMotionIcon(s, on); });
 }
 SpritePtr Arrow(int s) {
     return shared(key_of("Arrow", s), [&] { return PaintArrow(s); });

@@ -156,6 +156,12 @@ void ShovelBot::on_frame() {
             AimDirection->set(eng::Vec2(0.0f));
         }
     }
+    // A cancelled aim launches nothing and takes its indicator away at once.
+    if (UtilReferences::PointerCancelled(w) && beginAim) {
+        beginAim = false;
+        AimDirection->set(eng::Vec2(0.0f));
+        if (eng::GameObject* shot = aimShotVisual->aimShot.get()) shot->set_active(false);
+    }
 }
 
 void ShovelBot::AimStep() {
