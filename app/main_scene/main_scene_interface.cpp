@@ -148,6 +148,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& root = scene.create("Interface");
     ui.canvas = &root.add_component<eng::Canvas>();
+    // The interface keeps its proportions on every screen: the narrow side spans 540 units.
+    ui.canvas->scaling = eng::CanvasScaling::ShorterSide;
     ui.canvas->set_screen(input_.screen_size());
     root.add_component<eng::PointerInputModule>();
     root.add_component<eng::CanvasRenderer>();
@@ -158,6 +160,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         GameObject& ring = b.Fill("JoystickRing", top);
         ui.joystickRing = &ring.add_component<eng::JoystickRing>();
         ui.joystickRing->joystick = stick->get_component<eng::Joystick>();
+        ui.joystickRing->joystick->canvas = ui.canvas;
         ui.joystickRing->ring = eng::sprites::Ring(200, 10.0f);
         ui.joystickRing->knob = disc;
         ui.joystickRing->color = {1, 1, 1, 0.7f};
@@ -188,6 +191,10 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& row = b.Node("BatteryRow", area, {0, 1}, {1, 1}, {0, -150}, {0, 64});
     row.add_component<eng::HorizontalLayout>().spacing = 12.0f;
+    // The overview frames the park below the bars.
+    auto& clear = root.add_component<OverviewClearOfBars>();
+    clear.overview = cameras_.overview;
+    clear.lowestBar = row.get_component<eng::UiRect>();
     ui.battery = &row.add_component<game::BatteryUI>();
     ui.battery->parent = &row.transform();
     const auto cell = content_.sprites.draw(game::sprite::BatteryCell, 40, 64);
