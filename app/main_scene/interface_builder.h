@@ -27,6 +27,7 @@ inline constexpr Color kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Color kCharge{0.36f, 0.88f, 0.45f, 1.0f};
 inline constexpr Color kUsed{0.5f, 0.55f, 0.6f, 0.45f};
 inline constexpr Color kTopBar{0.09f, 0.13f, 0.2f, 0.55f};
+inline constexpr Color kFocus{0.55f, 0.9f, 1.0f, 1.0f};
 }  // namespace col
 
 struct Builder {

@@ -9,6 +9,8 @@
 namespace eng {
 class Canvas;
 class Button;
+class FocusNavigator;
+class UiRect;
 class Image;
 class Text;
 class GameObject;
@@ -49,6 +51,8 @@ struct InterfaceParts {
     eng::Button* pauseReloadButton = nullptr;
     eng::Button* soundButton = nullptr;
     eng::Button* vibrationButton = nullptr;
+    eng::Button* motionButton = nullptr;
+    game::ToggleButtonBehaviour* motionToggle = nullptr;
     game::ToggleButtonBehaviour* soundToggle = nullptr;
     game::ToggleButtonBehaviour* vibrationToggle = nullptr;
 
@@ -63,6 +67,9 @@ struct InterfaceParts {
     game::TutorialManager* tutorial = nullptr;
     game::TutorialType* tutorialType = nullptr;
     eng::JoystickRing* joystickRing = nullptr;
+    // Keyboard and controller focus over the panels, and the ring it draws.
+    eng::FocusNavigator* navigator = nullptr;
+    eng::UiRect* focusRing = nullptr;
 
     // The start menu and the generated parks' lines (start_menu.cpp).
     eng::GameObject* startMenu = nullptr;
@@ -82,6 +89,7 @@ struct InterfaceParts {
 
     eng::Variable<bool>* AudioStatus = nullptr;
     eng::Variable<bool>* VibrationStatus = nullptr;
+    eng::Variable<bool>* MotionStatus = nullptr;  // false: reduced motion
     eng::Variable<bool>* isPauseOpen = nullptr;
     eng::Channel<>* buttonClicked = nullptr;
 };

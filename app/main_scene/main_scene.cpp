@@ -29,7 +29,9 @@ using eng::GameObject;
 using eng::Variable;
 
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
-    : prefs_(options.dataDir), levels_(std::move(levels)) {
+    : prefs_(options.dataDir),
+      content_(options.content ? *options.content : game::SharedGameContent()),
+      levels_(std::move(levels)) {
     prefs_.load();
     nav_.attach_to(world_);
     nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
@@ -49,7 +51,6 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     CreateCamera();  // before the game manager, which is handed its cameras
     CreateObjects(options);
     CreateInterface(options);
-    CreateStartMenu();
     CreateFeedback(options);
     CreateReporting(options);
     Wire(options);
@@ -288,6 +289,10 @@ void MainScene::Wire(const MainSceneOptions& options) {
     game::PauseMangerBehaviour* pause = ui_.pause;
     commands_->pause = [pauseButton, pause] {
         if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
+    };
+    eng::Variable<bool>* pauseOpen = ui_.isPauseOpen;
+    commands_->back = [pause, pauseOpen] {
+        if (pauseOpen->get()) pause->ClickedPauseButton();
     };
     if (options.headless) {
         // Nobody to press retry: retry at once.

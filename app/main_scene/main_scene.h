@@ -20,6 +20,7 @@
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 #include "engine/camera_rig/virtual_camera_registry.h"
+#include "engine/frame/frame_step.h"
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
 #include "engine/nav/nav_system.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
 #include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "game/events/game_state.h"
 #include "packages/level_manager/level_set.h"
 
@@ -65,6 +67,8 @@ struct MainSceneOptions {
     bool navBuildsOnDemand = true;
     // The labels' font; when it cannot be read the labels use the built-in stroke font.
     std::filesystem::path fontFile = eng::kDefaultFontPath;
+    // The game's sounds and sprites; null: the process's shared content (SharedGameContent()).
+    const game::GameContent* content = nullptr;
 };
 
 class MainScene {
@@ -110,7 +114,10 @@ class MainScene {
     FeedbackServices& feedback() { return *feedback_; }
 
     static constexpr float kFrameTime = 1.0f / 60.0f;
-    void frame() { world_.frame(kFrameTime); }
+    // One frame of kFrameTime (or of dt) through the frame step on the scene's headless host; a
+    // window or a page drives the world through its own step instead.
+    void frame() { step_(); }
+    void frame(float dt) { step_(dt); }
 
     // Generated parks, played outside the campaign, whose progress stays where it was
     // (start_menu.cpp). The label reads `label` and `number`, the share code shows under it; a
@@ -163,6 +170,8 @@ class MainScene {
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::SceneRenderer renderer_{world_};
+    eng::HeadlessHost host_{renderer_};
+    eng::FrameStep step_{world_, renderer_, host_, {kFrameTime, 0, {}, false}};
     eng::VirtualCameraRegistry cameraRegistry_;
     SceneCameras cameras_;
     eng::Input input_;
@@ -171,6 +180,7 @@ class MainScene {
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;
+    const game::GameContent& content_;
     std::vector<LevelData> levels_;
     LevelAssets levelAssets_;
     game::LevelSet* levelSet_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/main_scene/main_scene.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/ui/pause_manger_behaviour.h"
 #include "packages/ui/small_behaviours.h"
@@ -46,6 +47,7 @@ void MainScene::CreateStartMenu() {
 
     GameObject& menu = b.Fill("StartMenu", top);
     ui.startMenu = &menu;
+    auto& menuGroup = menu.add_component<eng::FocusGroup>();
     b.Img(menu, nullptr, col::kDim).set_raycast_target(true);
     GameObject& card = b.At("Card", &menu.transform(), {0.5f, 0.5f}, {0, 0}, {460, 660});
     b.Img(card, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);
@@ -62,6 +64,7 @@ void MainScene::CreateStartMenu() {
     ui.menuDaily = item("Daily", "Daily park");
     ui.menuCode = item("EnterCode", "Enter code");
     ui.menuSettings = item("Settings", "Settings");
+    menuGroup.first = ui.menuEndless;
     menu.set_active(false);
 
     // The pause panel leads to the menu from under its card.
@@ -71,6 +74,7 @@ void MainScene::CreateStartMenu() {
     // "Enter code": the code so far, a key for every character of the alphabet, delete, play.
     GameObject& keypad = b.Fill("CodePanel", top);
     ui.codePanel = &keypad;
+    keypad.add_component<eng::FocusGroup>();
     b.Img(keypad, nullptr, col::kDim).set_raycast_target(true);
     GameObject& kcard = b.At("Card", &keypad.transform(), {0.5f, 0.5f}, {0, 0}, {500, 800});
     b.Img(kcard, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);

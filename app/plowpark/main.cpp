@@ -14,6 +14,7 @@
 #include "app/cli/asset_paths.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
+#include "app/cli/stop_signal.h"
 #include "app/desktop/desktop_app.h"
 #include "app/endless/park_service.h"
 #include "app/main_scene/feedback_services.h"
@@ -198,6 +199,8 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     so.forceLevel = order.empty() ? -1 : order.front();
     plow::MainScene scene(std::move(levels), so);
     plow::HeadlessRunner runner(scene, setIndex, std::cout, files.trace);
+    const plow::StopSignal stop;
+    runner.stopRequested = [] { return plow::StopSignal::received() != 0; };
     if (files.script) {
         runner.Replay(*files.script);
     } else {
@@ -212,6 +215,13 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.stopped()) {
+        // Stopped between frames: what the levels played have earned is saved already; the
+        // settings are saved as the window saves them when it closes.
+        (void)scene.prefs().save();
+        std::cerr << "stopped by signal " << plow::StopSignal::received() << "\n";
+        return plow::StopSignal::ExitCode();
+    }
     if (runner.passed() + runner.failed() == 0) {
         // A run that decided nothing proves nothing (a script that ends before its level loads).
         std::cerr << plow::kErrorPrefix << "no level was played"
@@ -240,6 +250,12 @@ int main(int argc, char** argv) {
     eng::log::set_program_name("plowpark");
     eng::log::set_detail(o.verbose);
     eng::BuildInfo::set_development(o.dev);
+#ifndef __EMSCRIPTEN__
+    // The window's class (X11) and application id (Wayland) are the launcher entry's
+    // StartupWMClass, whatever the executable is called; a value the user set wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", "plowpark", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "plowpark", 0);
+#endif
     if (o.help) {
         std::cout << plow::HelpText();
         return 0;

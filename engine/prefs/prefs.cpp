@@ -229,7 +229,8 @@ Result<void> Prefs::save() {
     if (r) {
         last_reported_.clear();
         if (saved_hook_) saved_hook_(file_);
-    } else if (r.error().message() != last_reported_) {
+    } else if (!hold_saves_ && r.error().message() != last_reported_) {
+        // (Held saves were announced by the load, which said it would not save over the file.)
         // Once per distinct cause: a full disk does not fill the log with one line per save.
         last_reported_ = r.error().message();
         log::error("cannot save preferences: " + last_reported_);

@@ -43,7 +43,8 @@ class Prefs {
     void load();
     // Writes atomically, merged with what another game saved meanwhile. Fails on an I/O error,
     // or when saves are held back; the error names the file and the cause and is logged once
-    // per distinct cause (values stay in memory, and the next save carries them).
+    // per distinct cause (values stay in memory, and the next save carries them). Held saves
+    // log nothing: the load's one line has said so.
     Result<void> save();
     // True when load() left an unreadable file in place: save() then writes nothing.
     bool saves_held() const { return hold_saves_; }

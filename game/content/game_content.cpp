@@ -1,6 +1,8 @@
 #include "game/content/game_content.h"
 
 #include "game/content/game_shadings.h"
+#include "game/content/game_sounds.h"
+#include "game/content/game_sprites.h"
 
 namespace game {
 
@@ -9,6 +11,8 @@ namespace {
 GameContent Build() {
     GameContent c;
     RegisterShadings(c.shadings);
+    RegisterSounds(c.sounds);
+    RegisterSprites(c.sprites);
     return c;
 }
 

@@ -96,7 +96,10 @@ void GameManager::BeginAim() {
     SetPrompt("Choose direction and power");
     if (game::TutorialManager* t = TutorialManager.get())
         if (t->image) t->image->set_enabled(false);
-    TimedSequence::CreateSequence(this, 1.5f, [this] { ReleaseBot(); });
+    const int hint = ++releaseHints_;
+    TimedSequence::CreateSequence(this, 1.5f, [this, hint] {
+        if (hint == releaseHints_) ReleaseBot();
+    });
     waitingReleaseInput = true;
 }
 
@@ -153,6 +156,14 @@ void GameManager::on_frame() {
     if (waitingReleaseInput && IsFirstLevel() && UtilReferences::PointerUp(world())) {
         if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
         waitingReleaseInput = false;
+    }
+    // An aim cancelled before its release (an unplugged controller) launched nothing: the hint
+    // goes back to asking for an aim.
+    if (waitingReleaseInput && IsFirstLevel() && UtilReferences::PointerCancelled(world())) {
+        waitingReleaseInput = false;
+        ++releaseHints_;
+        if (LevelController* c = LevelController::Instance()) c->HideArrow();
+        BeginTutorial();
     }
     if (eng::Transform* look = lookPoint.get())
         if (ShovelBot* bot = LevelRobot()) look->set_position(bot->transform().position());

@@ -82,6 +82,7 @@ class GameManager : public BaseGameManager, public GameFlow {
     // The close-up camera on `target`, shown instead of the overview.
     void CloseUpOn(eng::Transform& target);
     bool aimListened_ = false;
+    int releaseHints_ = 0;  // the "Release!" hint shows only for the latest aim
     // The live instance of the current world.
     static eng::Ref<GameManager>& _instance();
 };

@@ -42,6 +42,7 @@ class LevelController : public eng::Behaviour {
     void CompleteLevel();
     void CheckIfAllVehiclesArrived();
     void ShowArrow();
+    void HideArrow();
 
     void on_create() override;
     void on_start() override;
@@ -50,7 +51,6 @@ class LevelController : public eng::Behaviour {
   private:
     void RunCompletionCheck(int launchesAtStop);
     eng::Routine DispatchVehicles();
-    void HideArrow();
 
     // The live instance of the current world.
     static eng::Ref<LevelController>& _instance();

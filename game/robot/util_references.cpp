@@ -46,6 +46,11 @@ bool UtilReferences::PointerUp(eng::World& world) {
     return t && t->phase == eng::TouchPhase::Ended;
 }
 
+bool UtilReferences::PointerCancelled(eng::World& world) {
+    const eng::Touch* t = first_touch(world);
+    return t && t->phase == eng::TouchPhase::Cancelled;
+}
+
 bool UtilReferences::IsPointerOverUI(eng::World& world) {
     const eng::Touch* t = first_touch(world);
     if (!t) return false;

@@ -194,8 +194,9 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
                 if (e.type == SDL_KEYDOWN && !e.key.repeat) set_fullscreen(!fullscreen_);
                 break;
             }
+            // A held key's repeats are not presses: what holding does is the reader's to say.
             Key k;
-            if (!map_sdl_key(e.key.keysym.sym, k)) break;
+            if (e.key.repeat || !map_sdl_key(e.key.keysym.sym, k)) break;
             input.queue_key(k, e.type == SDL_KEYDOWN);
             break;
         }

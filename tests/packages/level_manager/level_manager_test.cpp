@@ -221,6 +221,33 @@ TEST_F(LevelManagerTest, BothKeysReachTheDiskTogetherAtEachRequest) {
     EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 3);
 }
 
+TEST_F(LevelManagerTest, TwoGamesOnOneDirectoryAddUpTheirPlaysAndKeepTheFurtherLevel) {
+    Manager a(dir, 10), b(dir, 10);
+    a.world.frame(0.02f);
+    b.world.frame(0.02f);
+    // Interleaved: a plays three levels, b two, a one more; each save merges with the other's.
+    for (Manager* m : {&a, &a, &b, &a, &b, &a}) {
+        m->issuer->NextLevelRaise();
+        m->world.frame(0.02f);
+    }
+    eng::Prefs disk(dir);
+    disk.load();
+    EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 1 + 4 + 2);
+    EXPECT_EQ(disk.get_int("LevelIndex"), 4) << "b lags at 2 and never takes the file back";
+    // Each game plays on from its own level.
+    EXPECT_EQ(a.loads.back(), 4);
+    EXPECT_EQ(b.loads.back(), 2);
+    // b passes a (5 against 4); then a wraps past the end of the set, which is ahead of 5 too.
+    // (Ahead means within half the set: the file keeps no laps.)
+    for (int k = 0; k < 3; ++k) b.issuer->NextLevelRaise();
+    disk.load();
+    EXPECT_EQ(disk.get_int("LevelIndex"), 5);
+    for (int k = 0; k < 6; ++k) a.issuer->NextLevelRaise();
+    disk.load();
+    EXPECT_EQ(disk.get_int("LevelIndex"), 0);
+    EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 1 + 10 + 5);
+}
+
 TEST_F(LevelManagerTest, LoaderTimingFirstLoadAndReload) {
     Manager m(dir, 3);
     int raisedAtFrame = -1;
