@@ -23,7 +23,7 @@ constexpr std::array<DifficultyProfile, kMaxDifficulty> kProfiles{{
     {3, 3, 17, 0, 25, 60, 30, 2, 3, 45, 35, 35, 20, 4, 0, 1, 0, 4},
     {3, 4, 17, 0, 25, 60, 30, 2, 3, 50, 40, 35, 25, 4, 0, 1, 0, 3},
     {3, 4, 17, 0, 25, 70, 30, 2, 4, 55, 45, 40, 30, 4, 0, 0, 0, 2},
-    {4, 4, 17, 0, 25, 70, 30, 3, 4, 60, 50, 40, 30, 4, 0, 0, 0, 2},
+    {4, 4, 17, 0, 25, 70, 30, 3, 4, 60, 50, 40, 30, 4, 0, 0, 0, 1},
 }};
 
 // The park's frame, as the hand-made levels have it: 24 units wide, the snow's 12 x 12 blocks of 2
