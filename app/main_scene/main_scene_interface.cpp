@@ -3,6 +3,7 @@
 
 #include "app/main_scene/main_scene.h"
 #include "engine/core/log.h"
+#include "engine/core/shared_assets.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
@@ -114,10 +115,16 @@ struct Builder {
 }  // namespace
 
 void MainScene::LoadInterfaceFont(const MainSceneOptions& options) {
-    if (auto font = eng::Font::Load(options.fontFile))
-        ui_.font = std::move(font.value());
-    else
-        eng::log::error(font.error().message() + "; labels use the built-in stroke font");
+    // Read and baked once per process: every world draws from the same atlas.
+    std::string error;
+    ui_.font = eng::SharedAsset<const eng::Font>::get(
+        "font/" + options.fontFile.string(), [&]() -> std::shared_ptr<const eng::Font> {
+            auto font = eng::Font::Load(options.fontFile);
+            if (font) return std::move(font.value());
+            error = font.error().message();
+            return nullptr;
+        });
+    if (!ui_.font) eng::log::error(error + "; labels use the built-in stroke font");
     levelAssets_.labelFont = ui_.font;
 }
 
@@ -141,6 +148,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& root = scene.create("Interface");
     ui.canvas = &root.add_component<eng::Canvas>();
+    // The interface keeps its proportions on every screen: the narrow side spans 540 units.
+    ui.canvas->scaling = eng::CanvasScaling::ShorterSide;
     ui.canvas->set_screen(input_.screen_size());
     root.add_component<eng::PointerInputModule>();
     root.add_component<eng::CanvasRenderer>();
@@ -151,6 +160,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         GameObject& ring = b.Fill("JoystickRing", top);
         ui.joystickRing = &ring.add_component<eng::JoystickRing>();
         ui.joystickRing->joystick = stick->get_component<eng::Joystick>();
+        ui.joystickRing->joystick->canvas = ui.canvas;
         ui.joystickRing->ring = eng::sprites::Ring(200, 10.0f);
         ui.joystickRing->knob = disc;
         ui.joystickRing->color = {1, 1, 1, 0.7f};
@@ -181,6 +191,10 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& row = b.Node("BatteryRow", area, {0, 1}, {1, 1}, {0, -150}, {0, 64});
     row.add_component<eng::HorizontalLayout>().spacing = 12.0f;
+    // The overview frames the park below the bars.
+    auto& clear = root.add_component<OverviewClearOfBars>();
+    clear.overview = cameras_.overview;
+    clear.lowestBar = row.get_component<eng::UiRect>();
     ui.battery = &row.add_component<game::BatteryUI>();
     ui.battery->parent = &row.transform();
     const auto cell = content_.sprites.draw(game::sprite::BatteryCell, 40, 64);

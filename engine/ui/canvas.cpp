@@ -22,6 +22,9 @@ void Canvas::set_screen(Vec2 pixels, UiBox safe_area_pixels) {
 
 float Canvas::scale_factor() const {
     if (mode == CanvasMode::World) return 1.0f;
+    if (scaling == CanvasScaling::ShorterSide)
+        return std::min(screen_.x, screen_.y) /
+               std::max(std::min(reference_resolution.x, reference_resolution.y), 1e-3f);
     const float wx = std::log2(screen_.x / std::max(reference_resolution.x, 1e-3f));
     const float wy = std::log2(screen_.y / std::max(reference_resolution.y, 1e-3f));
     const float m = std::clamp(match, 0.0f, 1.0f);
@@ -114,8 +117,14 @@ const UiMesh& Canvas::Build() {
 
 void Canvas::on_late_frame() {
     if (mode == CanvasMode::Screen)
-        if (const auto* input = world().services().get<Input>())
-            set_screen(input->screen_size(), safe_);
+        if (const auto* input = world().services().get<Input>()) {
+            const Vec2 screen = input->screen_size();
+            const Input::Insets in = input->safe_insets();
+            UiBox safe{};
+            if (in.left > 0.0f || in.right > 0.0f || in.top > 0.0f || in.bottom > 0.0f)
+                safe = {{in.left, in.bottom}, {screen.x - in.right, screen.y - in.top}};
+            set_screen(screen, safe);
+        }
     Build();
 }
 

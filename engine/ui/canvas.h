@@ -3,9 +3,12 @@
 // by their graphics in tree order, children over parents).
 //
 // A screen canvas lays its elements out in canvas units on a reference resolution of 540 x 960
-// and scales them to the screen: the scale factor blends the width and height ratios
-// logarithmically (match 0: width decides, 1: height decides). A world canvas is a flat sheet in
-// the level (slot labels): its units are placed by its own transform times world_scale.
+// and scales them to the screen, the same factor on both axes. Matching width or height, the
+// factor blends the width and height ratios logarithmically (match 0: width decides, 1: height
+// decides); by the shorter side, the screen's shorter side spans the reference's shorter side,
+// so a portrait phone, a tablet and a landscape window all show the interface at the size of
+// their narrow side and the longer side has the room left over. A world canvas is a flat sheet
+// in the level (slot labels): its units are placed by its own transform times world_scale.
 //
 // Build() makes the frame's quads: layout, draw order for the hit test, and vertices, in pixels
 // for a screen canvas and in canvas units (with mesh().model) for a world canvas. It keeps the
@@ -25,6 +28,7 @@ namespace eng {
 class HorizontalLayout;
 
 enum class CanvasMode { Screen, World };
+enum class CanvasScaling { MatchWidthOrHeight, ShorterSide };
 
 class Canvas : public Component {
   public:
@@ -32,10 +36,11 @@ class Canvas : public Component {
 
     CanvasMode mode = CanvasMode::Screen;
     Vec2 reference_resolution = kReferenceResolution;  // canvas units, each > 0
-    float match = 0.5f;                                // 0..1, see above
-    int sort_order = 0;                                // higher draws later (on top)
-    Vec2 world_size{100.0f};                           // world canvas: its size, canvas units
-    float world_scale = 0.01f;                         // world canvas: world units per unit
+    CanvasScaling scaling = CanvasScaling::MatchWidthOrHeight;
+    float match = 0.5f;         // 0..1, see above
+    int sort_order = 0;         // higher draws later (on top)
+    Vec2 world_size{100.0f};    // world canvas: its size, canvas units
+    float world_scale = 0.01f;  // world canvas: world units per unit
 
     // The screen in pixels and the part of it clear of notches and rounded corners (pixels;
     // an empty area means the whole screen).
@@ -62,7 +67,7 @@ class Canvas : public Component {
     void on_enable() override;
     void on_disable() override;
     // Every frame's quads are ready after the late-frame hooks (headless too); a screen canvas
-    // takes the input's screen size first.
+    // takes the input's screen size and safe insets first.
     void on_late_frame() override;
 
   private:

@@ -87,29 +87,52 @@ TEST(UiRectPlacement, AnchorsPivotPositionAndSize) {
 }
 
 TEST_F(UiFixture, ScaleFactorAndSafeArea) {
+    using enum CanvasScaling;
     struct Case {
         Vec2 screen;
+        CanvasScaling scaling;
         float match, scale;
     } cases[] = {
-        {{540, 960}, 0.5f, 1.0f},    // the reference
-        {{1080, 1920}, 0.5f, 2.0f},  // the same shape, twice the pixels
-        {{1080, 960}, 0.0f, 2.0f},   // width decides
-        {{1080, 960}, 1.0f, 1.0f},   // height decides
-        {{1080, 960}, 0.5f, 1.41421356f},
+        {{540, 960}, MatchWidthOrHeight, 0.5f, 1.0f},    // the reference
+        {{1080, 1920}, MatchWidthOrHeight, 0.5f, 2.0f},  // the same shape, twice the pixels
+        {{1080, 960}, MatchWidthOrHeight, 0.0f, 2.0f},   // width decides
+        {{1080, 960}, MatchWidthOrHeight, 1.0f, 1.0f},   // height decides
+        {{1080, 960}, MatchWidthOrHeight, 0.5f, 1.41421356f},
+        // By the shorter side: a phone, the phone turned, a tablet, a wide desktop window.
+        {{540, 960}, ShorterSide, 0.5f, 1.0f},
+        {{390, 844}, ShorterSide, 0.5f, 390.0f / 540.0f},
+        {{844, 390}, ShorterSide, 0.5f, 390.0f / 540.0f},
+        {{820, 1180}, ShorterSide, 0.5f, 820.0f / 540.0f},
+        {{1920, 1080}, ShorterSide, 0.0f, 2.0f},
     };
     for (const Case& c : cases) {
+        canvas->scaling = c.scaling;
         canvas->match = c.match;
         canvas->set_screen(c.screen);
         EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
         EXPECT_NEAR(canvas->size().x * canvas->scale_factor(), c.screen.x, 1e-3f);
+        EXPECT_NEAR(canvas->size().y * canvas->scale_factor(), c.screen.y, 1e-3f);
     }
     // A notch of 80 pixels at the top of a 1080 x 1920 screen: 40 canvas units.
+    canvas->scaling = MatchWidthOrHeight;
     canvas->match = 0.5f;
     canvas->set_screen({1080, 1920}, {{0, 0}, {1080, 1840}});
     GameObject& safe = node("Safe", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     safe.get_component<UiRect>()->fit_safe_area = true;
     GameObject& bar = node("Bar", {0, 1}, {1, 1}, {0, -25}, {0, 50}, &safe.transform());
     EXPECT_EQ(bar.get_component<UiRect>()->box().max.y, 920.0f);
+    // Each frame the canvas takes the screen and its insets from the input: a phone turned
+    // with its notch on the left.
+    canvas->scaling = ShorterSide;
+    input.set_screen_size({844, 390});
+    input.set_safe_insets({.left = 47.0f, .right = 0.0f, .top = 0.0f, .bottom = 21.0f});
+    world.frame(kDt);
+    const float k = 390.0f / 540.0f;
+    const UiBox b = bar.get_component<UiRect>()->box();
+    EXPECT_NEAR(b.min.x, 47.0f / k, 1e-3f);
+    EXPECT_NEAR(b.max.x, 844.0f / k, 1e-3f);
+    EXPECT_NEAR(b.max.y, 540.0f, 1e-3f);  // no inset at the top
+    EXPECT_NEAR(canvas->safe_area().min.y, 21.0f / k, 1e-3f);
 }
 
 TEST_F(UiFixture, HorizontalRowCentresActiveChildren) {
