@@ -18,6 +18,7 @@
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 #include "engine/camera_rig/virtual_camera_registry.h"
+#include "engine/frame/frame_step.h"
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
 #include "engine/nav/nav_system.h"
@@ -111,7 +112,10 @@ class MainScene {
     FeedbackServices& feedback() { return *feedback_; }
 
     static constexpr float kFrameTime = 1.0f / 60.0f;
-    void frame() { world_.frame(kFrameTime); }
+    // One frame of kFrameTime (or of dt) through the frame step on the scene's headless host; a
+    // window or a page drives the world through its own step instead.
+    void frame() { step_(); }
+    void frame(float dt) { step_(dt); }
 
   private:
     void ApplyCarClearance();
@@ -135,6 +139,8 @@ class MainScene {
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::SceneRenderer renderer_{world_};
+    eng::HeadlessHost host_{renderer_};
+    eng::FrameStep step_{world_, renderer_, host_, {kFrameTime, 0, {}, false}};
     eng::VirtualCameraRegistry cameraRegistry_;
     SceneCameras cameras_;
     eng::Input input_;

@@ -234,6 +234,12 @@ int main(int argc, char** argv) {
     eng::log::set_program_name("plowpark");
     eng::log::set_detail(o.verbose);
     eng::BuildInfo::set_development(o.dev);
+#ifndef __EMSCRIPTEN__
+    // The window's class (X11) and application id (Wayland) are the launcher entry's
+    // StartupWMClass, whatever the executable is called; a value the user set wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", "plowpark", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "plowpark", 0);
+#endif
     if (o.help) {
         std::cout << plow::HelpText();
         return 0;

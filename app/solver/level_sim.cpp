@@ -35,7 +35,7 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
     r.chargesLeft = level.charges;
 
     eng::ScriptedInput script;
-    scene.world().frame(firstFrame);
+    scene.frame(firstFrame);
     while (!loaded) scene.frame();
     AddSolution(script, throws, scene.world().time().unscaled_clock);
     scene.set_input_feed(&script);

@@ -473,15 +473,6 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
 }
 
 game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
-    game::ShovelBotAssets ra;
-    ra.cutPosition = a.cutPosition;
-    ra.AllowCut = a.AllowCut;
-    ra.AimDirection = a.AimDirection;
-    ra.maxAccumulatedForce = a.maxAccumulatedForce;
-    ra.OnBeginCut = a.OnBeginCut;
-    ra.OnStartGameplay = a.OnStartGameplay;
-    ra.snowBrush = a.snowBrush;
-    ra.aimMaterial = a.aimMaterial;
     game::ShovelBotSettings rs;
     rs.position = Ground(l.robotStart);
     rs.maxThrowAttempts = l.charges;
@@ -489,7 +480,7 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
     rs.maxVelocity = kRobotMaxVelocity;
     rs.linearDamping = kRobotLinearDamping;
     GameObject& robot = Child(root, rs.name);
-    game::ShovelBotTemplate(ra, rs).build(robot);
+    game::ShovelBotTemplate(a, rs).build(robot);
     robot.set_tag(game::Obstacle::kPlayerTag);
 
     // The robot's clip shape follows the shared cut position; the robot's start of cutting

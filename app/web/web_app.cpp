@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/desktop/desktop_app.h"
-#include "app/desktop/frame_step.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/frame/frame_step.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
@@ -65,10 +65,10 @@ class StorageMirror {
 };
 
 // The page's canvas under the frame step. The browser shows each frame itself and paces them.
-class PageHost final : public FrameHost {
+class PageHost final : public eng::FrameHost {
   public:
     PageHost(eng::World& world, eng::WebCanvas& canvas) : world_(world), canvas_(canvas) {}
-    eng::InputFeed& events() override { return canvas_; }
+    eng::InputFeed* events() override { return &canvas_; }
     bool hidden() const override { return canvas_.hidden(); }
     void paused(bool paused) override {
         eng::log::info(paused ? "application paused: the page is hidden"
@@ -132,7 +132,7 @@ struct Loop {
     std::unique_ptr<eng::GlDevice> device;
     std::unique_ptr<StorageMirror> storage;
     std::unique_ptr<PageHost> host;
-    std::unique_ptr<FrameStep> step;
+    std::unique_ptr<eng::FrameStep> step;
     eng::WebAudioDevice audio;
     eng::WebHaptics haptics;
 };
@@ -188,7 +188,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
     world.set_renderer(&renderer);
     if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : loop.canvas.get());
     loop.host = std::make_unique<PageHost>(world, *loop.canvas);
-    loop.step = std::make_unique<FrameStep>(world, renderer, *loop.host, o);
+    loop.step = std::make_unique<eng::FrameStep>(world, renderer, *loop.host, StepOptions(o));
     // Hiding the page pauses at once (and saves): no animation frame comes while it is hidden.
     loop.canvas->on_visibility_change = [] {
         if (loop.canvas->hidden()) (*loop.step)();

@@ -143,6 +143,14 @@ void ShovelBot::on_frame() {
         // A reading left over from a drag that launched nothing must not aim this touch.
         AimDirection->set(eng::Vec2(0.0f));
     }
+    // A cancelled aim launches nothing and takes its indicator away at once (the reading may
+    // still hold the last deflection this frame).
+    if (UtilReferences::PointerCancelled(w) && beginAim) {
+        beginAim = false;
+        AimDirection->set(eng::Vec2(0.0f));
+        if (eng::GameObject* shot = aimShotVisual->aimShot.get()) shot->set_active(false);
+        return;
+    }
     bool aiming = eng::length(AimDirection->get()) * kAimReach > 0.1f;
     if (aiming && beginAim) {
         beginPlay = true;
@@ -155,12 +163,6 @@ void ShovelBot::on_frame() {
             Launch();
             AimDirection->set(eng::Vec2(0.0f));
         }
-    }
-    // A cancelled aim launches nothing and takes its indicator away at once.
-    if (UtilReferences::PointerCancelled(w) && beginAim) {
-        beginAim = false;
-        AimDirection->set(eng::Vec2(0.0f));
-        if (eng::GameObject* shot = aimShotVisual->aimShot.get()) shot->set_active(false);
     }
 }
 

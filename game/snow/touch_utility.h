@@ -7,7 +7,7 @@
 namespace game {
 
 struct TouchUtility {
-    static inline bool Enabled = true;
+    static constexpr bool Enabled = true;
     // This frame's touches; 0 when the world has no input service.
     static int TouchCount(eng::World& world);
     // Touch index of this frame, 0 <= index < TouchCount; a default touch when out of range.

@@ -18,8 +18,13 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/focus_navigator.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/keyboard_gamepad_aim.h"
+#include "game/flow/level_controller.h"
+#include "game/robot/aim_shot_visual.h"
+#include "game/robot/shovel_bot.h"
 #include "packages/ui/end_panel.h"
+#include "packages/ui/tutorial_manager.h"
 #include "platform/sdl_gl/sdl_window.h"
 
 namespace plow {
@@ -213,6 +218,37 @@ TEST(Controls, AControllerAloneWinsTheFirstLevelPressesNextAndSwitchesTheSoundOf
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(index);
     p.Frame();
+}
+
+// A controller pulled out while it aims: the arrow and the first level's "Release!" hint go at
+// once, nothing is launched, and the hint asks for an aim again.
+TEST(Controls, AControllerUnpluggedMidAimTakesTheArrowAndTheHintAwayAtOnce) {
+    Player p(ShippedLevels(), 0);
+    ASSERT_TRUE(p.scene);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    p.Frame();
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(p.RunUntil([&] { return p.loads > 0; }, 5.0));
+    const ThrowData t = p.scene->levels()[0].solution.at(0);
+    p.RunUntil([] { return false; }, p.loadedAt + t.at - p.now());
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
+    SDL_JoystickUpdate();
+    const eng::Text* hint = p.scene->ui().tutorial->tutorialTextUI.get();
+    ASSERT_TRUE(p.RunUntil([&] { return hint->text == "Release!"; }, 8.0)) << hint->text;
+    game::ShovelBot* bot = p.scene->controller()->ShovelBot.get();
+    eng::GameObject* arrow = bot->aimShotVisual->aimShot.get();
+    ASSERT_TRUE(arrow->active_in_hierarchy());
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    for (int i = 0; i < 3; ++i) p.Frame();  // the unplug, the aim's cancel, the robot reading it
+    EXPECT_FALSE(arrow->active_in_hierarchy());
+    EXPECT_EQ(hint->text, "Aim!");
+    EXPECT_EQ(bot->currentThrowAttempt, 0) << "nothing launched";
 }
 
 // Three levels whose stored throws lie off the eight quick directions, won from the keyboard.
