@@ -3,6 +3,7 @@
 
 #include "app/main_scene/main_scene.h"
 #include "engine/core/log.h"
+#include "engine/core/shared_assets.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
@@ -114,10 +115,16 @@ struct Builder {
 }  // namespace
 
 void MainScene::LoadInterfaceFont(const MainSceneOptions& options) {
-    if (auto font = eng::Font::Load(options.fontFile))
-        ui_.font = std::move(font.value());
-    else
-        eng::log::error(font.error().message() + "; labels use the built-in stroke font");
+    // Read and baked once per process: every world draws from the same atlas.
+    std::string error;
+    ui_.font = eng::SharedAsset<const eng::Font>::get(
+        "font/" + options.fontFile.string(), [&]() -> std::shared_ptr<const eng::Font> {
+            auto font = eng::Font::Load(options.fontFile);
+            if (font) return std::move(font.value());
+            error = font.error().message();
+            return nullptr;
+        });
+    if (!ui_.font) eng::log::error(error + "; labels use the built-in stroke font");
     levelAssets_.labelFont = ui_.font;
 }
 
