@@ -191,7 +191,12 @@ void Prefs::load() {
     if (!fs::exists(fs::symlink_status(file_, ec))) return;  // no file yet: defaults
 
     auto text = read_regular_file(file_, kPrefsFileCap, FinalLink::Refuse);
-    if (!text) {
+    // A regular file over the cap is no preferences file: set aside like a corrupt one (unread),
+    // so that saves go on. Anything else unreadable (a FIFO, a link) is not the game's to move.
+    struct stat st {};
+    const bool oversized = !text && ::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                           static_cast<unsigned long long>(st.st_size) > kPrefsFileCap;
+    if (!text && !oversized) {
         // It is there but cannot be read: leave it as it is rather than save over it.
         hold_saves_ = true;
         load_refused_ = true;
@@ -199,7 +204,7 @@ void Prefs::load() {
                    "; left it in place, started from defaults and will not save over it");
         return;
     }
-    auto parsed = parse(text.value());
+    auto parsed = text ? parse(text.value()) : Result<std::map<std::string, int>>(text.error());
     if (parsed) {
         values_ = std::move(parsed.value());
         base_ = values_;

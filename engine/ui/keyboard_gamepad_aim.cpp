@@ -113,6 +113,12 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
         end(input, TouchAction::Cancel);
         return;
     }
+    // A panel opened over an aim (the pause menu) takes the keys: the aim is called off rather
+    // than launched by the key that presses the panel's button.
+    if (source_ != Source::None && covered(input)) {
+        end(input, TouchAction::Cancel);
+        return;
+    }
 
     const Vec2 keys = key_direction(input);
     const bool keys_held = keys != Vec2(0.0f);

@@ -24,7 +24,7 @@
 // The finger's events are queued while this frame runs, so the joystick reads them next frame.
 // With multi-touch off (the game's setting) a mouse or touch already down wins, and the other way
 // round: the rules never see two aims. Nothing is pressed where another interface element covers
-// the joystick's centre (a panel over the game).
+// the joystick's centre (a panel over the game), and an aim such a panel opens over is called off.
 #include <array>
 
 #include "engine/core/math.h"

@@ -266,7 +266,7 @@ TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHolds) {
     EXPECT_EQ(disk.get_int("LevelIndex"), 2);
 }
 
-TEST_F(PrefsTest, LinksAndHugeFilesAreNeverReadOrWrittenThrough) {
+TEST_F(PrefsTest, LinksAreNeverReadOrWrittenThroughAndHugeFilesNeverRead) {
     fs::create_directories(dir);
     const fs::path target = dir.string() + "-target";
     std::ofstream(target) << "{\"LevelIndex\": 4}";
@@ -297,7 +297,8 @@ TEST_F(PrefsTest, LinksAndHugeFilesAreNeverReadOrWrittenThrough) {
     }
     fs::remove(target);
 
-    // A file over the cap (sparse: it costs nothing on disk) is refused before it is read.
+    // A file over the cap (sparse: it costs nothing on disk) is set aside unread, like a corrupt
+    // one, and saves go on.
     fs::remove_all(dir);
     fs::create_directories(dir);
     { std::ofstream(dir / "prefs.json") << "{"; }
@@ -306,8 +307,10 @@ TEST_F(PrefsTest, LinksAndHugeFilesAreNeverReadOrWrittenThrough) {
     Prefs p(dir);
     p.load();
     ASSERT_EQ(cap.errors().size(), 1u);
-    EXPECT_NE(cap.errors()[0].find("prefs.json: is larger than the 64 KiB limit"),
+    EXPECT_NE(cap.errors()[0].find("prefs.json: is larger than the 64 KiB limit; kept it as"),
               std::string::npos)
         << cap.errors()[0];
-    EXPECT_TRUE(p.saves_held());
+    EXPECT_FALSE(p.saves_held());
+    EXPECT_EQ(fs::file_size(dir / "prefs.json.corrupt"), kPrefsFileCap + 1);
+    EXPECT_TRUE(p.save());
 }

@@ -227,6 +227,18 @@ TEST_F(AimFixture, NothingAimsUnderAPanel) {
     run_to(0.7f);
     EXPECT_TRUE(phases.empty());
     events.remove(panel);
+
+    // A panel opened over an aim calls it off: the Space that presses the panel's button
+    // launches nothing.
+    script.hold(0.8f, Key::W, 0.3f).hold(1.3f, Key::Space, 0.05f);
+    run_to(1.2f);
+    EXPECT_TRUE(stick->held());
+    events.add(panel);
+    run_to(1.5f);
+    events.remove(panel);
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(count(TouchPhase::Cancelled), 1);
+    EXPECT_EQ(count(TouchPhase::Ended), 0);
 }
 
 }  // namespace
