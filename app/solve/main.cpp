@@ -1,7 +1,9 @@
 // plow_solve: finds throws that win a level by playing it headless, and stores them in the level
 // file. A beam search over throws (direction x power), one throw per charge, each throw's
 // candidates played out on threads in this process (J at once, one per core by default); a found
-// solution must win from every physics-step phase before it is kept.
+// solution must win from every physics-step phase before it is kept, and of the first few such
+// the one that still wins most often with one throw nudged (3 degrees, 10 % power) or its first
+// throw turned a step or two is stored.
 //
 //   plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]
 //   plow_solve --report [SET.json | LEVEL.json ...] [--jobs J]   (app/solver/level_report.h)
@@ -45,6 +47,28 @@ bool WinsEveryPhase(const plow::LevelData& level, const Throws& t, int jobs) {
     for (const SimResult& r : RunAll(level, work, jobs))
         if (!r.won) return false;
     return true;
+}
+
+// Winning plays weighed against each other for forgiveness.
+constexpr std::size_t kRobustPick = 48;
+
+// How many of the play's one-throw nudges still complete the level, and of the plays whose first
+// throw is turned one or two of the search's steps (7.5 degrees) either way at three powers: the
+// later throws of a forgiving play still win from where a rough first throw left the robot.
+int NudgedWins(const plow::LevelData& level, const Throws& t, int jobs) {
+    std::vector<Job> work;
+    const float until = t.back().at + 8.0f;
+    for (Throws& n : plow::OneThrowNudges(t))
+        work.push_back({std::move(n), until, false, plow::MainScene::kFrameTime});
+    for (float turn : {-15.0f, -7.5f, 7.5f, 15.0f})
+        for (float power : {0.7f, 0.85f, 1.0f}) {
+            Throws n = t;
+            n.front() = plow::NudgeThrow(n.front(), turn, power);
+            work.push_back({std::move(n), until, false, plow::MainScene::kFrameTime});
+        }
+    int wins = 0;
+    for (const SimResult& r : RunAll(level, work, jobs)) wins += (r.complete || r.won) ? 1 : 0;
+    return wins;
 }
 
 }  // namespace
@@ -103,24 +127,53 @@ int main(int argc, char** argv) {
         });
         std::cerr << "depth " << depth + 1 << ": best score " << plow::PlayScore(res[order[0]])
                   << " (" << work.size() << " plays)\n";
-        for (std::size_t k = 0; k < order.size() && k < 24; ++k) {
+        // Of the completing plays, the one that forgives a player's small errors best (most wins
+        // with a throw nudged; ties keep the search's order) among those that also win from every
+        // physics-step phase.
+        std::vector<std::size_t> completing, winners;
+        for (std::size_t k = 0; k < order.size(); ++k) {
             const SimResult& r = res[order[k]];
             if (!r.complete && !r.won) break;
-            if (WinsEveryPhase(level, work[order[k]].throws, jobs)) {
-                const std::string solution = plow::SolutionToJson(work[order[k]].throws);
-                std::cout << solution << "\n";
-                if (write) {
-                    std::ifstream in(file);
-                    std::stringstream text;
-                    text << in.rdbuf();
-                    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.str());
-                    j["solution"] = nlohmann::ordered_json::parse(solution);
-                    std::ofstream outFile(file);
-                    outFile << j.dump(2) << "\n";
-                }
-                return 0;
+            completing.push_back(order[k]);
+        }
+        // At most kRobustPick of them, spread evenly over the search's order.
+        for (std::size_t i = 0; i < completing.size() && i < kRobustPick; ++i)
+            winners.push_back(
+                completing[i * completing.size() / std::min(completing.size(), kRobustPick)]);
+        std::vector<int> robust;
+        for (std::size_t w : winners) robust.push_back(NudgedWins(level, work[w].throws, jobs));
+        std::vector<std::size_t> byRobust(winners.size());
+        for (std::size_t i = 0; i < byRobust.size(); ++i) byRobust[i] = i;
+        std::stable_sort(byRobust.begin(), byRobust.end(),
+                         [&](std::size_t x, std::size_t y) { return robust[x] > robust[y]; });
+        std::size_t chosen = winners.size();
+        for (std::size_t i : byRobust) {
+            if (WinsEveryPhase(level, work[winners[i]].throws, jobs)) {
+                std::cerr << "  " << winners.size() << " completing plays; the kept one wins "
+                          << robust[i] << " of its nudged plays\n";
+                chosen = i;
+                break;
             }
             std::cerr << "  a completing play failed to win from another phase; trying the next\n";
+        }
+        if (chosen < winners.size())
+            winners = {winners[chosen]};
+        else
+            winners.clear();
+        if (!winners.empty()) {
+            const std::size_t best = winners.front();
+            const std::string solution = plow::SolutionToJson(work[best].throws);
+            std::cout << solution << "\n";
+            if (write) {
+                std::ifstream in(file);
+                std::stringstream text;
+                text << in.rdbuf();
+                nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.str());
+                j["solution"] = nlohmann::ordered_json::parse(solution);
+                std::ofstream outFile(file);
+                outFile << j.dump(2) << "\n";
+            }
+            return 0;
         }
         beam.clear();
         for (std::size_t k = 0; k < order.size() && static_cast<int>(beam.size()) < beamWidth; ++k)

@@ -17,6 +17,9 @@ struct SimResult {
     float endTime = 0.0f;   // game seconds from the level's load
     int chargesLeft = 0;
     float nearestDirty = 0.0f;  // from the robot to the closest slot not yet clean (0: none)
+    // At the play's end every slot showed clean and not marked unreachable: what the player
+    // reads as a won park.
+    bool allGreen = false;
 };
 
 // Plays `level` with `throws` (times from the level's load) until `until` game seconds after

@@ -83,8 +83,6 @@ LevelLook MakeLevelLook() {
     k.aim->set_int(prop::kZTest, static_cast<int>(eng::CompareFunction::Always));
     k.dot = Make("TrajectoryDot", S::Unlit, kShadowQueue + 190);
     k.dot->set_color(prop::kColor, pal::kDot);
-    k.line =
-        Make("TrajectoryLine", S::Unlit, kShadowQueue + 180, pal::with_alpha(pal::kDot, 0.35f));
     k.spray = Make("Spray", S::Particle, kShadowQueue + 300);
     k.smoke = Make("Smoke", S::Particle, kShadowQueue + 290);
     k.sparkle = Make("Sparkle", S::Particle, kShadowQueue + 310);

@@ -27,6 +27,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite_factory.h"
 #include "game/flow/level_controller.h"
+#include "game/parking/bay_clearance.h"
 #include "game/parking/obstacle.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/toolbooth.h"
@@ -35,7 +36,6 @@
 #include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
 #include "game/robot/shovel_bot_template.h"
-#include "game/robot/trajectory.h"
 #include "game/snow/clip_shape_behaviour.h"
 #include "game/snow/destructible_trunk.h"
 #include "game/snow/dirt.h"
@@ -202,18 +202,27 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     GameObject& o = Child(root, "Slot " + std::to_string(i), Ground(s.position));
     o.transform().set_euler_angles({0.0f, s.yaw, 0.0f});
     o.set_tag(game::ShovelBot::kSnowTag);
+    // The robot wipes the mask while its cut overlaps the bay: the volume and the ground its
+    // ray reads reach one cut radius beyond the painted bay, the ground's uv running on past 0..1
+    // there, so a pass beside the bay wipes the part of the mask its cut covers.
+    const float reach = kRobotCutDiameter * 0.5f;
     auto& volume = o.add_component<eng::BoxCollider>();
     volume.set_is_trigger(true);
-    volume.set_size({s.size.x, 2.0f, s.size.y});
+    volume.set_size({s.size.x + 2.0f * reach, 2.0f, s.size.y + 2.0f * reach});
     volume.set_center({0.0f, 1.0f, 0.0f});
 
-    // The bay's ground: its uv runs over the mask, and only the masks' rays see it.
+    // The bay's ground: its uv runs over the mask, and only its own mask's ray sees it (each bay
+    // has a layer of its own, so a ray near a neighbour never reads the neighbour's uv).
     GameObject& bay = Child(o, "Bay", {0.0f, 0.01f, 0.0f});
-    bay.set_layer(kSlotMaskLayer);
+    const int layer = SlotMaskLayer(i);
+    bay.set_layer(layer);
     const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
     eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
     bay.add_component<eng::MeshHolder>(quad);
-    bay.add_component<eng::MeshCollider>(quad);
+    eng::MeshPtr ground = Quad(-hx - reach, -hz - reach, hx + reach, hz + reach);
+    const float du = reach / s.size.x, dv = reach / s.size.y;
+    ground->uv = {{-du, -dv}, {-du, 1 + dv}, {1 + du, 1 + dv}, {1 + du, -dv}};
+    bay.add_component<eng::MeshCollider>(ground);
     // Each bay's paint is drawn to its own size; the mask copies this material at start.
     eng::MaterialPtr bayMaterial = eng::instantiate_material(*a.slotMaterial);
     bayMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
@@ -222,8 +231,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
 
     auto& dirt = o.add_component<game::Dirt>();
     dirt.material = bayMaterial;
-    dirt.dirtMaskTextureBase = EntryZoneMask(s.size);
-    dirt.dirtLayerMask = 1u << kSlotMaskLayer;
+    dirt.dirtMaskTextureBase = BayMask(s.size);
+    dirt.dirtLayerMask = 1u << layer;
     dirt.meshRenderer = &renderer;
     dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
     dirt.mult = kSlotMaskMult;
@@ -248,6 +257,14 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
+    // A bay that reads clean first clears what snow is left in it, then reports itself clean.
+    auto& clearance = o.add_component<game::BayClearance>();
+    clearance.size = s.size;
+    eng::ParticleSystem& burst = Effect(o, "clearFX", false, a.look.spray, pal::kParticle, 0.4f);
+    burst.max_particles = game::BayClearance::kSprayBurst;
+    burst.burst_count = 0;
+    clearance.sprayFX = &burst;
+    dirt.OnCleanDirt.add<&game::BayClearance::Clear>(&clearance);
     dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);
 
     // The bay's outline over the snow, so buried bays read from above.
@@ -403,21 +420,12 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
     if (!aim.aimPivot || !a.look.dotTemplate) return;
     GameObject& preview =
         Child(aim.aimPivot->game_object(), "slidePreview", {0.0f, lift + 0.05f, 0.0f});
-    GameObject& arc = Child(preview, "trajectory");
-    auto& line = arc.add_component<eng::LineRenderer>();
-    line.width = 0.12f;
-    line.material = a.look.line;
-    auto& power = arc.add_component<TrajectoryPower>();
-    auto& trajectory = arc.add_component<game::Trajectory>();
-    trajectory.resolution = 8;
-    trajectory.angle = 10.0f;  // a low arc whose full-power range is about the slide's reach
-    trajectory.isTrajectoryVisible = true;
-    trajectory.deltaTransparencyTrajectory = a.deltaTransparencyTrajectory;
-    trajectory.maxTransparencyTrajectory = a.maxTransparencyTrajectory;
-    trajectory.dotRadiusTrajectory = a.dotRadiusTrajectory;
-    trajectory.dotTemplate = a.look.dotTemplate.get();
-    power.trajectory = &trajectory;
-    power.bot = &bot;
+    auto& line = preview.add_component<SlidePreview>();
+    line.bot = &bot;
+    line.dotTemplate = a.look.dotTemplate.get();
+    line.deltaTransparency = a.deltaTransparencyTrajectory;
+    line.minTransparency = a.maxTransparencyTrajectory;
+    line.dotRadius = a.dotRadiusTrajectory;
 }
 
 void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets& a) {
@@ -547,7 +555,7 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
             return eng::Error{l.file, "/tollBooth/laneWidth", r.error().expected};
     eng::TexturePtr brush = MakeSnowBrush();
     for (std::size_t i = 0; i < l.slots.size(); ++i) {
-        eng::TexturePtr mask = EntryZoneMask(l.slots[i].size);
+        eng::TexturePtr mask = BayMask(l.slots[i].size);
         if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
             return eng::Error{l.file, "/slots/" + std::to_string(i), r.error().expected};
     }
@@ -578,17 +586,11 @@ eng::TexturePtr MakeSnowBrush() {
     return t;
 }
 
-eng::TexturePtr EntryZoneMask(Vec2 baySize) {
+eng::TexturePtr BayMask(Vec2 baySize) {
     const int w = std::max(1, static_cast<int>(std::lround(baySize.x * kMaskPixelsPerUnit)));
     const int h = std::max(1, static_cast<int>(std::lround(baySize.y * kMaskPixelsPerUnit)));
     auto t = std::make_shared<eng::Texture>(w, h, eng::TextureFormat::RgbaFloat);
-    const float radius = kEntryZoneRadius * kMaskPixelsPerUnit;
-    const Vec2 centre(w * 0.5f, h * 0.5f);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const bool zone = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius;
-            t->set_pixel(x, y, eng::Color(0.0f, zone ? 1.0f : 0.0f, 0.0f, 1.0f));
-        }
+    t->fill(eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
     return t;
 }
 

@@ -76,7 +76,7 @@ TEST_F(LevelOnePixels, AThrowCutsACorridorAndWipesTheBay) {
     // first level's camera keeps moving (the opening's close-up, then the car once the level
     // completes): the shot before the throw is a capture of its own, and the shot after it comes
     // while the robot is coming to rest, before the completion.
-    const eng::Vec3 corridor{0.0f, 1.0f, -4.0f}, beside{-6.0f, 1.0f, -4.0f}, bay{0.0f, 0.0f, 5.0f};
+    const eng::Vec3 corridor{0.0f, 1.0f, 3.0f}, beside{-2.5f, 1.0f, 3.0f}, bay{0.0f, 0.0f, 6.0f};
     const auto before = capture({60});
     ASSERT_EQ(before.size(), 1u);
     save(before[0], "plow_level1_start.png");
@@ -87,7 +87,7 @@ TEST_F(LevelOnePixels, AThrowCutsACorridorAndWipesTheBay) {
     save(shots[0], "plow_level1_aim.png");
     save(shots[1], "plow_level1_after.png");
     // After: the corridor shows the ground, the snow beside it stays, the bay's snow is gone.
-    const Rgb cut = at(shots[1], {0.0f, 0.0f, -4.0f});
+    const Rgb cut = at(shots[1], {0.0f, 0.0f, 3.0f});
     EXPECT_FALSE(cut.snow()) << cut.r << " " << cut.g << " " << cut.b;
     EXPECT_LT(cut.r, 150);
     EXPECT_TRUE(at(shots[1], beside).snow());
