@@ -79,6 +79,7 @@ LevelLook MakeLevelLook() {
     k.snowWall = Make("SnowEdge", S::SnowWall, eng::Material::kOpaqueQueue, pal::kSnowWall);
     k.slot = Make("Slot", S::SlotMarking, kShadowQueue + 10);
     k.slotHint = Make("SlotHint", S::SlotHint, kShadowQueue + 110);
+    k.bayOutline = Make("BayOutline", S::Unlit, kShadowQueue + 115);
     k.aim = Make("Aim", S::Unlit, kShadowQueue + 200);
     k.aim->set_int(prop::kZTest, static_cast<int>(eng::CompareFunction::Always));
     k.dot = Make("TrajectoryDot", S::Unlit, kShadowQueue + 190);
@@ -95,6 +96,21 @@ LevelLook MakeLevelLook() {
                                 r.cast_shadows = false;
                             }});
     return k;
+}
+
+eng::MeshPtr BayOutlineMesh(Vec2 size, Color carColor) {
+    eng::ShapeBuffer b;
+    const float hx = size.x * 0.5f, hz = size.y * 0.5f, w = 0.24f;
+    // Sides and head as bars just inside the bay's edge, so the outline is the bay's own size.
+    b.band(kId, {-hx + w * 0.5f, 0, -hz}, {-hx + w * 0.5f, 0, hz}, w, pal::kBayOutline);
+    b.band(kId, {hx - w * 0.5f, 0, -hz}, {hx - w * 0.5f, 0, hz}, w, pal::kBayOutline);
+    b.band(kId, {-hx, 0, hz - w * 0.5f}, {hx, 0, hz - w * 0.5f}, w, pal::kBayOutline);
+    // The mouth, where the car comes in: dashed.
+    Dashes(b, {-hx, 0, -hz + w * 0.35f}, {hx, 0, -hz + w * 0.35f}, w * 0.7f, 0.35f, 0.3f,
+           pal::kBayOutline);
+    // The car's colour as a mark across the head.
+    b.band(kId, {-hx + w, 0, hz - w * 2.2f}, {hx - w, 0, hz - w * 2.2f}, w * 1.6f, carColor);
+    return b.to_mesh();
 }
 
 eng::MeshPtr FlatQuad(float w, float l, float y) {

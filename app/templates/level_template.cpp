@@ -173,14 +173,15 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     return trunk;
 }
 
-// A world canvas lying over the bay with its caption, read from the overview camera.
+// A world canvas standing beyond the bay's head with its caption: white on a dark plate, large
+// enough to read from the overview camera, and clear of the bay's own marks.
 void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
     label.transform().set_local_euler_angles({90.0f, 0.0f, 0.0f});
     // Stood up toward the camera, so the caption reads from any camera the level uses.
     // The caption's face is the sheet's back: half a turn shows it the right way round.
     label.add_component<game::LookAtCamera>().additionalRotation = {0.0f, 180.0f, 0.0f};
-    constexpr Vec2 kUnits{300.0f, 80.0f};
-    constexpr float kScale = 0.012f;  // 3.6 x 1 world units
+    constexpr Vec2 kUnits{340.0f, 84.0f};
+    constexpr float kScale = 0.016f;  // 5.4 x 1.3 world units
     GameObject& sheet =
         Child(label, "Sheet", {-kUnits.x * kScale * 0.5f, -kUnits.y * kScale * 0.5f, 0.0f});
     auto& canvas = sheet.add_component<eng::Canvas>();
@@ -188,13 +189,16 @@ void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& f
     canvas.world_size = kUnits;
     canvas.world_scale = kScale;
     sheet.add_component<eng::CanvasRenderer>();
+    GameObject& plate = Child(sheet, "Plate");
+    plate.add_component<eng::UiRect>().stretch();
+    plate.add_component<eng::Image>().color = {0.08f, 0.16f, 0.38f, 0.88f};
     GameObject& text = Child(sheet, "Caption");
     text.add_component<eng::UiRect>().stretch();
     auto& caption = text.add_component<eng::Text>();
     caption.text = "Clear the bay!";
     caption.font = font;
-    caption.font_size = 48.0f;
-    caption.color = {0.1f, 0.14f, 0.22f, 1.0f};
+    caption.font_size = 54.0f;
+    caption.color = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s, const LevelData& l,
@@ -253,7 +257,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     reveal.duration = 0.4f;
     marker.transform().set_local_scale(reveal.from);
     slot.discoverAnimation = &reveal;
-    GameObject& label = Child(o, "Label", {0.0f, 1.5f, 0.0f});
+    GameObject& label = Child(o, "Label", {0.0f, l.snow.depth + 0.8f, hz + 1.2f});
     BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
@@ -267,7 +271,12 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     dirt.OnCleanDirt.add<&game::BayClearance::Clear>(&clearance);
     dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);
 
-    // The bay's outline over the snow, so buried bays read from above.
+    // The bay's whole outline lying on the snow from the first frame, with its car's colour as a
+    // mark, so a player sees where each buried bay is, how big and which way it runs.
+    GameObject& outline = Child(o, "Outline", {0.0f, l.snow.depth + 0.04f, 0.0f});
+    Show(outline, BayOutlineMesh(s.size, pal::kCars[i % std::size(pal::kCars)]), a.look.bayOutline,
+         false);
+    // Its state over the snow: the mark (ring, tick or cross) and the paint, fading where wiped.
     GameObject& hintObject = Child(o, "Hint", {0.0f, l.snow.depth + 0.03f, 0.0f});
     eng::MaterialPtr hintMaterial = eng::instantiate_material(*a.look.slotHint);
     hintMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
@@ -276,6 +285,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     look.slot = &slot;
     look.dirt = &dirt;
     look.hint = &hint;
+    look.outline = &outline;
     return slot;
 }
 

@@ -21,6 +21,7 @@ void SlotLook::on_late_frame() {
     if (!slot || !dirt || !dirt->material) return;
     eng::Material& bay = *dirt->material;
     bay.set_int(prop::kIsFullCleaned, slot->isCleaned ? 1 : 0);
+    if (outline && outline->active_self() == slot->isCleaned) outline->set_active(!slot->isCleaned);
     if (!hint) return;
     const eng::MaterialPtr& over = hint->material();
     if (!over) return;

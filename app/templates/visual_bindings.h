@@ -27,6 +27,8 @@ class SlotLook : public eng::Behaviour {
     eng::Ref<game::ParkingSlot> slot;
     eng::Ref<game::Dirt> dirt;
     eng::Ref<eng::MeshRenderer> hint;
+    // The outline over the snow: shown while the bay is buried, gone once it is clean.
+    eng::Ref<eng::GameObject> outline;
     void on_late_frame() override;
 };
 
