@@ -54,4 +54,14 @@ std::vector<std::vector<ThrowData>> OneThrowNudges(const std::vector<ThrowData>&
     return out;
 }
 
+ThrowData ThrowAlong(float at, double dx, double dy, float power) {
+    ThrowData t;
+    t.at = at;
+    t.from = kDragStart;
+    const double reach = kJoystickRadius * (power >= 1.0f ? 1.05 : static_cast<double>(power));
+    auto r = [](double v) { return static_cast<float>(std::round(v * 1000.0) / 1000.0); };
+    t.to = {r(kDragStart.x + dx * reach), r(kDragStart.y + dy * reach)};
+    return t;
+}
+
 }  // namespace plow

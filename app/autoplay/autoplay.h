@@ -29,5 +29,8 @@ inline constexpr float kNudgeDegrees = 3.0f;
 inline constexpr float kNudgePower = 0.10f;
 // Every variant of `throws` with exactly one throw nudged, four per throw.
 std::vector<std::vector<ThrowData>> OneThrowNudges(const std::vector<ThrowData>& throws);
+// The same drag along a direction given as a unit vector on the screen (x right, y up), worked
+// out in double with no trigonometry: the same pixels on every machine.
+ThrowData ThrowAlong(float at, double dx, double dy, float power);
 
 }  // namespace plow

@@ -207,7 +207,7 @@ eng::Result<TouchScript> ParseTouchScript(const std::string& text, const std::st
 }
 
 eng::Result<TouchScript> LoadTouchScript(const std::string& path) {
-    auto text = eng::read_regular_file(path);
+    auto text = eng::read_regular_file(path, eng::kTouchScriptFileCap);
     if (!text) return text.error();
     return ParseTouchScript(text.value(), path);
 }

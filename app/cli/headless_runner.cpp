@@ -150,6 +150,11 @@ void HeadlessRunner::Summary(Outcome o) {
          << Fixed(took, 2) << " s, " << left << " charges left" << std::endl;
 }
 
+bool HeadlessRunner::StopNow() {
+    if (!stopped_ && stopRequested && stopRequested()) stopped_ = true;
+    return stopped_;
+}
+
 void HeadlessRunner::Autoplay(const std::vector<int>& order) {
     autoplay_ = true;
     const int n = static_cast<int>(scene_.levels().size());
@@ -162,6 +167,7 @@ void HeadlessRunner::Autoplay(const std::vector<int>& order) {
             scene_.frame();
             simulated_ += MainScene::kFrameTime;
             PollLevel();
+            if (StopNow()) return;
             if (playing_ == target && outcome_ != Outcome::None) break;
             const double since = scene_.world().time().clock - loadedAt_;
             if (playing_ == target && since > lastThrow + kSettleTime) {
@@ -197,6 +203,7 @@ void HeadlessRunner::Replay(TouchScript& script) {
         scene_.frame();
         simulated_ += MainScene::kFrameTime;
         PollLevel();
+        if (StopNow()) return;
     }
     if (outcome_ == Outcome::None && playing_ >= 0) {
         Trace("timeout",

@@ -4,6 +4,7 @@
 //   level N: win|fail in T s, C charges left
 // and the run's tally "N passed, M failed"; optionally a JSON-lines trace of the game's events,
 // each line carrying the frame number and the scaled time.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -34,6 +35,11 @@ class HeadlessRunner {
     // slots' changes are traced.
     void Observe() { PollLevel(); }
 
+    // Polled between frames: once it returns true, Autoplay and Replay return after the frame
+    // in hand, with the level undecided (and not counted).
+    std::function<bool()> stopRequested;
+    bool stopped() const { return stopped_; }
+
     int passed() const { return passed_; }
     int failed() const { return failed_; }
     double simulatedSeconds() const { return simulated_; }
@@ -47,6 +53,7 @@ class HeadlessRunner {
     void OnLoaded();
     void Summary(Outcome o);
     int ChargesLeft() const;
+    bool StopNow();
 
     MainScene& scene_;
     std::vector<int> setIndex_;
@@ -60,6 +67,7 @@ class HeadlessRunner {
     std::vector<bool> cleaned_, reachable_;
     std::unique_ptr<eng::ScriptedInput> script_;
     bool autoplay_ = false;
+    bool stopped_ = false;
     int passed_ = 0, failed_ = 0;
     double simulated_ = 0;
 };

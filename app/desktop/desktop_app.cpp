@@ -3,11 +3,12 @@
 #include <chrono>
 #include <thread>
 
-#include "app/desktop/frame_step.h"
 #include "engine/core/log.h"
+#include "engine/frame/frame_step.h"
 #include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/frame_pacer.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/png_file.h"
@@ -21,14 +22,14 @@ constexpr double kHiddenWait = 0.1;
 
 // The window under the frame step: swaps each frame, takes the screenshot, paces frames itself
 // where the swap does not wait for the display.
-class WindowHost final : public FrameHost {
+class WindowHost final : public eng::FrameHost {
   public:
     WindowHost(eng::World& world, eng::SdlWindow& win, eng::GlDevice& device,
                const DesktopOptions& o)
         : world_(world), win_(win), device_(device), o_(o), pacer_(world.target_frame_rate) {}
     int code = kDesktopOk;
 
-    eng::InputFeed& events() override { return win_; }
+    eng::InputFeed* events() override { return &win_; }
     bool quit_requested() const override { return win_.quit_requested(); }
     bool hidden() const override { return win_.hidden(); }
     void wait_hidden(eng::Input& scratch) override { win_.wait_events(scratch, kHiddenWait); }
@@ -49,7 +50,7 @@ class WindowHost final : public FrameHost {
     void pace() override {
         if (win_.vsync() || o_.fixedFrameTime > 0.0f) return;
         pacer_.set_rate(world_.target_frame_rate);
-        const double sleep = pacer_.sleep_after_frame(SecondsNow());
+        const double sleep = pacer_.sleep_after_frame(eng::SecondsNow());
         if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     }
 
@@ -65,7 +66,7 @@ class WindowHost final : public FrameHost {
 std::string NoDisplayMessage() {
     auto video = eng::SdlWindow::open_video();
     if (video || !eng::SdlWindow::no_display(video.error())) return {};
-    return video.error().expected + "; play without a window with: ./play --headless --autoplay";
+    return video.error().expected + "; play without a window with: plowpark --headless --autoplay";
 }
 
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& o) {
@@ -84,7 +85,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         eng::log::error(window.error().message());
         return kDesktopFailed;
     }
-    auto device = eng::GlDevice::create();
+    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
     if (!device) {
         eng::log::error(device.error().message());
         return kDesktopFailed;
@@ -96,11 +97,11 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         world.set_renderer(&renderer);
         if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : &win);
         WindowHost host(world, win, **device, o);
-        FrameStep step(world, renderer, host, o);
+        eng::FrameStep step(world, renderer, host, StepOptions(o));
         while (step()) {
         }
         code = host.code;
-        if (win.quit_requested()) SavePrefs(world);
+        if (win.quit_requested()) eng::SavePrefs(world);
         if (o.attachInput) o.attachInput(nullptr);
         world.set_renderer(nullptr);
         renderer.set_device(nullptr);

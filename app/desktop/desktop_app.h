@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/frame/frame_step.h"
+
 namespace eng {
 class World;
 class InputFeed;
@@ -54,5 +56,16 @@ inline constexpr int kDesktopNoDisplay = 2;  // nowhere to show a window (one li
 std::string NoDisplayMessage();
 
 int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOptions& options);
+
+// The frame step's options for a front end run with `options`: the step drains the window's
+// events itself unless the game reads them (attachInput without a scripted feed).
+inline eng::FrameStepOptions StepOptions(const DesktopOptions& options) {
+    eng::FrameStepOptions s;
+    s.fixedFrameTime = options.fixedFrameTime;
+    s.maxFrames = options.maxFrames;
+    s.afterFrame = options.afterFrame;
+    s.drainEvents = !options.attachInput || options.scriptedInput;
+    return s;
+}
 
 }  // namespace plow

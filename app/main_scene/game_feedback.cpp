@@ -6,7 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"

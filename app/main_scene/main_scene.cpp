@@ -29,7 +29,9 @@ using eng::GameObject;
 using eng::Variable;
 
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
-    : prefs_(options.dataDir), levels_(std::move(levels)) {
+    : prefs_(options.dataDir),
+      content_(options.content ? *options.content : game::SharedGameContent()),
+      levels_(std::move(levels)) {
     prefs_.load();
     nav_.attach_to(world_);
     nav_.set_wait_at_frame_start(options.navBuildsByNextFrame);
@@ -52,6 +54,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     CreateFeedback(options);
     CreateReporting(options);
     Wire(options);
+    WireParks();
 }
 
 MainScene::~MainScene() {
@@ -262,8 +265,21 @@ void MainScene::Wire(const MainSceneOptions& options) {
     });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
     // The progress is on disk before anyone else hears of the win.
-    levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });
-    levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
+    // A generated park's win is its own: the campaign's progress does not move.
+    levelWin_->add_listener(this, "NextLevelRaise", [this, issuer] {
+        if (park_) {
+            if (park_->onWon) park_->onWon();
+            return;
+        }
+        menuAfterWin_ = currentLevel_->get() + 1 >= static_cast<int>(levels_.size());
+        issuer->NextLevelRaise();
+    });
+    levelRetry_->add_listener(this, "ReloadLevelRaise", [this, issuer, loader] {
+        if (park_)
+            loader->LoadTemplate(parkTemplate_);
+        else
+            issuer->ReloadLevelRaise();
+    });
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
     // R is the reload button (the pause panel closes and time runs again before the level manager
@@ -274,6 +290,10 @@ void MainScene::Wire(const MainSceneOptions& options) {
     game::PauseMangerBehaviour* pause = ui_.pause;
     commands_->pause = [pauseButton, pause] {
         if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
+    };
+    eng::Variable<bool>* pauseOpen = ui_.isPauseOpen;
+    commands_->back = [pause, pauseOpen] {
+        if (pauseOpen->get()) pause->ClickedPauseButton();
     };
     if (options.headless) {
         // Nobody to press retry: retry at once.

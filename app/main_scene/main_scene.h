@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/main_scene/interface_parts.h"
@@ -18,6 +20,7 @@
 #include "app/templates/level_data.h"
 #include "app/templates/level_template.h"
 #include "engine/camera_rig/virtual_camera_registry.h"
+#include "engine/frame/frame_step.h"
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
 #include "engine/nav/nav_system.h"
@@ -26,11 +29,12 @@
 #include "engine/render/graphics.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/shared/asset_database.h"
-#include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
-#include "game/flow/game_state.h"
+#include "engine/world/world.h"
+#include "game/content/game_content.h"
+#include "game/events/game_state.h"
 #include "packages/level_manager/level_set.h"
 
 namespace game {
@@ -63,6 +67,8 @@ struct MainSceneOptions {
     bool navBuildsOnDemand = true;
     // The labels' font; when it cannot be read the labels use the built-in stroke font.
     std::filesystem::path fontFile = eng::kDefaultFontPath;
+    // The game's sounds and sprites; null: the process's shared content (SharedGameContent()).
+    const game::GameContent* content = nullptr;
 };
 
 class MainScene {
@@ -108,7 +114,35 @@ class MainScene {
     FeedbackServices& feedback() { return *feedback_; }
 
     static constexpr float kFrameTime = 1.0f / 60.0f;
-    void frame() { world_.frame(kFrameTime); }
+    // One frame of kFrameTime (or of dt) through the frame step on the scene's headless host; a
+    // window or a page drives the world through its own step instead.
+    void frame() { step_(); }
+    void frame(float dt) { step_(dt); }
+
+    // Generated parks, played outside the campaign, whose progress stays where it was
+    // (start_menu.cpp). The label reads `label` and `number`, the share code shows under it; a
+    // win calls onWon, the win panel's Next calls onNext, and a retry reloads the park.
+    struct ParkPlay {
+        std::string label;
+        int number = 0;
+        std::string code;
+        std::function<void()> onWon, onNext;
+    };
+    void PlayPark(const LevelData& level, ParkPlay play);
+    // Back to the campaign at its saved level.
+    void PlayCampaign();
+    bool PlayingPark() const { return park_.has_value(); }
+    // What the start menu's Endless, Daily park and Enter code buttons do; the menu closes first.
+    struct MenuActions {
+        std::function<void()> endless, daily;
+        std::function<void(const std::string& code)> code;
+    };
+    void set_menu_actions(MenuActions actions) { menuActions_ = std::move(actions); }
+    // The start menu over the park (time stands still while it is up), and the line under the
+    // level label that says what a generated park is waiting for ("" hides it).
+    void ShowStartMenu();
+    void HideStartMenu();
+    void SetParkStatus(const std::string& text);
 
   private:
     void ApplyCarClearance();
@@ -123,6 +157,10 @@ class MainScene {
     void CreateCamera();
     void CreateFeedback(const MainSceneOptions& options);
     void CreateReporting(const MainSceneOptions& options);
+    void CreateStartMenu();
+    void WireParks();
+    // The win panel's Next on a generated park, or after the campaign's last level.
+    void NextAfterPark();
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
@@ -132,6 +170,8 @@ class MainScene {
     eng::TweenSystem tweens_;
     eng::Graphics graphics_;
     eng::SceneRenderer renderer_{world_};
+    eng::HeadlessHost host_{renderer_};
+    eng::FrameStep step_{world_, renderer_, host_, {kFrameTime, 0, {}, false}};
     eng::VirtualCameraRegistry cameraRegistry_;
     SceneCameras cameras_;
     eng::Input input_;
@@ -140,6 +180,7 @@ class MainScene {
     eng::EventSystem events_{input_};
     eng::Prefs prefs_;
     eng::AssetDatabase db_;
+    const game::GameContent& content_;
     std::vector<LevelData> levels_;
     LevelAssets levelAssets_;
     game::LevelSet* levelSet_ = nullptr;
@@ -161,6 +202,13 @@ class MainScene {
     // pendingLoad_ until Next is pressed (-1: none waiting).
     bool holdNextLoad_ = false;
     int pendingLoad_ = -1;
+    // The generated park on screen, if any, and its template (retries reload it).
+    std::optional<ParkPlay> park_;
+    eng::ObjectTemplate parkTemplate_;
+    eng::Variable<int>* parkNumber_ = nullptr;
+    MenuActions menuActions_;
+    // The last campaign level was just won: its Next opens the start menu.
+    bool menuAfterWin_ = false;
 
     // Last: its services outlive the objects that use them.
     std::unique_ptr<FeedbackServices> feedback_;

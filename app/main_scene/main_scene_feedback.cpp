@@ -5,10 +5,10 @@
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/game_feedback.h"
 #include "app/main_scene/main_scene.h"
-#include "engine/audio/sound_effects.h"
 #include "engine/core/log.h"
 #include "engine/scene/object_template.h"
 #include "engine/scene/scene.h"
+#include "game/content/game_sounds.h"
 #include "integrations/publisher/orvane_attribution.h"
 #include "integrations/publisher/zembra_adapter.h"
 
@@ -21,23 +21,23 @@ using eng::Variable;
 namespace {
 struct CueSound {
     Cue cue;
-    eng::SoundEffect effect;
+    const char* sound;
     const char* asset;
     bool oneShot;
     float volume;
 };
 // The scrape is the only sound that is a source's own (looping) clip.
 constexpr CueSound kCueSounds[] = {
-    {Cue::Launch, eng::SoundEffect::Launch, "LaunchSound", true, 0.8f},
-    {Cue::Scrape, eng::SoundEffect::Scrape, "ScrapeSound", false, 0.45f},
-    {Cue::Bounce, eng::SoundEffect::Bounce, "BounceSound", true, 0.7f},
-    {Cue::Battery, eng::SoundEffect::Battery, "BatterySound", true, 0.7f},
-    {Cue::SlotClean, eng::SoundEffect::SlotClean, "SlotCleanSound", true, 0.75f},
-    {Cue::Barrier, eng::SoundEffect::Barrier, "BarrierSound", true, 0.7f},
-    {Cue::Car, eng::SoundEffect::Car, "CarSound", true, 0.55f},
-    {Cue::Win, eng::SoundEffect::Win, "WinSound", true, 0.8f},
-    {Cue::Lose, eng::SoundEffect::Lose, "LoseSound", true, 0.7f},
-    {Cue::Button, eng::SoundEffect::Button, "ButtonSound", true, 0.6f},
+    {Cue::Launch, game::sound::Launch, "LaunchSound", true, 0.8f},
+    {Cue::Scrape, game::sound::Scrape, "ScrapeSound", false, 0.45f},
+    {Cue::Bounce, game::sound::Bounce, "BounceSound", true, 0.7f},
+    {Cue::Battery, game::sound::Battery, "BatterySound", true, 0.7f},
+    {Cue::SlotClean, game::sound::SlotClean, "SlotCleanSound", true, 0.75f},
+    {Cue::Barrier, game::sound::Barrier, "BarrierSound", true, 0.7f},
+    {Cue::Car, game::sound::Car, "CarSound", true, 0.55f},
+    {Cue::Win, game::sound::Win, "WinSound", true, 0.8f},
+    {Cue::Lose, game::sound::Lose, "LoseSound", true, 0.7f},
+    {Cue::Button, game::sound::Button, "ButtonSound", true, 0.6f},
 };
 }  // namespace
 
@@ -79,7 +79,7 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
             feedback.vibration = &vibration;
             for (const CueSound& c : kCueSounds) {
                 auto set = game::MakeSoundSet(
-                    db_, {c.asset, eng::SynthesiseEffect(c.effect), c.oneShot, c.volume});
+                    db_, {c.asset, content_.sounds.clips(c.sound), c.oneShot, c.volume});
                 if (!set) {
                     eng::log::error(set.error().message());
                     continue;

@@ -1,17 +1,21 @@
 // The main scene's interface: the canvas over the level and how its parts are wired to the game.
 #include <nlohmann/json.hpp>
 
+#include "app/main_scene/interface_builder.h"
 #include "app/main_scene/main_scene.h"
 #include "engine/core/log.h"
+#include "engine/core/shared_assets.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_renderer.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/joystick_ring.h"
 #include "engine/ui/sprite_factory.h"
+#include "game/content/game_sprites.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/battery_ui.h"
 #include "packages/level_manager/level_loader_async.h"
@@ -32,89 +36,28 @@ using eng::GameObject;
 using eng::Variable;
 using eng::Vec2;
 
-namespace {
+using interface::Builder;
+namespace col = interface::col;
 
-namespace col {
-constexpr Color kPanel{0.09f, 0.13f, 0.2f, 0.9f};
-constexpr Color kDim{0.02f, 0.04f, 0.08f, 0.55f};
-constexpr Color kButton{1.0f, 0.62f, 0.16f, 1.0f};
-constexpr Color kIcon{0.09f, 0.13f, 0.2f, 1.0f};
-constexpr Color kText{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kCharge{0.36f, 0.88f, 0.45f, 1.0f};
-constexpr Color kUsed{0.5f, 0.55f, 0.6f, 0.45f};
-constexpr Color kTopBar{0.09f, 0.13f, 0.2f, 0.55f};
-}  // namespace col
+namespace {
 
 // The hand's frames and hold times (frames at 30 a second), read as data would be.
 constexpr const char* kTutorialJson =
     R"({"frames": ["Hand", "HandPressed"], "times": [18, 24], "text": "Drag to aim, release to launch"})";
 
-struct Builder {
-    eng::Scene& scene;
-    std::shared_ptr<const eng::Font> font;
-
-    GameObject& Node(const char* name, eng::Transform* parent, Vec2 amin, Vec2 amax, Vec2 pos,
-                     Vec2 size, Vec2 pivot = Vec2(0.5f)) {
-        GameObject& o = scene.create(name, parent);
-        auto& r = o.add_component<eng::UiRect>();
-        r.set_anchors(amin, amax);
-        r.anchored_position = pos;
-        r.size_delta = size;
-        r.pivot = pivot;
-        return o;
-    }
-    GameObject& At(const char* name, eng::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-        return Node(name, parent, anchor, anchor, pos, size);
-    }
-    GameObject& Fill(const char* name, eng::Transform* parent) {
-        return Node(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    }
-    eng::Image& Img(GameObject& o, eng::SpritePtr s, Color c,
-                    eng::ImageType type = eng::ImageType::Simple) {
-        auto& i = o.add_component<eng::Image>();
-        i.sprite = std::move(s);
-        i.color = c;
-        i.type = type;
-        return i;
-    }
-    eng::Text& Label(GameObject& o, std::string text, float size, Color c = col::kText) {
-        auto& t = o.add_component<eng::Text>();
-        t.text = std::move(text);
-        t.font = font;
-        t.font_size = size;
-        t.color = c;
-        return t;
-    }
-    // A round button showing a badge.
-    eng::Button& IconButton(const char* name, eng::Transform* parent, Vec2 anchor, Vec2 pos,
-                            float size, eng::SpritePtr badge) {
-        GameObject& o = At(name, parent, anchor, pos, {size, size});
-        Img(o, std::move(badge), col::kText);
-        return o.add_component<eng::Button>();
-    }
-    // A wide button with a caption that dips while held.
-    eng::Button& CaptionButton(const char* name, eng::Transform* parent, Vec2 pos,
-                               const eng::SpritePtr& panel, std::string caption) {
-        GameObject& o = At(name, parent, {0.5f, 0.5f}, pos, {240, 84});
-        Img(o, panel, col::kButton, eng::ImageType::Sliced);
-        auto& b = o.add_component<eng::Button>();
-        GameObject& c = Fill("Caption", &o.transform());
-        Label(c, std::move(caption), 40, col::kIcon);
-        auto& nudge = o.add_component<game::ButtonPressedDisplacement>();
-        nudge.textRect = c.get_component<eng::UiRect>();
-        b.onDown.add<&game::ButtonPressedDisplacement::Down>(&nudge);
-        b.onUp.add<&game::ButtonPressedDisplacement::Up>(&nudge);
-        return b;
-    }
-};
-
 }  // namespace
 
 void MainScene::LoadInterfaceFont(const MainSceneOptions& options) {
-    if (auto font = eng::Font::Load(options.fontFile))
-        ui_.font = std::move(font.value());
-    else
-        eng::log::error(font.error().message() + "; labels use the built-in stroke font");
+    // Read and baked once per process: every world draws from the same atlas.
+    std::string error;
+    ui_.font = eng::SharedAsset<const eng::Font>::get(
+        "font/" + options.fontFile.string(), [&]() -> std::shared_ptr<const eng::Font> {
+            auto font = eng::Font::Load(options.fontFile);
+            if (font) return std::move(font.value());
+            error = font.error().message();
+            return nullptr;
+        });
+    if (!ui_.font) eng::log::error(error + "; labels use the built-in stroke font");
     levelAssets_.labelFont = ui_.font;
 }
 
@@ -130,6 +73,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     const auto panel = eng::sprites::RoundedPanel(96, 96, 28.0f);
     ui.AudioStatus = db_.get_or_create<Variable<bool>>("AudioStatus", true);
     ui.VibrationStatus = db_.get_or_create<Variable<bool>>("VibrationStatus", true);
+    ui.MotionStatus = db_.get_or_create<Variable<bool>>("MotionStatus", true);
     ui.isPauseOpen = db_.get_or_create<Variable<bool>>("isPauseOpen", false);
     ui.isPauseOpen->changed = db_.get_or_create<Channel<bool>>("OnPauseOpenChanged");
     ui.buttonClicked = db_.get_or_create<Channel<>>("OnButtonClick");
@@ -137,6 +81,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& root = scene.create("Interface");
     ui.canvas = &root.add_component<eng::Canvas>();
+    // The interface keeps its proportions on every screen: the narrow side spans 540 units.
+    ui.canvas->scaling = eng::CanvasScaling::ShorterSide;
     ui.canvas->set_screen(input_.screen_size());
     root.add_component<eng::PointerInputModule>();
     root.add_component<eng::CanvasRenderer>();
@@ -147,6 +93,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         GameObject& ring = b.Fill("JoystickRing", top);
         ui.joystickRing = &ring.add_component<eng::JoystickRing>();
         ui.joystickRing->joystick = stick->get_component<eng::Joystick>();
+        ui.joystickRing->joystick->canvas = ui.canvas;
         ui.joystickRing->ring = eng::sprites::Ring(200, 10.0f);
         ui.joystickRing->knob = disc;
         ui.joystickRing->color = {1, 1, 1, 0.7f};
@@ -177,9 +124,14 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& row = b.Node("BatteryRow", area, {0, 1}, {1, 1}, {0, -150}, {0, 64});
     row.add_component<eng::HorizontalLayout>().spacing = 12.0f;
+    // The overview frames the park below the bars.
+    auto& clear = root.add_component<OverviewClearOfBars>();
+    clear.overview = cameras_.overview;
+    clear.lowestBar = row.get_component<eng::UiRect>();
     ui.battery = &row.add_component<game::BatteryUI>();
     ui.battery->parent = &row.transform();
-    const auto cell = eng::sprites::BatteryCell(40, 64), fill = eng::sprites::BatteryFill(40, 64);
+    const auto cell = content_.sprites.draw(game::sprite::BatteryCell, 40, 64);
+    const auto fill = content_.sprites.draw(game::sprite::BatteryFill, 40, 64);
     ui.battery->elementTemplate = {"BatteryCell", [this, cell, fill](GameObject& o) {
                                        eng::Scene& s = world_.scene();
                                        o.add_component<eng::UiRect>().size_delta = {36, 58};
@@ -237,6 +189,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         tweens_.value<Vec2>(
             rect->size_delta, rect->size_delta * 1.06f, pulse,
             [rect](const Vec2& size) { rect->size_delta = size; }, {}, rect);
+        // Keys and controllers land on the button as soon as the panel shows.
+        p.add_component<eng::FocusGroup>().first = button;
         auto& e = p.add_component<game::EndPanel>();
         e.actionButton = button;
         e.on_create();  // the button is known only now
@@ -254,12 +208,13 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     // The pause panel covers the whole screen and catches the pointer.
     GameObject& pp = b.Fill("PausePanel", top);
     ui.pausePanel = &pp;
+    auto& pauseGroup = pp.add_component<eng::FocusGroup>();
     b.Img(pp, nullptr, col::kDim).set_raycast_target(true);
     GameObject& card = b.At("Card", &pp.transform(), {0.5f, 0.5f}, {0, 0}, {440, 460});
     b.Img(card, panel, col::kPanel, eng::ImageType::Sliced);
     b.Label(b.At("Title", &card.transform(), {0.5f, 1.0f}, {0, -70}, {400, 80}), "Paused", 52);
     GameObject& toggles = b.At("Toggles", &card.transform(), {0.5f, 0.5f}, {0, 20}, {400, 110});
-    toggles.add_component<eng::HorizontalLayout>().spacing = 40.0f;
+    toggles.add_component<eng::HorizontalLayout>().spacing = 30.0f;
     auto toggle = [&](const char* name, eng::Variable<bool>* v, eng::SpritePtr on,
                       eng::SpritePtr off, eng::Button*& button) {
         on = badge(on);
@@ -280,10 +235,13 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     ui.vibrationToggle =
         toggle("Vibration", ui.VibrationStatus, eng::sprites::VibrationIcon(96, true),
                eng::sprites::VibrationIcon(96, false), ui.vibrationButton);
+    ui.motionToggle = toggle("Motion", ui.MotionStatus, eng::sprites::MotionIcon(96, true),
+                             eng::sprites::MotionIcon(96, false), ui.motionButton);
     ui.resumeButton =
         &b.IconButton("Resume", &card.transform(), {0.5f, 0.0f}, {-70, 90}, 96, pauseDown);
     ui.pauseReloadButton =
         &b.IconButton("Reload", &card.transform(), {0.5f, 0.0f}, {70, 90}, 96, reloadBadge);
+    pauseGroup.first = ui.resumeButton;
     pp.set_active(false);
 
     // Built as a template: the settings are read from the store at creation.
@@ -295,6 +253,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
             p.isOpen = ui.isPauseOpen;
             p.AudioStatus = ui.AudioStatus;
             p.VibrationStatus = ui.VibrationStatus;
+            p.MotionStatus = ui.MotionStatus;
             p.spritePauseUp = pauseUp;
             p.spritePauseDown = pauseDown;
             p.imageButtonPause = ui.pauseButton->image;
@@ -303,6 +262,21 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
             ui.pauseTime = &o.add_component<game::PauseBehaviour>();
         }};
     scene.instantiate(pauseManager, top);
+
+    // The start menu and the code keypad (start_menu.cpp), under the focus ring and the fade.
+    CreateStartMenu();
+
+    // The focus ring over the panels, and the navigator that moves it.
+    GameObject& ring = b.Node("FocusRing", top, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0});
+    b.Img(ring, eng::sprites::RoundedPanel(112, 112, 50.0f, 7.0f), col::kFocus,
+          eng::ImageType::Sliced);
+    ring.set_active(false);
+    ui.focusRing = ring.get_component<eng::UiRect>();
+    ui.navigator = &root.add_component<eng::FocusNavigator>();
+    ui.navigator->ring = ui.focusRing;
+    for (GameObject* panel : {&ui.winPanel->game_object(), &ui.losePanel->game_object(), &pp,
+                              ui.startMenu, ui.codePanel})
+        ui.navigator->groups.emplace_back(panel->get_component<eng::FocusGroup>());
 
     // The fade on top of everything; the screen starts covered and clears at the first load.
     GameObject& fadeObject = b.Fill("Fade", top);
@@ -350,7 +324,7 @@ void MainScene::WireInterface(const MainSceneOptions& options) {
     levelFail_->add_listener(this, "InterfaceFail", ended);
 
     if (!options.headless) {
-        levelWin_->add_listener(this, "HoldNextLoad", [this] { holdNextLoad_ = true; });
+        levelWin_->add_listener(this, "HoldNextLoad", [this] { holdNextLoad_ = !park_; });
         levelWin_->add_listener(this, "ShowWinPanel", [panels] { panels->ShowWinPanel(); });
         levelFail_->add_listener(this, "ShowLosePanel", [panels] { panels->ShowLosePanel(); });
         panels->OnActivateWinScreen->add_listener(this, "WinPanel", [win] { win->Show(); });
@@ -358,6 +332,10 @@ void MainScene::WireInterface(const MainSceneOptions& options) {
         // Next: cover, load the saved next level, clear.
         win->onAction.add(this, "Next", [this, fade, loader] {
             fade->FadeCompleteWithEventBetween([this, loader] {
+                if (park_ || menuAfterWin_) {
+                    NextAfterPark();
+                    return;
+                }
                 const int next = pendingLoad_;
                 pendingLoad_ = -1;
                 if (next >= 0) loader->StartLoadingLevel(next);

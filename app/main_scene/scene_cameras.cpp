@@ -1,11 +1,14 @@
 #include "app/main_scene/scene_cameras.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/templates/level_template.h"
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"
@@ -19,6 +22,8 @@ constexpr eng::Vec3 kCloseUpOffset{0.0f, 14.0f, -9.5f};
 constexpr float kCloseUpFieldOfView = 40.0f;
 constexpr float kBlendSeconds = 1.2f;
 constexpr float kOverviewMargin = 0.05f;
+// Canvas units left between the lowest bar and the park.
+constexpr float kBarGap = 6.0f;
 }  // namespace
 
 SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig) {
@@ -57,6 +62,17 @@ void FrameLevel(const SceneCameras& cameras, const game::LevelController& level)
         hi = glm::max(hi, p + eng::Vec3(reach, 0.0f, reach));
     }
     cameras.overview->framing = eng::Bounds{(lo + hi) * 0.5f, hi - lo};
+}
+
+void OverviewClearOfBars::on_frame() {
+    eng::VirtualCamera* camera = overview.get();
+    const eng::UiRect* bar = lowestBar.get();
+    if (!camera || !bar) return;
+    const eng::Canvas* canvas = bar->canvas();
+    if (!canvas) return;
+    const float height = canvas->size().y;
+    const float clear = height - bar->box().min.y + kBarGap;
+    camera->framing_top = height > 0.0f ? std::clamp(clear / height, 0.0f, 0.6f) : 0.0f;
 }
 
 }  // namespace plow

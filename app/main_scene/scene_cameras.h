@@ -5,12 +5,15 @@
 // centre; and the close-up virtual camera (priority 0) the game manager points at the robot and
 // at a car on the first level.
 #include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 namespace eng {
 class CameraBrain;
 class GameObject;
 class Scene;
 class Transform;
+class UiRect;
 class VirtualCamera;
 }  // namespace eng
 
@@ -35,5 +38,15 @@ SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig);
 // park (the area, the walls around it and the queued cars) on whatever screen shape the main
 // camera has.
 void FrameLevel(const SceneCameras& cameras, const game::LevelController& level);
+
+// Keeps the overview's picture of the park clear of the interface's bars across the top of the
+// screen, in every shape of window: each frame the band from the top of the screen down to the
+// foot of `lowestBar` (and a little more) is kept free.
+class OverviewClearOfBars : public eng::Component {
+  public:
+    eng::Ref<eng::VirtualCamera> overview;
+    eng::Ref<eng::UiRect> lowestBar;
+    void on_frame() override;
+};
 
 }  // namespace plow

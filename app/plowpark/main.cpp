@@ -1,5 +1,7 @@
 // plowpark: the game's executable: the desktop window, or headless play (stored solutions or
 // scripted touches) for tests and replays.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -12,9 +14,13 @@
 #include "app/cli/asset_paths.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/headless_runner.h"
+#include "app/cli/stop_signal.h"
 #include "app/desktop/desktop_app.h"
+#include "app/endless/park_service.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
+#include "app/park_proof/generate_command.h"
+#include "app/solver/candidates.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/core/build_info.h"
@@ -54,6 +60,7 @@ struct WindowRun {
     RunFiles files;
     std::optional<plow::MainScene> scene;
     std::optional<plow::HeadlessRunner> tracer;
+    std::optional<plow::ParkService> parks;
 };
 
 std::filesystem::path DataDir(const plow::CliOptions& o) {
@@ -81,7 +88,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
 #endif
     RunFiles& files = run.files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
-        std::cerr << "error: " << opened.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << opened.error().message() << "\n";
         return 2;
     }
     const bool screenshot = !o.screenshot.empty();
@@ -94,6 +101,17 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.navBuildsOnDemand = false;
     run.scene.emplace(std::move(levels), so);
     plow::MainScene& scene = *run.scene;
+#ifndef __EMSCRIPTEN__
+    // The start menu's generated parks, proven on threads beside the game (one core left to it).
+    run.parks.emplace(
+        scene,
+        [] {
+            using namespace std::chrono;
+            return static_cast<std::int64_t>(
+                duration_cast<hours>(system_clock::now().time_since_epoch()).count() / 24);
+        },
+        std::max(1, plow::DefaultThreads() - 1));
+#endif
     if (files.trace) run.tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
     std::optional<plow::HeadlessRunner>& tracer = run.tracer;
 
@@ -123,7 +141,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     const std::filesystem::path setPath = assets / "levels" / "set.json";
     auto set = plow::LoadLevelSetFile(setPath);
     if (!set) {
-        std::cerr << "error: " << set.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << set.error().message() << "\n";
         return 2;
     }
     // Bad levels are reported and left out; the rest of the set plays.
@@ -135,7 +153,8 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         eng::Result<void> checked =
             l.data ? plow::CheckLevelSettings(*l.data) : eng::Result<void>();
         if (!l.data || !checked) {
-            std::cerr << "error: " << (l.error ? l.error->message() : checked.error().message())
+            std::cerr << plow::kErrorPrefix
+                      << (l.error ? l.error->message() : checked.error().message())
                       << " (level skipped)\n";
             sceneIndex.push_back(-1);
             ++bad;
@@ -146,7 +165,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         levels.push_back(std::move(*l.data));
     }
     if (levels.empty()) {
-        std::cerr << "error: " << setPath.string() << ": no playable level\n";
+        std::cerr << plow::kErrorPrefix << setPath.string() << ": no playable level\n";
         return 1;
     }
 
@@ -156,7 +175,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     } else if (o.level) {
         if (*o.level >= static_cast<int>(sceneIndex.size()) ||
             sceneIndex[static_cast<std::size_t>(*o.level)] < 0) {
-            std::cerr << "error: --level " << *o.level
+            std::cerr << plow::kErrorPrefix << "--level " << *o.level
                       << ": no playable level at that index (the set has " << sceneIndex.size()
                       << ")\n";
             return 2;
@@ -170,7 +189,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
 
     RunFiles files;
     if (auto opened = OpenRunFiles(o, files); !opened) {
-        std::cerr << "error: " << opened.error().message() << "\n";
+        std::cerr << plow::kErrorPrefix << opened.error().message() << "\n";
         return 2;
     }
 
@@ -180,6 +199,8 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     so.forceLevel = order.empty() ? -1 : order.front();
     plow::MainScene scene(std::move(levels), so);
     plow::HeadlessRunner runner(scene, setIndex, std::cout, files.trace);
+    const plow::StopSignal stop;
+    runner.stopRequested = [] { return plow::StopSignal::received() != 0; };
     if (files.script) {
         runner.Replay(*files.script);
     } else {
@@ -194,14 +215,25 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
         runner.Autoplay(plays);
     }
     std::cout << runner.passed() << " passed, " << runner.failed() << " failed" << std::endl;
+    if (runner.stopped()) {
+        // Stopped between frames: what the levels played have earned is saved already; the
+        // settings are saved as the window saves them when it closes.
+        (void)scene.prefs().save();
+        std::cerr << "stopped by signal " << plow::StopSignal::received() << "\n";
+        return plow::StopSignal::ExitCode();
+    }
     if (runner.passed() + runner.failed() == 0) {
         // A run that decided nothing proves nothing (a script that ends before its level loads).
-        std::cerr << "error: no level was played"
+        std::cerr << plow::kErrorPrefix << "no level was played"
                   << (files.script ? " (the script's seconds ended before the level loaded)" : "")
                   << "\n";
         return 1;
     }
-    return runner.failed() == 0 && bad == 0 ? 0 : 1;
+    // A data directory file the game had to refuse (it played from defaults) fails the run too.
+    const bool refused =
+        scene.prefs().load_refused() ||
+        (scene.feedback().attribution && scene.feedback().attribution->settings_refused());
+    return runner.failed() == 0 && bad == 0 && !refused ? 0 : 1;
 }
 
 }  // namespace
@@ -210,19 +242,30 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = plow::ParseCli(args);
     if (!parsed) {
-        std::cerr << "plowpark: " << parsed.error().expected << "\n" << plow::Usage();
+        std::cerr << plow::kErrorPrefix << parsed.error().expected << "\n"
+                  << plow::kTryHelp << "\n";
         return 2;
     }
     const plow::CliOptions& o = parsed.value();
+    eng::log::set_program_name("plowpark");
+    eng::log::set_detail(o.verbose);
     eng::BuildInfo::set_development(o.dev);
+#ifndef __EMSCRIPTEN__
+    // The window's class (X11) and application id (Wayland) are the launcher entry's
+    // StartupWMClass, whatever the executable is called; a value the user set wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", "plowpark", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "plowpark", 0);
+#endif
     if (o.help) {
-        std::cout << plow::Usage();
+        std::cout << plow::HelpText();
         return 0;
     }
     if (o.version) {
         std::cout << "plowpark " << PLOWPARK_VERSION << "\n";
         return 0;
     }
+    if (o.generateSeed)
+        return plow::gen::RunGenerate({*o.generateSeed, o.difficulty}, o.out, std::cout, std::cerr);
     std::filesystem::path assets = o.assets;
 #if defined(__EMSCRIPTEN__)
     // The web build packs the assets into its own file system at a fixed place.
@@ -233,7 +276,7 @@ int main(int argc, char** argv) {
             plow::AssetSearchPath(plow::ExecutableDir(argv[0]), std::getenv("XDG_DATA_HOME"),
                                   std::getenv("HOME"), std::getenv("XDG_DATA_DIRS")));
         if (!found) {
-            std::cerr << "plowpark: " << found.error().message() << "\n";
+            std::cerr << plow::kErrorPrefix << found.error().message() << "\n";
             return 2;
         }
         assets = found.value();

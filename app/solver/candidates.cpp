@@ -9,7 +9,11 @@
 namespace plow {
 
 int DefaultThreads() {
+#ifdef __EMSCRIPTEN__
+    return 1;  // the page and node builds have no threads: the plays run one after another
+#else
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+#endif
 }
 
 std::vector<SimResult> PlayCandidates(const LevelData& level,

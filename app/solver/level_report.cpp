@@ -8,6 +8,7 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/main_scene/main_scene.h"
+#include "app/solver/beam_search.h"
 #include "app/solver/candidates.h"
 #include "app/solver/play_score.h"
 #include "app/templates/level_set_file.h"
@@ -27,14 +28,6 @@ bool Wins(const SimResult& r) {
     return r.won || r.complete;
 }
 
-std::vector<ThrowData> Grid(int directions, const std::vector<float>& powers, float at) {
-    std::vector<ThrowData> out;
-    for (int d = 0; d < directions; ++d)
-        for (float p : powers)
-            out.push_back(MakeThrow(at, 360.0f * static_cast<float>(d) / directions, p));
-    return out;
-}
-
 // The charges a winning play spent: the charges given less those left at its completion.
 int Spent(const LevelData& level, const SimResult& r) {
     return level.charges - std::max(0, r.chargesLeft);
@@ -47,7 +40,7 @@ int SearchFewest(const LevelData& level, const ReportOptions& o, int maxDepth) {
         const float at = 1.5f + o.spacing * static_cast<float>(depth);
         std::vector<Candidate> work;
         for (const Throws& prefix : beam)
-            for (const ThrowData& t : Grid(o.searchDirections, o.searchPowers, at)) {
+            for (const ThrowData& t : GridThrows(at, o.searchDirections, o.searchPowers)) {
                 Throws play = prefix;
                 play.push_back(t);
                 work.push_back({play, at + o.spacing, false, MainScene::kFrameTime});
@@ -70,7 +63,8 @@ int SearchFewest(const LevelData& level, const ReportOptions& o, int maxDepth) {
     return -1;
 }
 
-// Everything that makes two levels the same puzzle, as text.
+}  // namespace
+
 std::string LayoutKey(const LevelData& l) {
     std::ostringstream s;
     s << std::setprecision(6);
@@ -99,8 +93,6 @@ std::string LayoutKey(const LevelData& l) {
     }
     return s.str();
 }
-
-}  // namespace
 
 LevelReport ReportLevel(const LevelData& level, const ReportOptions& o) {
     LevelReport r;
@@ -139,7 +131,8 @@ LevelReport ReportLevel(const LevelData& level, const ReportOptions& o) {
     // First throws of the sample that win with the stored solution's later throws after them.
     if (!level.solution.empty()) {
         std::vector<Candidate> work;
-        for (const ThrowData& first : Grid(o.directions, o.powers, level.solution.front().at)) {
+        for (const ThrowData& first :
+             GridThrows(level.solution.front().at, o.directions, o.powers)) {
             Throws play = level.solution;
             play.front() = first;
             work.push_back({play, play.back().at + kSettle, false, MainScene::kFrameTime});

@@ -37,6 +37,10 @@ struct LevelReport {
 
 LevelReport ReportLevel(const LevelData& level, const ReportOptions& options);
 
+// Everything that makes two levels the same puzzle (ground, snow, robot, bays, obstacles,
+// batteries, booth), as text: equal keys, the same layout.
+std::string LayoutKey(const LevelData& level);
+
 // Reports every level (in order) and flags repeated layouts.
 std::vector<LevelReport> ReportLevels(const std::vector<LevelData>& levels,
                                       const ReportOptions& options);

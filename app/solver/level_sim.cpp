@@ -35,7 +35,7 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
     r.chargesLeft = level.charges;
 
     eng::ScriptedInput script;
-    scene.world().frame(firstFrame);
+    scene.frame(firstFrame);
     while (!loaded) scene.frame();
     AddSolution(script, throws, scene.world().time().unscaled_clock);
     scene.set_input_feed(&script);
@@ -46,10 +46,17 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
         if (game::LevelController* c = scene.controller()) {
             r.cleaned = 0;
             r.cleanSum = 0.0f;
-            for (auto& s : c->ParkingSlots) {
+            r.cleanMask = 0;
+            for (std::size_t i = 0; i < c->ParkingSlots.size(); ++i) {
+                auto& s = c->ParkingSlots[i];
                 if (!s) continue;
                 r.cleaned += s->isCleaned ? 1 : 0;
+                if (s->isCleaned && i < 32) r.cleanMask |= 1u << i;
                 if (s->dirt) r.cleanSum += std::min(100.0f, s->dirt->cleanPercentage);
+            }
+            if (c->ShovelBot) {
+                const eng::Vec3 p = c->ShovelBot->transform().position();
+                r.robot = {p.x, p.z};
             }
         }
         r.endTime = since;

@@ -20,6 +20,8 @@ struct SimResult {
     // At the play's end every slot showed clean and not marked unreachable: what the player
     // reads as a won park.
     bool allGreen = false;
+    eng::Vec2 robot{0.0f};   // where the robot was at the end, on the ground (x, z)
+    unsigned cleanMask = 0;  // bit i: slot i reported clean
 };
 
 // Plays `level` with `throws` (times from the level's load) until `until` game seconds after

@@ -97,7 +97,13 @@ class Reader {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             return fail(at, "expected an array of two numbers");
         const double x = v[0].get<double>(), y = v[1].get<double>();
-        if (!std::isfinite(x) || !std::isfinite(y) || x < lo || x > hi || y < lo || y > hi)
+        // Compared as the floats they will be stored as, like number(): 0.1 is inside [0.1, 50].
+        auto inside = [lo, hi](double d) {
+            if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
+            const float f = static_cast<float>(d);
+            return f >= lo && f <= hi;
+        };
+        if (!inside(x) || !inside(y))
             return fail(at, "expected coordinates in [" + Fmt(lo) + ", " + Fmt(hi) + "]");
         out = {static_cast<float>(x), static_cast<float>(y)};
     }
@@ -163,8 +169,9 @@ void ReadCars(Reader& r, const json& j, LevelData& l) {
     r.number(j, p, "speed", c.speed, kMinCarSpeed, 50.0f);
     r.number(j, p, "acceleration", c.acceleration, kMinCarAcceleration, 200.0f);
     r.number(j, p, "radius", c.radius, 0.0f, 3.0f, false, true);
-    // A car whose stopping distance reaches the arrival distance would never be seen to arrive.
-    r.number(j, p, "stoppingDistance", c.stoppingDistance, 0.0f, 0.1f, false, false, true);
+    // A car counts as arrived within its stopping distance or the arrival distance, whichever
+    // is larger, so every value here parks; the cap keeps a car inside its bay.
+    r.number(j, p, "stoppingDistance", c.stoppingDistance, 0.0f, kMaxCarStoppingDistance);
     if (r.failed()) return;
     for (std::size_t i = 0; i < l.slots.size(); ++i) {
         const eng::Vec2 at = c.start + c.step * static_cast<float>(i);
@@ -175,7 +182,9 @@ void ReadCars(Reader& r, const json& j, LevelData& l) {
 }
 
 void ReadObstacles(Reader& r, const json& j, LevelData& l) {
-    if (!j.is_array()) return r.fail("/obstacles", "expected an array");
+    if (!j.is_array() || j.size() > static_cast<std::size_t>(kMaxObstacles))
+        return r.fail("/obstacles", "expected an array of at most " +
+                                        std::to_string(kMaxObstacles) + " obstacles");
     for (std::size_t i = 0; i < j.size() && !r.failed(); ++i) {
         const std::string p = "/obstacles/" + std::to_string(i);
         ObstacleData o;
@@ -196,8 +205,9 @@ void ReadObstacles(Reader& r, const json& j, LevelData& l) {
 }
 
 void ReadBatteries(Reader& r, const json& j, LevelData& l) {
-    if (!j.is_array() || j.size() > 32)
-        return r.fail("/batteries", "expected an array of at most 32 points");
+    if (!j.is_array() || j.size() > static_cast<std::size_t>(kMaxBatteries))
+        return r.fail("/batteries",
+                      "expected an array of at most " + std::to_string(kMaxBatteries) + " points");
     for (std::size_t i = 0; i < j.size() && !r.failed(); ++i) {
         eng::Vec2 b{0.0f};
         r.pair(j[i], "/batteries/" + std::to_string(i), b, -kCoord, kCoord);
@@ -217,8 +227,9 @@ void ReadTollBooth(Reader& r, const json& j, LevelData& l) {
 }
 
 void ReadSolution(Reader& r, const json& j, LevelData& l) {
-    if (!j.is_array() || j.size() > 64)
-        return r.fail("/solution", "expected an array of at most 64 throws");
+    if (!j.is_array() || j.size() > static_cast<std::size_t>(kMaxThrows))
+        return r.fail("/solution",
+                      "expected an array of at most " + std::to_string(kMaxThrows) + " throws");
     float last = -1.0f;
     for (std::size_t i = 0; i < j.size() && !r.failed(); ++i) {
         const std::string p = "/solution/" + std::to_string(i);
@@ -311,7 +322,7 @@ eng::Result<LevelData> ParseLevel(const std::string& text, const std::string& fi
 }
 
 eng::Result<LevelData> LoadLevelFile(const std::string& path) {
-    auto text = eng::read_regular_file(path);
+    auto text = eng::read_regular_file(path, eng::kLevelFileCap);
     if (!text) return text.error();
     return ParseLevel(text.value(), path);
 }

@@ -60,7 +60,7 @@ struct CarData {
     float speed = 16.0f;
     float acceleration = 40.0f;
     float radius = 0.9f;
-    float stoppingDistance = 0.05f;  // below the 0.1 arrival distance, or a car never arrives
+    float stoppingDistance = 0.05f;  // short of the bay's point; the car then counts as arrived
 };
 
 struct SnowData {
@@ -101,6 +101,13 @@ inline constexpr float kMaxGroundExtent = 200.0f;
 inline constexpr int kMaxSnowBlocks = 100;  // per side
 inline constexpr int kMaxSlots = 16;
 inline constexpr int kMaxCharges = 20;
+inline constexpr int kMaxBatteries = 32;
+inline constexpr int kMaxThrows = 64;  // in a stored solution
+// Each obstacle is a physics body, a navigation source and a few scene objects; at this many the
+// first level still builds and plays to its win in about a tenth of a second of CPU
+// (benchmarks/obstacles).
+inline constexpr int kMaxObstacles = 256;
+inline constexpr float kMaxCarStoppingDistance = 1.0f;
 // The weakest launch the joystick makes is 1/30 of maxForce (an aim point 0.1 of its 3 unit
 // reach); at 6 that is 0.2, twice the 0.1 speed below which the robot counts as stopped, so every
 // throw is seen to move and then to stop.

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shape_buffer.h"
 #include "engine/scene/game_object.h"
+#include "game/content/game_shadings.h"
 
 namespace plow {
 
@@ -75,10 +76,11 @@ LevelLook MakeLevelLook() {
     k.battery = Make("Battery", S::Lit);
     k.glow = Make("BatteryGlow", S::Unlit, kShadowQueue + 150,
                   pal::with_alpha(pal::kBatteryGlow, 0.55f));
-    k.snowFace = Make("SnowFace", S::SnowFace, kShadowQueue + 100, pal::kSnow);
-    k.snowWall = Make("SnowEdge", S::SnowWall, eng::Material::kOpaqueQueue, pal::kSnowWall);
-    k.slot = Make("Slot", S::SlotMarking, kShadowQueue + 10);
-    k.slotHint = Make("SlotHint", S::SlotHint, kShadowQueue + 110);
+    k.snowFace = Make("SnowFace", game::shading::SnowFace, kShadowQueue + 100, pal::kSnow);
+    k.snowWall =
+        Make("SnowEdge", game::shading::SnowWall, eng::Material::kOpaqueQueue, pal::kSnowWall);
+    k.slot = Make("Slot", game::shading::SlotMarking, kShadowQueue + 10);
+    k.slotHint = Make("SlotHint", game::shading::SlotHint, kShadowQueue + 110);
     k.bayOutline = Make("BayOutline", S::Unlit, kShadowQueue + 115);
     k.aim = Make("Aim", S::Unlit, kShadowQueue + 200);
     k.aim->set_int(prop::kZTest, static_cast<int>(eng::CompareFunction::Always));

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/templates/level_data.h"
+#include "engine/core/mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/scene/object_template.h"
 
 namespace plow {

@@ -17,8 +17,10 @@ eng::Result<LevelSetFile> ParseLevelSet(const std::string& text, const fs::path&
     if (!j.is_object() || !j.contains("levels"))
         return eng::Error{file, "/levels", "required field is missing"};
     const nlohmann::json& list = j["levels"];
-    if (!list.is_array())
-        return eng::Error{file, "/levels", "expected an array of level file names"};
+    if (!list.is_array() || list.size() > static_cast<std::size_t>(kMaxSetLevels))
+        return eng::Error{
+            file, "/levels",
+            "expected an array of at most " + std::to_string(kMaxSetLevels) + " level file names"};
     LevelSetFile set;
     set.file = file;
     set.directory = setFile.parent_path();
@@ -31,7 +33,7 @@ eng::Result<LevelSetFile> ParseLevelSet(const std::string& text, const fs::path&
 }
 
 eng::Result<LevelSetFile> LoadLevelSetFile(const fs::path& setFile) {
-    auto text = eng::read_regular_file(setFile);
+    auto text = eng::read_regular_file(setFile, eng::kLevelSetFileCap);
     if (!text) return text.error();
     return ParseLevelSet(text.value(), setFile);
 }

@@ -11,6 +11,9 @@
 
 namespace plow {
 
+// The most levels a set may list.
+inline constexpr int kMaxSetLevels = 1000;
+
 struct LevelSetFile {
     std::string file;  // the set file itself (errors name it)
     std::filesystem::path directory;

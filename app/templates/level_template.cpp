@@ -26,6 +26,7 @@
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite_factory.h"
+#include "game/content/game_shadings.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/bay_clearance.h"
 #include "game/parking/obstacle.h"
@@ -229,7 +230,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     bay.add_component<eng::MeshCollider>(ground);
     // Each bay's paint is drawn to its own size; the mask copies this material at start.
     eng::MaterialPtr bayMaterial = eng::instantiate_material(*a.slotMaterial);
-    bayMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    bayMaterial->set_vector(game::shading_property::kSize,
+                            eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
     auto& renderer = bay.add_component<eng::MeshRenderer>(bayMaterial);
     renderer.cast_shadows = false;
 
@@ -279,7 +281,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     // Its state over the snow: the mark (ring, tick or cross) and the paint, fading where wiped.
     GameObject& hintObject = Child(o, "Hint", {0.0f, l.snow.depth + 0.03f, 0.0f});
     eng::MaterialPtr hintMaterial = eng::instantiate_material(*a.look.slotHint);
-    hintMaterial->set_vector("_Size", eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
+    hintMaterial->set_vector(game::shading_property::kSize,
+                             eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
     auto& hint = Show(hintObject, FlatQuad(s.size.x, s.size.y), hintMaterial, false);
     auto& look = o.add_component<SlotLook>();
     look.slot = &slot;
@@ -488,15 +491,6 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
 }
 
 game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
-    game::ShovelBotAssets ra;
-    ra.cutPosition = a.cutPosition;
-    ra.AllowCut = a.AllowCut;
-    ra.AimDirection = a.AimDirection;
-    ra.maxAccumulatedForce = a.maxAccumulatedForce;
-    ra.OnBeginCut = a.OnBeginCut;
-    ra.OnStartGameplay = a.OnStartGameplay;
-    ra.snowBrush = a.snowBrush;
-    ra.aimMaterial = a.aimMaterial;
     game::ShovelBotSettings rs;
     rs.position = Ground(l.robotStart);
     rs.maxThrowAttempts = l.charges;
@@ -504,7 +498,7 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
     rs.maxVelocity = kRobotMaxVelocity;
     rs.linearDamping = kRobotLinearDamping;
     GameObject& robot = Child(root, rs.name);
-    game::ShovelBotTemplate(ra, rs).build(robot);
+    game::ShovelBotTemplate(a, rs).build(robot);
     robot.set_tag(game::Obstacle::kPlayerTag);
 
     // The robot's clip shape follows the shared cut position; the robot's start of cutting

@@ -27,6 +27,7 @@
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "engine/ui/font.h"
+#include "game/robot/shovel_bot_template.h"
 
 namespace game {
 class DestructibleTrunkFaceRenderer;
@@ -67,20 +68,16 @@ inline constexpr float kCarLength = 4.3f;
 inline constexpr float kCarWidth = 2.0f;
 
 // The main scene's assets a level shares. All required.
-struct LevelAssets {
-    eng::Channel<>* OnStartGameplay = nullptr;
+// The robot's set (cutPosition, AllowCut, AimDirection, maxAccumulatedForce, OnBeginCut,
+// OnStartGameplay, snowBrush, aimMaterial) is part of the level's: the main scene fills it once and
+// the robot's template takes it as it stands.
+struct LevelAssets : game::ShovelBotAssets {
     eng::Channel<>* OnLevelLose = nullptr;
-    eng::Channel<>* OnBeginCut = nullptr;
     eng::Channel<>* OnLoamCleared = nullptr;
     // Raised when the robot hits something hard (the camera shakes); optional.
     eng::Channel<>* OnRobotHardHit = nullptr;
-    eng::Variable<bool>* AllowCut = nullptr;
-    eng::Variable<eng::Vec3>* cutPosition = nullptr;
-    eng::Variable<eng::Vec2>* AimDirection = nullptr;
-    eng::Variable<float>* maxAccumulatedForce = nullptr;
     eng::Variable<float>* cutDiameter = nullptr;
-    eng::TexturePtr snowBrush;
-    eng::MaterialPtr aimMaterial, faceMaterial, edgeMaterial, slotMaterial;
+    eng::MaterialPtr faceMaterial, edgeMaterial, slotMaterial;
     eng::Ref<game::DestructibleTrunkFaceRenderer> faceRenderer;
     // Everything else on screen, and the slide preview's shared settings.
     LevelLook look;

@@ -8,14 +8,15 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
+#include "game/content/game_shadings.h"
 #include "game/parking/parking_slot.h"
 #include "game/robot/shovel_bot.h"
 #include "game/snow/dirt.h"
 
 namespace plow {
 
-namespace prop = eng::material_property;
+namespace prop = game::shading_property;
 
 void SlotLook::on_late_frame() {
     if (!slot || !dirt || !dirt->material) return;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"

@@ -4,18 +4,26 @@
 
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "app/desktop/desktop_app.h"
-#include "app/desktop/frame_step.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/frame/frame_step.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/time/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/world/world.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_feedback.h"
@@ -57,10 +65,10 @@ class StorageMirror {
 };
 
 // The page's canvas under the frame step. The browser shows each frame itself and paces them.
-class PageHost final : public FrameHost {
+class PageHost final : public eng::FrameHost {
   public:
     PageHost(eng::World& world, eng::WebCanvas& canvas) : world_(world), canvas_(canvas) {}
-    eng::InputFeed& events() override { return canvas_; }
+    eng::InputFeed* events() override { return &canvas_; }
     bool hidden() const override { return canvas_.hidden(); }
     void paused(bool paused) override {
         eng::log::info(paused ? "application paused: the page is hidden"
@@ -68,6 +76,11 @@ class PageHost final : public FrameHost {
         EM_ASM({ Module.paused = $0 != 0; }, paused ? 1 : 0);
     }
     Screen screen() override {
+        // The render scale judges the time between animation frames: what the browser manages
+        // to show, whatever of the frame's work it waits for.
+        const double now = emscripten_get_now();
+        if (last_ > 0.0) canvas_.frame_interval((now - last_) / 1000.0);
+        last_ = now;
         canvas_.refresh_size();
         return {canvas_.drawable_size(), canvas_.size()};
     }
@@ -76,6 +89,7 @@ class PageHost final : public FrameHost {
             {
                 Module.frames = $0;
                 Module.gameTime = $1;
+                if ($0 == 1) Module.firstFrameMs = performance.now();
             },
             frames, world_.time().time);
         return true;
@@ -84,7 +98,32 @@ class PageHost final : public FrameHost {
   private:
     eng::World& world_;
     eng::WebCanvas& canvas_;
+    double last_ = 0.0;
 };
+
+// The buttons on the screen as drawn in the last frame, for the page's tests and tools: each
+// active one's path of object names and its rectangle in CSS pixels from the top-left corner.
+std::string ButtonLayout(const eng::Scene& scene) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const eng::GameObject* o : scene.objects()) {
+        const auto* button = o->get_component<eng::Button>();
+        const auto* rect = o->get_component<eng::UiRect>();
+        if (!button || !rect || !button->is_active_and_enabled()) continue;
+        const eng::Canvas* canvas = rect->canvas();
+        if (!canvas || canvas->mode != eng::CanvasMode::Screen) continue;
+        const eng::UiBox box = rect->box();
+        const eng::Vec2 lo = canvas->to_screen(box.min), hi = canvas->to_screen(box.max);
+        std::string path = o->name();
+        for (const eng::Transform* t = o->transform().parent(); t; t = t->parent())
+            path = t->game_object().name() + "/" + path;
+        out.push_back({{"path", path},
+                       {"x", lo.x},
+                       {"y", canvas->screen_size().y - hi.y},
+                       {"width", hi.x - lo.x},
+                       {"height", hi.y - lo.y}});
+    }
+    return out.dump();
+}
 
 // Everything the page's frames use: it outlives RunDesktop, since the browser keeps calling
 // Frame after main has returned.
@@ -93,7 +132,7 @@ struct Loop {
     std::unique_ptr<eng::GlDevice> device;
     std::unique_ptr<StorageMirror> storage;
     std::unique_ptr<PageHost> host;
-    std::unique_ptr<FrameStep> step;
+    std::unique_ptr<eng::FrameStep> step;
     eng::WebAudioDevice audio;
     eng::WebHaptics haptics;
 };
@@ -103,7 +142,15 @@ void Frame(void* arg) {
     if (!(*l.step)()) emscripten_cancel_main_loop();
 }
 
+eng::World* g_world = nullptr;
+
 }  // namespace
+
+// Module._plow_web_layout() puts the buttons as drawn (see ButtonLayout) in Module.layout.
+extern "C" EMSCRIPTEN_KEEPALIVE void plow_web_layout() {
+    const std::string text = g_world ? ButtonLayout(g_world->scene()) : "[]";
+    EM_ASM({ Module.layout = JSON.parse(UTF8ToString($0)); }, text.c_str());
+}
 
 // A page always has its canvas; a browser without WebGL 2 is told so by RunDesktop.
 std::string NoDisplayMessage() {
@@ -120,12 +167,13 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         });
         return kDesktopFailed;
     }
-    auto device = eng::GlDevice::create();
+    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
     if (!device) {
         eng::log::error(device.error().message());
         return kDesktopFailed;
     }
     static Loop loop;
+    g_world = &world;
     loop.canvas = std::move(*canvas);
     loop.device = std::move(*device);
     if (auto* prefs = world.services().get<eng::Prefs>())
@@ -140,7 +188,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
     world.set_renderer(&renderer);
     if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : loop.canvas.get());
     loop.host = std::make_unique<PageHost>(world, *loop.canvas);
-    loop.step = std::make_unique<FrameStep>(world, renderer, *loop.host, o);
+    loop.step = std::make_unique<eng::FrameStep>(world, renderer, *loop.host, StepOptions(o));
     // Hiding the page pauses at once (and saves): no animation frame comes while it is hidden.
     loop.canvas->on_visibility_change = [] {
         if (loop.canvas->hidden()) (*loop.step)();

@@ -1,17 +1,19 @@
 // Mixing speed: sixteen voices of the game's own effects (the scrape loop and one-shots, all
 // looping so the count stays at sixteen) rendered in device-sized stereo buffers. The figure is
 // seconds of audio mixed per second of wall time.
+#include <string>
 #include <vector>
 
 #include "benchmarks/support/figure.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/sound_effects.h"
+#include "game/content/game_sounds.h"
 
 int main() {
     std::vector<eng::ClipPtr> clips;
-    for (int e = 0; e < eng::kSoundEffectCount; ++e)
-        for (const eng::ClipPtr& c : eng::SynthesiseEffect(static_cast<eng::SoundEffect>(e)))
-            clips.push_back(c);
+    eng::SoundBank bank;
+    game::RegisterSounds(bank);
+    for (const std::string& name : bank.names())
+        for (const eng::ClipPtr& c : bank.clips(name)) clips.push_back(c);
     eng::AudioMixer mixer;
     for (int i = 0; i < 16; ++i)
         mixer.play(clips[static_cast<std::size_t>(i) % clips.size()], 0.5f, true);

@@ -6,7 +6,7 @@
 #include "benchmarks/support/figure.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/snow/destructible_trunk_face_renderer.h"
 #include "game/snow/dirt.h"
 #include "game/snow/face_brush.h"

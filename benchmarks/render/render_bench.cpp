@@ -5,6 +5,7 @@
 //   draw_calls_per_frame    the most draw calls of any frame on the fullest shipped level, with the
 //                           aim and the slide preview showing.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "benchmarks/support/figure.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/scene_renderer.h"
+#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/sdl_window.h"
 
@@ -39,9 +41,11 @@ int main() {
     if (levels.empty()) return 1;
 
     {
+        // The window as the game opens it: its multisampling chosen for this renderer.
         auto window = eng::SdlWindow::create({"bench", 540, 960, false, false, false});
         if (!window) return 1;
-        auto device = eng::GlDevice::create();
+        std::fprintf(stderr, "window: %d samples a pixel\n", (*window)->samples());
+        auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
         if (!device) return 1;
         eng::GlDevice& gl = **device;
 

@@ -6,7 +6,7 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/delegate.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/render/graphics.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/asset.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/snow/clip_shape.h"
 #include "game/snow/destructible_terrain_manager.h"
 #include "game/snow/destructible_trunk.h"

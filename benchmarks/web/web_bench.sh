@@ -4,7 +4,8 @@
 #                      build's, on the headless level set played three times over in one process
 #                      (both play the same game seconds; the repeats keep the engine's start-up
 #                      and node's compiling of the wasm from counting as simulation);
-#   web_download_mb:   all files of build/web, gzip -9, when the browser build exists.
+# and, when the browser build and chromium are there, the page itself (page_bench.mjs):
+#   web_download_mb, web_first_frame_ms and web_frame_ms_ratio3.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/plowpark-webbench.$$.XXXX")
@@ -20,11 +21,7 @@ wall() {  # wall seconds of one headless run of the whole set, three times over
 native=$(wall build/release/app/plowpark/plowpark)
 web=$(wall node build/web-node/app/plowpark/plowpark.js)
 awk -v n="$native" -v w="$web" 'BEGIN { printf "web_sim_vs_native: %.3f x\n", n / w }'
-if [ -d build/web ]; then
-  bytes=0
-  for f in build/web/*; do
-    [ -f "$f" ] || continue
-    bytes=$((bytes + $(gzip -9 -c "$f" | wc -c)))
-  done
-  awk -v b="$bytes" 'BEGIN { printf "web_download_mb: %.3f MB\n", b / 1048576 }'
+if [ -f build/web/index.html ] && command -v chromium >/dev/null &&
+   (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund >/dev/null 2>&1; }); then
+  node benchmarks/web/page_bench.mjs build/web | sed -n 's/^FIGURE //p'
 fi

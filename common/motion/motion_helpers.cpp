@@ -9,8 +9,8 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/time/routine.h"
-#include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/world/world.h"
 
 namespace game {
 

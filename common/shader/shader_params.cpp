@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/world/world.h"
 
 namespace game {
 

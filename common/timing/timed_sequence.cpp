@@ -1,6 +1,6 @@
 #include "common/timing/timed_sequence.h"
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

@@ -11,6 +11,7 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/asset_database.h"
+#include "engine/shared/registries.h"
 
 namespace game {
 
@@ -26,14 +27,17 @@ inline std::string ReadableTypeName(const std::type_info& type) {
 
 // One shared instance of a component type: the live one found in the scene, or one created on
 // an object of its own named "<type> (Singleton)". Once the application quits or any instance is
-// destroyed, Instance returns null for good, so nothing is created during shutdown.
+// destroyed, Instance returns null for good, so nothing is created during shutdown. The instance
+// and the flag belong to the current world.
 // Use as a base: class AudioHub : public Singleton<AudioHub> {...}.
 template <class T>
 class Singleton : public eng::Component {
   public:
     static T* Instance(eng::Scene& scene) {
-        if (m_ShuttingDown) return nullptr;
-        std::lock_guard<std::mutex> lock(m_Lock);
+        State& st = state();
+        if (st.m_ShuttingDown) return nullptr;
+        std::lock_guard<std::mutex> lock(st.m_Lock);
+        auto& m_Instance = st.m_Instance;
         if (!m_Instance) {
             T* found = nullptr;
             for (eng::GameObject* object : scene.objects())
@@ -48,20 +52,27 @@ class Singleton : public eng::Component {
         return m_Instance.get();
     }
     // The application is quitting: no instance is handed out any more.
-    static void OnApplicationQuit() { m_ShuttingDown = true; }
-    static bool ShuttingDown() { return m_ShuttingDown; }
-    // For a fresh process state between tests.
+    static void OnApplicationQuit() { state().m_ShuttingDown = true; }
+    static bool ShuttingDown() { return state().m_ShuttingDown; }
+    // For a fresh state between tests.
     static void ResetForNewRun() {
-        m_ShuttingDown = false;
-        m_Instance.reset();
+        state().m_ShuttingDown = false;
+        state().m_Instance.reset();
     }
 
-    void on_destroy() override { m_ShuttingDown = true; }
+    void on_destroy() override { state().m_ShuttingDown = true; }
 
   private:
-    static inline bool m_ShuttingDown = false;
-    static inline std::mutex m_Lock;
-    static inline eng::Ref<T> m_Instance;
+    // Kept per World, like every static name (eng::Registries): two worlds never share one.
+    struct State {
+        bool m_ShuttingDown = false;
+        std::mutex m_Lock;
+        eng::Ref<T> m_Instance;
+    };
+    static State& state() {
+        static const char key = 0;
+        return eng::Registries::current().get<State>(&key);
+    }
 };
 
 // One shared data asset of type T: the first of that type in the asset database.

@@ -122,16 +122,25 @@ void AudioMixer::mix_voice(Voice& v, float* acc, int frames) {
     while (i < frames && !v.done) {
         const int chunk = static_cast<int>(std::min<std::size_t>(frames - i, n - v.position));
         const float* src = s + v.position;
-        float* dst = acc + i;
         if (v.gain == v.target) {
-            const float g = v.gain;
-            for (int k = 0; k < chunk; ++k) dst[k] += src[k] * g;
+            if (acc) {
+                float* dst = acc + i;
+                const float g = v.gain;
+                for (int k = 0; k < chunk; ++k) dst[k] += src[k] * g;
+            }
         } else {
             float g = v.gain;
             const float t = v.target, step = ramp_step_;
-            for (int k = 0; k < chunk; ++k) {
-                g = g < t ? std::min(t, g + step) : std::max(t, g - step);
-                dst[k] += src[k] * g;
+            if (acc) {
+                float* dst = acc + i;
+                for (int k = 0; k < chunk; ++k) {
+                    g = g < t ? std::min(t, g + step) : std::max(t, g - step);
+                    dst[k] += src[k] * g;
+                }
+            } else {
+                // Once at its target the gain stays there.
+                for (int k = 0; k < chunk && g != t; ++k)
+                    g = g < t ? std::min(t, g + step) : std::max(t, g - step);
             }
             v.gain = g;
         }
@@ -169,6 +178,18 @@ void AudioMixer::render(float* out, int frames, int channels) {
             const float x = soft_clip(acc[f]);
             for (int c = 0; c < channels; ++c) *o++ = x;
         }
+    }
+    for (Voice& v : voices_)
+        if (v.id != 0 && v.done) retire(v);
+}
+
+void AudioMixer::advance(int frames) {
+    // The same blocks as render(), so voices end and are handed back at the same moments.
+    apply_commands();
+    for (int start = 0; start < frames; start += kBlock) {
+        const int count = std::min(kBlock, frames - start);
+        for (Voice& v : voices_)
+            if (v.id != 0 && !v.done) mix_voice(v, nullptr, count);
     }
     for (Voice& v : voices_)
         if (v.id != 0 && v.done) retire(v);

@@ -53,6 +53,9 @@ class AudioMixer {
 
     // Consumer thread. Fills frames * channels interleaved samples.
     void render(float* out, int frames, int channels);
+    // Consumer thread. Plays frames without producing samples, for a mixer nobody hears: voices
+    // start, ramp, end and come back exactly as render() would have them.
+    void advance(int frames);
 
     static float clamp_volume(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -84,6 +87,7 @@ class AudioMixer {
     void send(Command&& c);
     void flush_backlog();
     void apply_commands();
+    // Adds the voice into acc, or only moves it on when acc is null.
     void mix_voice(Voice& v, float* acc, int frames);
     void retire(Voice& v);
 

@@ -1,7 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_system.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
@@ -40,12 +40,11 @@ void AudioSystem::on_frame_start() {
         owed_frames_ = 0;
         return;
     }
-    // Mix what this frame's real time would have played, in scratch-sized pieces.
+    // Play on what this frame's real time would have played, without mixing what no one hears.
     owed_frames_ += static_cast<double>(world_->time().unscaled_delta) * AudioClip::kSampleRate;
-    constexpr int kPiece = static_cast<int>(std::tuple_size_v<decltype(scratch_)>) / kChannels;
     while (owed_frames_ >= 1.0) {
-        const int n = static_cast<int>(std::min<double>(owed_frames_, kPiece));
-        mixer_.render(scratch_.data(), n, kChannels);
+        const int n = static_cast<int>(std::min<double>(owed_frames_, kSilentPiece));
+        mixer_.advance(n);
         owed_frames_ -= n;
     }
     mixer_.collect();

@@ -4,10 +4,8 @@
 // that touches the mixer.
 //
 // Without a device (headless runs, tests, a machine with no sound card) it is silent: each frame
-// it mixes the frame's real time into a scratch buffer and drops it, so voices start, play and end
-// on the same clock as with a device, and nothing waits or piles up.
-#include <array>
-
+// it moves the voices on by the frame's real time without mixing them, so voices start, play and
+// end on the same clock as with a device, and nothing waits or piles up.
 #include "engine/audio/audio_mixer.h"
 #include "engine/time/services.h"
 
@@ -43,8 +41,8 @@ class AudioSystem : public FrameStartHook {
     AudioMixer mixer_;
     World* world_ = nullptr;
     AudioDevice* device_ = nullptr;
-    double owed_frames_ = 0;  // silent rendering: sample frames due but not yet mixed
-    std::array<float, 2048> scratch_{};
+    static constexpr int kSilentPiece = 1024;  // sample frames moved on at a time when silent
+    double owed_frames_ = 0;  // silent playing: sample frames due but not yet played
 };
 
 }  // namespace eng

@@ -5,7 +5,7 @@
 #include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
@@ -16,7 +16,8 @@ float ease_in_out(float t) {
 
 CameraPose mix(const CameraPose& a, const CameraPose& b, float t) {
     return {a.position + (b.position - a.position) * t, glm::slerp(a.rotation, b.rotation, t),
-            lerp(a.field_of_view, b.field_of_view, t)};
+            lerp(a.field_of_view, b.field_of_view, t),
+            a.lens_shift + (b.lens_shift - a.lens_shift) * t};
 }
 }  // namespace
 
@@ -28,7 +29,10 @@ Camera* CameraBrain::camera() {
 void CameraBrain::on_start() {
     current_.position = transform().position();
     current_.rotation = transform().rotation();
-    if (Camera* c = camera()) current_.field_of_view = c->field_of_view;
+    if (Camera* c = camera()) {
+        current_.field_of_view = c->field_of_view;
+        current_.lens_shift = c->lens_shift;
+    }
 }
 
 void CameraBrain::on_late_frame() {
@@ -72,7 +76,10 @@ void CameraBrain::on_late_frame() {
 void CameraBrain::apply() {
     transform().set_position(current_.position);
     transform().set_rotation(current_.rotation);
-    if (Camera* c = camera()) c->field_of_view = current_.field_of_view;
+    if (Camera* c = camera()) {
+        c->field_of_view = current_.field_of_view;
+        c->lens_shift = current_.lens_shift;
+    }
 }
 
 }  // namespace eng

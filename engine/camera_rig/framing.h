@@ -12,4 +12,15 @@ namespace eng {
 float fit_vertical_fov(Vec3 position, Quat rotation, const Bounds& box, float aspect, float margin,
                        float fallback);
 
+// The same fit into the part of the screen between `top` and `bottom` (fractions of its
+// height kept clear, each >= 0, together below 0.9): the smallest vertical field of view at
+// which the box fits that band and the screen's width, and the vertical lens shift (half-screens)
+// that centres the box in the band.
+struct FramedView {
+    float field_of_view = 60.0f;
+    float lens_shift_y = 0.0f;
+};
+FramedView fit_view(Vec3 position, Quat rotation, const Bounds& box, float aspect, float margin,
+                    float top, float bottom, float fallback);
+
 }  // namespace eng

@@ -5,7 +5,7 @@
 #include "engine/camera_rig/framing.h"
 #include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/scene/transform.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
@@ -37,15 +37,22 @@ CameraPose VirtualCamera::update_pose(float aspect) {
         // Standing on the target leaves no direction to face: keep the last one.
         if (glm::dot(to, to) > 1e-10f) self.set_rotation(look_rotation(to));
     }
-    if (framing)
+    lens_shift_ = Vec2(0.0f);
+    if (framing && (framing_top > 0.0f || framing_bottom > 0.0f)) {
+        const FramedView v = fit_view(self.position(), self.rotation(), *framing, aspect,
+                                      framing_margin, framing_top, framing_bottom, field_of_view);
+        field_of_view = v.field_of_view;
+        lens_shift_.y = v.lens_shift_y;
+    } else if (framing) {
         field_of_view = fit_vertical_fov(self.position(), self.rotation(), *framing, aspect,
                                          framing_margin, field_of_view);
+    }
     return pose();
 }
 
 CameraPose VirtualCamera::pose() const {
     const Transform& self = transform();
-    return {self.position(), self.rotation(), field_of_view};
+    return {self.position(), self.rotation(), field_of_view, lens_shift_};
 }
 
 }  // namespace eng

@@ -20,11 +20,13 @@ namespace eng {
 class Transform;
 class VirtualCameraRegistry;
 
-// What a camera shows: where it stands, where it looks and its vertical field of view.
+// What a camera shows: where it stands, where it looks, its vertical field of view and its lens
+// shift (see Camera::lens_shift).
 struct CameraPose {
     Vec3 position{0.0f};
     Quat rotation = identity_rotation();
     float field_of_view = 60.0f;  // vertical, degrees
+    Vec2 lens_shift{0.0f};
 };
 
 class VirtualCamera : public Component {
@@ -38,6 +40,11 @@ class VirtualCamera : public Component {
     // `framing_margin` (a fraction of the half-screen) to spare, on any screen shape.
     std::optional<Bounds> framing;
     float framing_margin = 0.04f;
+    // Fractions of the screen's height at its top and bottom that the framed box keeps clear of
+    // (an interface's bars); with either above 0 the lens shifts to centre the box in what is
+    // left between them.
+    float framing_top = 0.0f;
+    float framing_bottom = 0.0f;
 
     int priority() const { return priority_; }
     void set_priority(int p);
@@ -55,6 +62,7 @@ class VirtualCamera : public Component {
 
   private:
     VirtualCameraRegistry* registry() const;
+    Vec2 lens_shift_{0.0f};
     int priority_ = 10;
     std::uint64_t order_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace eng::log {
 
@@ -9,12 +10,21 @@ Sink& sink() {
     static Sink s;
     return s;
 }
+bool& detail_flag() {
+    static bool on = false;
+    return on;
+}
+std::string& error_prefix() {
+    static std::string p = "error: ";
+    return p;
+}
 void emit(Level level, std::string_view m) {
     if (auto& s = sink()) {
         s(level, m);
         return;
     }
-    std::fprintf(stderr, "%s%.*s\n", level == Level::Error ? "error: " : "",
+    if (level == Level::Detail && !detail_flag()) return;
+    std::fprintf(stderr, "%s%.*s\n", level == Level::Error ? error_prefix().c_str() : "",
                  static_cast<int>(m.size()), m.data());
 }
 }  // namespace
@@ -24,6 +34,19 @@ void info(std::string_view message) {
 }
 void error(std::string_view message) {
     emit(Level::Error, message);
+}
+
+void detail(std::string_view message) {
+    emit(Level::Detail, message);
+}
+void set_detail(bool on) {
+    detail_flag() = on;
+}
+bool detail_on() {
+    return detail_flag();
+}
+void set_program_name(std::string name) {
+    error_prefix() = name.empty() ? std::string("error: ") : name + ": ";
 }
 
 Sink set_sink(Sink s) {

@@ -7,10 +7,11 @@
 // intensity and sharpness lie in 0..1, a continuous vibration lasts 0..30 s.
 //
 // Desktops vibrate nothing (there is no gamepad rumble): they, tests and headless runs use
-// RecordingHaptics, which keeps each request (or not) and can pass it on (the trace).
+// RecordingHaptics, which keeps the latest requests (or none) and can pass each on (the trace).
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace eng {
 
@@ -47,13 +48,19 @@ class HapticsBackend {
     virtual void submit(const HapticRequest& request) = 0;
 };
 
+// Keeps the latest kWindow requests (older ones drop off the front), so a session of any length
+// holds a bounded amount; a trace that wants every request takes them from onRequest.
 class RecordingHaptics : public HapticsBackend {
   public:
-    std::vector<HapticRequest> requests;
+    static constexpr std::size_t kWindow = 256;
+    std::deque<HapticRequest> requests;
     bool keep = true;                                     // false: only pass requests on
     std::function<void(const HapticRequest&)> onRequest;  // optional
     void submit(const HapticRequest& r) override {
-        if (keep) requests.push_back(r);
+        if (keep) {
+            if (requests.size() >= kWindow) requests.pop_front();
+            requests.push_back(r);
+        }
         if (onRequest) onRequest(r);
     }
 };

@@ -50,12 +50,28 @@ enum class Key : std::uint8_t {
     F1,
     F2,
     F3,
+    Tab,
+    Shift,  // either shift key
     Count
 };
 
-// A game controller's buttons by position (south is A on most pads, cross on others) and the left
-// stick's axes.
-enum class PadButton : std::uint8_t { South, East, West, North, Start, Back, Count };
+// A game controller's buttons by position (south is A on most pads, cross on others), its d-pad
+// and shoulder buttons, and the left stick's axes.
+enum class PadButton : std::uint8_t {
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Back,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    LeftShoulder,
+    RightShoulder,
+    Count
+};
 enum class PadAxis : std::uint8_t { LeftX, LeftY, Count };
 
 inline constexpr int kMaxTouches = 10;
@@ -76,6 +92,13 @@ class Input {
     // The screen size in pixels (the headless screen is 540 x 960).
     void set_screen_size(Vec2 size) { screen_size_ = size; }
     Vec2 screen_size() const { return screen_size_; }
+    // How far in from each edge (pixels) the screen is clear of notches and rounded corners;
+    // all zero where nothing covers it.
+    struct Insets {
+        float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    };
+    void set_safe_insets(Insets insets) { safe_insets_ = insets; }
+    Insets safe_insets() const { return safe_insets_; }
 
     // Backend side: queue events for the next begin_frame().
     void queue_touch(TouchAction action, int finger_id, Vec2 position);
@@ -153,6 +176,7 @@ class Input {
     bool multi_touch_ = true;
     bool mouse_as_touch_ = true;
     Vec2 screen_size_{540.0f, 960.0f};
+    Insets safe_insets_{};
 
     std::vector<RawTouch> queue_, carry_, pending_;
     std::array<Finger, kMaxTouches> fingers_{};

@@ -7,10 +7,6 @@
 
 namespace eng {
 
-namespace {
-constexpr float kArrivalEpsilon = 1e-4f;
-}
-
 void NavAgent::warp(Vec3 p) {
     position_ = p;
     speed_now_ = 0.0f;
@@ -51,6 +47,10 @@ float NavAgent::remaining_distance() const {
     return d;
 }
 
+bool NavAgent::at_stopping_point() const {
+    return has_path_ && remaining_distance() - params.stopping_distance <= kStopTolerance;
+}
+
 void NavAgent::step(float dt) {
     if (!(dt > 0.0f)) return;
     velocity_ = Vec3(0.0f);
@@ -59,7 +59,7 @@ void NavAgent::step(float dt) {
         return;
     }
     const float to_stop = remaining_distance() - params.stopping_distance;
-    if (to_stop <= kArrivalEpsilon) {
+    if (to_stop <= kStopTolerance) {
         speed_now_ = 0.0f;
         return;
     }

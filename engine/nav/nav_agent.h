@@ -57,6 +57,10 @@ class NavAgent {
 
     // Distance along the path from the agent to the path's end; +inf while there is no path.
     float remaining_distance() const;
+    // Within kStopTolerance of the point `stopping_distance` short of the path's end, where the
+    // agent brakes to rest; false while there is no path.
+    bool at_stopping_point() const;
+    static constexpr float kStopTolerance = 1e-4f;
 
     // Advances the agent by dt seconds.
     void step(float dt);

@@ -2,7 +2,7 @@
 
 #include "engine/nav/nav_system.h"
 #include "engine/scene/transform.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

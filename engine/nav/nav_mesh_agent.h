@@ -27,6 +27,7 @@ class NavMeshAgent : public Component {
     const NavPath& path() const { return agent_.path(); }
     // +inf while there is no path, else the distance along it to its end.
     float remaining_distance() const { return agent_.remaining_distance(); }
+    bool at_stopping_point() const { return agent_.at_stopping_point(); }
     Vec3 velocity() const { return agent_.velocity(); }
 
     void on_enable() override;

@@ -4,7 +4,7 @@
 
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
+#include "engine/core/shared_assets.h"
 #include "engine/nav/nav_rasterize.h"
 
 namespace eng {
@@ -177,6 +179,48 @@ std::uint64_t triangle_hash(const Vec3 (&p)[3], unsigned char area) {
 
 }  // namespace
 
+struct NavSharedTiles::Store {
+    std::mutex mutex;
+    std::unordered_map<std::uint64_t, std::shared_ptr<const NavTileCache::Entry>> tiles;
+    std::size_t bytes = 0;
+};
+
+NavSharedTiles::Store& NavSharedTiles::store() {
+    static Store s;
+    return s;
+}
+
+std::size_t NavSharedTiles::bytes() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.bytes;
+}
+
+void NavSharedTiles::clear() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    s.tiles.clear();
+    s.bytes = 0;
+}
+
+std::shared_ptr<const NavTileCache::Entry> NavSharedTiles::find(std::uint64_t hash) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    auto it = s.tiles.find(hash);
+    return it == s.tiles.end() ? nullptr : it->second;
+}
+
+void NavSharedTiles::add(const NavTileCache::Entry& entry) {
+    auto copy = std::make_shared<const NavTileCache::Entry>(entry);
+    const std::size_t size = sizeof entry + entry.blob.size() +
+                             entry.spans.size() * sizeof(NavTileCache::Span) +
+                             entry.runs.size() * sizeof(NavTileCache::SpanRun);
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.bytes + size > kMaxBytes) return;  // full: later levels build their own
+    if (s.tiles.try_emplace(entry.hash, std::move(copy)).second) s.bytes += size;
+}
+
 struct NavTileBuilder::TileJob {
     int tx = 0, tz = 0;
     float bmin[3] = {0, 0, 0};  // the tile's own box, clipped to the build box
@@ -253,6 +297,8 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
 
     Hasher base_hash;
     hash_settings(base_hash, settings);
+    const bool first_build = cache.tiles_.empty();
+    const bool sharing = asset_sharing();
     std::vector<const std::vector<unsigned char>*> blobs;
     int max_polys = 0;
     for (int z = 0; z < nz; ++z) {
@@ -287,8 +333,12 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
 
             auto [it, inserted] = cache.tiles_.try_emplace(tile_key(job.tx, job.tz));
             NavTileCache::Entry& entry = it->second;
+            std::shared_ptr<const NavTileCache::Entry> shared;
             if (!inserted && entry.hash == h.h) {
                 ++stats.tiles_reused;
+            } else if (sharing && (shared = NavSharedTiles::find(h.h))) {
+                entry = *shared;
+                ++stats.tiles_shared;
             } else {
                 entry.hash = h.h;
                 bin_.clear();
@@ -308,6 +358,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
                     entry.polygons = 0;
                 }
                 ++stats.tiles_built;
+                if (sharing && first_build) NavSharedTiles::add(entry);
             }
             entry.build = build_id;
             ++stats.tiles_total;

@@ -79,6 +79,7 @@ class NavTileCache {
 
   private:
     friend class NavTileBuilder;
+    friend class NavSharedTiles;
     struct Entry {
         std::uint64_t hash = 0;
         std::vector<unsigned char> blob;  // Detour tile data; empty when the tile has no polygons
@@ -112,6 +113,25 @@ class NavTileCache {
     std::unordered_map<std::uint64_t, Entry> tiles_;
     std::vector<std::vector<PreparedChunk>> prepared_;  // [input][triangle chunk]
     std::uint64_t builds_ = 0;
+};
+
+// The tiles of every mesh's first build, shared by the builders of the process on every thread:
+// a level loaded again (a repeated run, the solution search's next candidate) finds its first
+// mesh's tiles here instead of building them. A tile's key names its settings, box and triangle
+// set, so a tile found is the tile a build would make. Bounded in memory; switched off with
+// set_asset_sharing(false).
+class NavSharedTiles {
+  public:
+    static constexpr std::size_t kMaxBytes = std::size_t{128} << 20;
+    static std::size_t bytes();
+    static void clear();
+
+  private:
+    friend class NavTileBuilder;
+    struct Store;
+    static Store& store();
+    static std::shared_ptr<const NavTileCache::Entry> find(std::uint64_t hash);
+    static void add(const NavTileCache::Entry& entry);
 };
 
 class NavTileBuilder {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 
 namespace eng {
 
@@ -81,6 +81,7 @@ struct NavBuildStats {
     int tiles_total = 0;   // tiles inside the box that hold geometry
     int tiles_built = 0;   // tiles rasterised in this build
     int tiles_reused = 0;  // tiles taken unchanged from the previous build
+    int tiles_shared = 0;  // tiles taken from another mesh's first build (not counted as built)
     int polygons = 0;      // polygons in the finished mesh
 };
 

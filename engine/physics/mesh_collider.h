@@ -4,8 +4,8 @@
 // The world copy follows changes of the transform and of the mesh's version.
 #include <utility>
 
+#include "engine/core/mesh.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
 
 namespace eng {
 

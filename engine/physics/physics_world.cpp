@@ -58,7 +58,7 @@ bool finite(Vec3 v) {
 
 }  // namespace
 
-struct PhysicsWorld::BodySlot {
+struct PhysicsWorld::BodyRecord {
     b2Body* body = nullptr;  // owned by world_
     std::uint32_t generation = 0;
     bool alive = false;
@@ -67,7 +67,7 @@ struct PhysicsWorld::BodySlot {
     std::uintptr_t user_data = 0;
 };
 
-struct PhysicsWorld::ColliderSlot {
+struct PhysicsWorld::ColliderRecord {
     std::uint32_t generation = 0;
     bool alive = false;
     std::uint32_t body = kNoBody;
@@ -92,10 +92,10 @@ class PhysicsWorld::Contacts final : public b2ContactListener, public b2ContactF
     }
 
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        const ColliderSlot& a = w_.colliders_[fixture_collider(fa)];
-        const ColliderSlot& b = w_.colliders_[fixture_collider(fb)];
+        const ColliderRecord& a = w_.colliders_[fixture_collider(fa)];
+        const ColliderRecord& b = w_.colliders_[fixture_collider(fb)];
         if (!w_.layers_collide(a.def.layer, b.def.layer)) return false;
-        HeightRange ha = w_.slot_height(a), hb = w_.slot_height(b);
+        HeightRange ha = w_.collider_height(a), hb = w_.collider_height(b);
         return ha.min <= hb.max && hb.min <= ha.max;
     }
     void BeginContact(b2Contact* c) override { record(c, true); }
@@ -131,8 +131,8 @@ class PhysicsWorld::Contacts final : public b2ContactListener, public b2ContactF
 
 void PhysicsWorld::Contacts::record(b2Contact* c, bool begin) {
     std::uint32_t ia = fixture_collider(c->GetFixtureA()), ib = fixture_collider(c->GetFixtureB());
-    const ColliderSlot& a = w_.colliders_[ia];
-    const ColliderSlot& b = w_.colliders_[ib];
+    const ColliderRecord& a = w_.colliders_[ia];
+    const ColliderRecord& b = w_.colliders_[ib];
     if (!a.alive || !b.alive) return;  // a collider being removed reports nothing more
     Raw r;
     r.a = {ia, a.generation};
@@ -151,8 +151,8 @@ void PhysicsWorld::Contacts::collision_data(b2Contact* c, Raw& r) const {
     b2Body* ba = c->GetFixtureA()->GetBody();
     b2Body* bb = c->GetFixtureB()->GetBody();
     b2Vec2 rel = bb->GetLinearVelocityFromWorldPoint(p) - ba->GetLinearVelocityFromWorldPoint(p);
-    HeightRange ha = w_.slot_height(w_.colliders_[r.a.index]);
-    HeightRange hb = w_.slot_height(w_.colliders_[r.b.index]);
+    HeightRange ha = w_.collider_height(w_.colliders_[r.a.index]);
+    HeightRange hb = w_.collider_height(w_.colliders_[r.b.index]);
     float y = 0.5f * (std::max(ha.min, hb.min) + std::min(ha.max, hb.max));
     r.point = Vec3(p.x, y, p.y);
     r.normal = Vec3(wm.normal.x, 0.0f, wm.normal.y);
@@ -261,27 +261,27 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld::BodySlot* PhysicsWorld::body_slot(BodyId id) {
+PhysicsWorld::BodyRecord* PhysicsWorld::body_record(BodyId id) {
     if (id.index >= bodies_.size()) return nullptr;
-    BodySlot& s = bodies_[id.index];
+    BodyRecord& s = bodies_[id.index];
     return s.alive && s.generation == id.generation ? &s : nullptr;
 }
-const PhysicsWorld::BodySlot* PhysicsWorld::body_slot(BodyId id) const {
-    return const_cast<PhysicsWorld*>(this)->body_slot(id);
+const PhysicsWorld::BodyRecord* PhysicsWorld::body_record(BodyId id) const {
+    return const_cast<PhysicsWorld*>(this)->body_record(id);
 }
-PhysicsWorld::ColliderSlot* PhysicsWorld::collider_slot(ColliderId id) {
+PhysicsWorld::ColliderRecord* PhysicsWorld::collider_record(ColliderId id) {
     if (id.index >= colliders_.size()) return nullptr;
-    ColliderSlot& s = colliders_[id.index];
+    ColliderRecord& s = colliders_[id.index];
     return s.alive && s.generation == id.generation ? &s : nullptr;
 }
-const PhysicsWorld::ColliderSlot* PhysicsWorld::collider_slot(ColliderId id) const {
-    return const_cast<PhysicsWorld*>(this)->collider_slot(id);
+const PhysicsWorld::ColliderRecord* PhysicsWorld::collider_record(ColliderId id) const {
+    return const_cast<PhysicsWorld*>(this)->collider_record(id);
 }
 bool PhysicsWorld::contains(BodyId id) const {
-    return body_slot(id) != nullptr;
+    return body_record(id) != nullptr;
 }
 bool PhysicsWorld::contains(ColliderId id) const {
-    return collider_slot(id) != nullptr;
+    return collider_record(id) != nullptr;
 }
 
 BodyId PhysicsWorld::create_body(const BodyDef& def) {
@@ -293,7 +293,7 @@ BodyId PhysicsWorld::create_body(const BodyDef& def) {
         index = static_cast<std::uint32_t>(bodies_.size());
         bodies_.emplace_back();
     }
-    BodySlot& s = bodies_[index];
+    BodyRecord& s = bodies_[index];
     ++s.generation;  // bumped on reuse, so old handles and old recorded touches stay stale
     s.alive = true;
     s.y = def.position.y;
@@ -316,7 +316,7 @@ BodyId PhysicsWorld::create_body(const BodyDef& def) {
 }
 
 void PhysicsWorld::destroy_body(BodyId id) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     if (!s) return;
     for (b2Fixture* f = s->body->GetFixtureList(); f; f = f->GetNext()) {
         std::uint32_t ci = fixture_collider(f);
@@ -329,7 +329,7 @@ void PhysicsWorld::destroy_body(BodyId id) {
 }
 
 void PhysicsWorld::free_collider(std::uint32_t index) {
-    ColliderSlot& c = colliders_[index];
+    ColliderRecord& c = colliders_[index];
     c.alive = false;
     c.body = kNoBody;
     c.fixtures.fill(nullptr);
@@ -341,12 +341,12 @@ void PhysicsWorld::free_collider(std::uint32_t index) {
 }
 
 std::uintptr_t PhysicsWorld::body_user_data(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s ? s->user_data : 0;
 }
 
 BodyType PhysicsWorld::body_type(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     if (!s) return BodyType::Static;
     switch (s->body->GetType()) {
         case b2_kinematicBody:
@@ -359,7 +359,7 @@ BodyType PhysicsWorld::body_type(BodyId id) const {
 }
 
 void PhysicsWorld::set_body_type(BodyId id, BodyType type) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     if (!s || s->body->GetType() == to_b2(type)) return;
     // Box2D drops the body's contacts here; their ends are recorded and the touches found again
     // next step cancel them, so a pair that stays in touch reports nothing.
@@ -368,19 +368,19 @@ void PhysicsWorld::set_body_type(BodyId id, BodyType type) {
 }
 
 Vec3 PhysicsWorld::position(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     if (!s) return Vec3(0.0f);
     b2Vec2 p = s->body->GetPosition();
     return {p.x, s->y, p.y};
 }
 
 float PhysicsWorld::yaw(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s ? yaw_from_angle(s->body->GetAngle()) : 0.0f;
 }
 
 void PhysicsWorld::set_pose(BodyId id, Vec3 position, float yaw_degrees) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     if (!s || !finite(position) || !std::isfinite(yaw_degrees)) return;
     bool raised = position.y != s->y;
     s->y = position.y;
@@ -392,77 +392,77 @@ void PhysicsWorld::set_pose(BodyId id, Vec3 position, float yaw_degrees) {
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     if (!s) return Vec3(0.0f);
     b2Vec2 v = s->body->GetLinearVelocity();
     return {v.x, 0.0f, v.y};
 }
 
 void PhysicsWorld::set_velocity(BodyId id, Vec3 velocity) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     if (s && finite(velocity)) s->body->SetLinearVelocity(to_b2(velocity));
 }
 
 float PhysicsWorld::angular_velocity(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s ? -s->body->GetAngularVelocity() * kRad2Deg : 0.0f;
 }
 
 void PhysicsWorld::set_angular_velocity(BodyId id, float degrees_per_second) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     // Box2D integrates a given spin even on a body with fixed rotation.
     if (!s || s->body->IsFixedRotation() || !std::isfinite(degrees_per_second)) return;
     s->body->SetAngularVelocity(-degrees_per_second * kDeg2Rad);
 }
 
 float PhysicsWorld::mass(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s ? s->mass : 0.0f;
 }
 
 void PhysicsWorld::set_mass(BodyId id, float mass) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     if (!s || !(mass > 0.0f) || !std::isfinite(mass)) return;
     s->mass = mass;
     apply_mass(*s);
 }
 
 float PhysicsWorld::linear_damping(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s ? s->body->GetLinearDamping() : 0.0f;
 }
 void PhysicsWorld::set_linear_damping(BodyId id, float damping) {
-    if (BodySlot* s = body_slot(id)) s->body->SetLinearDamping(std::max(0.0f, damping));
+    if (BodyRecord* s = body_record(id)) s->body->SetLinearDamping(std::max(0.0f, damping));
 }
 float PhysicsWorld::angular_damping(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s ? s->body->GetAngularDamping() : 0.0f;
 }
 void PhysicsWorld::set_angular_damping(BodyId id, float damping) {
-    if (BodySlot* s = body_slot(id)) s->body->SetAngularDamping(std::max(0.0f, damping));
+    if (BodyRecord* s = body_record(id)) s->body->SetAngularDamping(std::max(0.0f, damping));
 }
 bool PhysicsWorld::freeze_rotation(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s && s->body->IsFixedRotation();
 }
 void PhysicsWorld::set_freeze_rotation(BodyId id, bool freeze) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     if (!s || s->body->IsFixedRotation() == freeze) return;
     s->body->SetFixedRotation(freeze);  // resets Box2D's mass data from densities
     apply_mass(*s);
 }
 bool PhysicsWorld::is_sleeping(BodyId id) const {
-    const BodySlot* s = body_slot(id);
+    const BodyRecord* s = body_record(id);
     return s && !s->body->IsAwake();
 }
 void PhysicsWorld::wake_up(BodyId id) {
-    BodySlot* s = body_slot(id);
+    BodyRecord* s = body_record(id);
     if (s && s->body->GetType() != b2_staticBody) s->body->SetAwake(true);
 }
 
 // The body keeps the mass it was given whatever its shapes; the shapes (solid ones only, at one
 // density) give the centre of mass and the spread for the rotational inertia.
-void PhysicsWorld::apply_mass(BodySlot& b) {
+void PhysicsWorld::apply_mass(BodyRecord& b) {
     if (b.body->GetType() != b2_dynamicBody) return;
     float area_mass = 0.0f, inertia = 0.0f;
     b2Vec2 center(0.0f, 0.0f);
@@ -481,13 +481,13 @@ void PhysicsWorld::apply_mass(BodySlot& b) {
     b.body->SetMassData(&data);
 }
 
-void PhysicsWorld::refilter(BodySlot& b) {
+void PhysicsWorld::refilter(BodyRecord& b) {
     for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
 }
 
 // Box2D leaves a contact between sleeping bodies unevaluated, so a shape appearing over a body at
 // rest would never report; wake the dynamic bodies under it.
-void PhysicsWorld::wake_overlapping(const ColliderSlot& c) {
+void PhysicsWorld::wake_overlapping(const ColliderRecord& c) {
     struct Waker final : b2QueryCallback {
         const b2Body* self = nullptr;
         bool ReportFixture(b2Fixture* f) override {
@@ -504,7 +504,7 @@ void PhysicsWorld::wake_overlapping(const ColliderSlot& c) {
     }
 }
 
-HeightRange PhysicsWorld::slot_height(const ColliderSlot& c) const {
+HeightRange PhysicsWorld::collider_height(const ColliderRecord& c) const {
     if (c.def.shape == ColliderShape::Mesh) return {c.bounds.min().y, c.bounds.max().y};
     float y = bodies_[c.body].y;
     return {y + c.def.y_min, y + c.def.y_max};
@@ -521,7 +521,7 @@ ColliderId PhysicsWorld::make_collider_slot() {
         index = static_cast<std::uint32_t>(colliders_.size());
         colliders_.emplace_back();
     }
-    ColliderSlot& c = colliders_[index];
+    ColliderRecord& c = colliders_[index];
     ++c.generation;
     c.alive = true;
     c.def = ColliderDef{};
@@ -529,20 +529,20 @@ ColliderId PhysicsWorld::make_collider_slot() {
 }
 
 ColliderId PhysicsWorld::add_collider(BodyId body, const ColliderDef& def) {
-    if (!body_slot(body) || def.shape == ColliderShape::Mesh) return {};
+    if (!body_record(body) || def.shape == ColliderShape::Mesh) return {};
     ColliderId id = make_collider_slot();
     set_collider(id, body, def);
     return id;
 }
 
 void PhysicsWorld::set_collider(ColliderId id, BodyId body, const ColliderDef& def) {
-    ColliderSlot* c = collider_slot(id);
-    BodySlot* b = body_slot(body);
+    ColliderRecord* c = collider_record(id);
+    BodyRecord* b = body_record(body);
     if (!c || !b || def.shape == ColliderShape::Mesh || c->def.shape == ColliderShape::Mesh) return;
     if (c->body != kNoBody) {
         // The collider stays alive meanwhile, so the ends of its touches are recorded and cancel
         // against the same touches found again next step.
-        BodySlot& old = bodies_[c->body];
+        BodyRecord& old = bodies_[c->body];
         for (std::uint8_t i = 0; i < c->fixture_count; ++i)
             old.body->DestroyFixture(c->fixtures[i]);
         c->fixtures.fill(nullptr);
@@ -558,7 +558,7 @@ void PhysicsWorld::set_collider(ColliderId id, BodyId body, const ColliderDef& d
     wake_overlapping(*c);
 }
 
-void PhysicsWorld::create_fixtures(ColliderSlot& c, BodySlot& b, std::uint32_t index) {
+void PhysicsWorld::create_fixtures(ColliderRecord& c, BodyRecord& b, std::uint32_t index) {
     const ColliderDef& d = c.def;
     b2FixtureDef fd;
     fd.friction = std::max(0.0f, d.material.friction);
@@ -604,7 +604,7 @@ void PhysicsWorld::create_fixtures(ColliderSlot& c, BodySlot& b, std::uint32_t i
 ColliderId PhysicsWorld::add_mesh_collider(const Mesh& mesh, const Mat4& to_world,
                                            const MeshColliderDef& def) {
     ColliderId id = make_collider_slot();
-    ColliderSlot& c = colliders_[id.index];
+    ColliderRecord& c = colliders_[id.index];
     c.def = ColliderDef{};
     c.def.shape = ColliderShape::Mesh;
     c.def.is_trigger = def.is_trigger;
@@ -615,7 +615,7 @@ ColliderId PhysicsWorld::add_mesh_collider(const Mesh& mesh, const Mat4& to_worl
 }
 
 void PhysicsWorld::set_mesh(ColliderId id, const Mesh& mesh, const Mat4& to_world) {
-    ColliderSlot* c = collider_slot(id);
+    ColliderRecord* c = collider_record(id);
     if (!c || c->def.shape != ColliderShape::Mesh) return;
     c->vertices.clear();
     c->uv.clear();
@@ -637,11 +637,11 @@ void PhysicsWorld::set_mesh(ColliderId id, const Mesh& mesh, const Mat4& to_worl
 }
 
 void PhysicsWorld::remove_collider(ColliderId id) {
-    ColliderSlot* c = collider_slot(id);
+    ColliderRecord* c = collider_record(id);
     if (!c) return;
     c->alive = false;  // its last touches' ends are not recorded
     if (c->body != kNoBody) {
-        BodySlot& b = bodies_[c->body];
+        BodyRecord& b = bodies_[c->body];
         for (std::uint8_t i = 0; i < c->fixture_count; ++i) b.body->DestroyFixture(c->fixtures[i]);
         apply_mass(b);
     }
@@ -649,24 +649,24 @@ void PhysicsWorld::remove_collider(ColliderId id) {
 }
 
 BodyId PhysicsWorld::body_of(ColliderId id) const {
-    const ColliderSlot* c = collider_slot(id);
+    const ColliderRecord* c = collider_record(id);
     if (!c || c->body == kNoBody) return {};
     return {c->body, bodies_[c->body].generation};
 }
 
 std::uintptr_t PhysicsWorld::collider_user_data(ColliderId id) const {
-    const ColliderSlot* c = collider_slot(id);
+    const ColliderRecord* c = collider_record(id);
     return c ? c->def.user_data : 0;
 }
 
 const ColliderDef& PhysicsWorld::collider_def(ColliderId id) const {
     static const ColliderDef none{};
-    const ColliderSlot* c = collider_slot(id);
+    const ColliderRecord* c = collider_record(id);
     return c ? c->def : none;
 }
 
 void PhysicsWorld::set_layer(ColliderId id, std::uint32_t layer) {
-    ColliderSlot* c = collider_slot(id);
+    ColliderRecord* c = collider_record(id);
     if (!c || c->def.layer == (layer & (kLayerCount - 1))) return;
     c->def.layer = layer & (kLayerCount - 1);
     for (std::uint8_t i = 0; i < c->fixture_count; ++i) c->fixtures[i]->Refilter();
@@ -674,7 +674,7 @@ void PhysicsWorld::set_layer(ColliderId id, std::uint32_t layer) {
 }
 
 void PhysicsWorld::set_material(ColliderId id, PhysicsMaterial material) {
-    ColliderSlot* c = collider_slot(id);
+    ColliderRecord* c = collider_record(id);
     if (!c) return;
     c->def.material = material;
     for (std::uint8_t i = 0; i < c->fixture_count; ++i) {
@@ -684,8 +684,8 @@ void PhysicsWorld::set_material(ColliderId id, PhysicsMaterial material) {
 }
 
 HeightRange PhysicsWorld::height_range(ColliderId id) const {
-    const ColliderSlot* c = collider_slot(id);
-    return c ? slot_height(*c) : HeightRange{};
+    const ColliderRecord* c = collider_record(id);
+    return c ? collider_height(*c) : HeightRange{};
 }
 
 // --- Layers ---
@@ -701,7 +701,7 @@ void PhysicsWorld::set_layers_collide(std::uint32_t a, std::uint32_t b, bool col
         layer_matrix_[a] &= ~(1u << b);
         layer_matrix_[b] &= ~(1u << a);
     }
-    for (BodySlot& s : bodies_)
+    for (BodyRecord& s : bodies_)
         if (s.alive) refilter(s);
 }
 
@@ -719,7 +719,7 @@ void PhysicsWorld::step(float dt) {
     contacts_->coalesce(events_);
 }
 
-std::optional<RayEntry> PhysicsWorld::ray_enter_collider(const ColliderSlot& c, const Ray& ray,
+std::optional<RayEntry> PhysicsWorld::ray_enter_collider(const ColliderRecord& c, const Ray& ray,
                                                          float max_distance) const {
     if (c.def.shape == ColliderShape::Mesh) {
         if (c.triangles.empty() || !ray_meets_bounds(ray, max_distance, c.bounds))
@@ -748,7 +748,7 @@ std::optional<RayEntry> PhysicsWorld::ray_enter_collider(const ColliderSlot& c, 
     Vec2 center = from_b2(b2Mul(xf, to_b2(c.def.center)));
     float angle = body->GetAngle() + angle_from_yaw(c.def.yaw);
     Vec2 axis_x(std::cos(angle), std::sin(angle)), axis_z(-axis_x.y, axis_x.x);
-    HeightRange h = slot_height(c);
+    HeightRange h = collider_height(c);
     float radius = std::max(kMinExtent, c.def.radius);
     switch (c.def.shape) {
         case ColliderShape::Box: {
@@ -776,7 +776,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     Ray ray{origin, direction / len};
     std::optional<RaycastHit> best;
     for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
-        const ColliderSlot& c = colliders_[i];
+        const ColliderRecord& c = colliders_[i];
         if (!c.alive || !((layer_mask >> c.def.layer) & 1u)) continue;
         if (c.def.is_trigger && triggers == TriggerQuery::Ignore) continue;
         float limit = best ? best->distance : max_distance;

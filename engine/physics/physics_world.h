@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/mesh.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/prism_ray.h"
-#include "engine/render/mesh.h"
 
 class b2World;
 class b2Body;
@@ -116,27 +116,27 @@ class PhysicsWorld {
                                       TriggerQuery triggers = TriggerQuery::Include) const;
 
   private:
-    struct BodySlot;
-    struct ColliderSlot;
+    struct BodyRecord;
+    struct ColliderRecord;
     class Contacts;
     friend class Contacts;
 
-    BodySlot* body_slot(BodyId id);
-    const BodySlot* body_slot(BodyId id) const;
-    ColliderSlot* collider_slot(ColliderId id);
-    const ColliderSlot* collider_slot(ColliderId id) const;
+    BodyRecord* body_record(BodyId id);
+    const BodyRecord* body_record(BodyId id) const;
+    ColliderRecord* collider_record(ColliderId id);
+    const ColliderRecord* collider_record(ColliderId id) const;
     ColliderId make_collider_slot();
-    void create_fixtures(ColliderSlot& c, BodySlot& b, std::uint32_t index);
-    void apply_mass(BodySlot& b);
-    void refilter(BodySlot& b);
-    void wake_overlapping(const ColliderSlot& c);
+    void create_fixtures(ColliderRecord& c, BodyRecord& b, std::uint32_t index);
+    void apply_mass(BodyRecord& b);
+    void refilter(BodyRecord& b);
+    void wake_overlapping(const ColliderRecord& c);
     void free_collider(std::uint32_t index);
-    HeightRange slot_height(const ColliderSlot& c) const;
-    std::optional<RayEntry> ray_enter_collider(const ColliderSlot& c, const Ray& ray,
+    HeightRange collider_height(const ColliderRecord& c) const;
+    std::optional<RayEntry> ray_enter_collider(const ColliderRecord& c, const Ray& ray,
                                                float max_distance) const;
 
-    std::vector<BodySlot> bodies_;
-    std::vector<ColliderSlot> colliders_;
+    std::vector<BodyRecord> bodies_;
+    std::vector<ColliderRecord> colliders_;
     std::vector<std::uint32_t> free_bodies_, free_colliders_;
     std::uint32_t layer_matrix_[kLayerCount];
     std::vector<ContactEvent> events_;

@@ -5,13 +5,9 @@
 #include <optional>
 
 #include "engine/core/math.h"
+#include "engine/core/ray.h"
 
 namespace eng {
-
-struct Ray {
-    Vec3 origin{0.0f};
-    Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-};
 
 struct RayEntry {
     float distance = 0.0f;   // along the ray, >= 0

@@ -1,7 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/physics/physics_system.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "engine/render/animator.h"
 
 #include "engine/time/time.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

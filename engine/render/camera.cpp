@@ -14,8 +14,8 @@ namespace {
 Vec3 camera_space_at_unit_depth(const Camera& cam, Vec2 screen) {
     float w = cam.pixel_size.x > 0.0f ? cam.pixel_size.x : 1.0f;
     float h = cam.pixel_size.y > 0.0f ? cam.pixel_size.y : 1.0f;
-    float ndc_x = 2.0f * screen.x / w - 1.0f;
-    float ndc_y = 2.0f * screen.y / h - 1.0f;
+    float ndc_x = 2.0f * screen.x / w - 1.0f - cam.lens_shift.x;
+    float ndc_y = 2.0f * screen.y / h - 1.0f - cam.lens_shift.y;
     float t = std::tan(cam.field_of_view * 0.5f * kDeg2Rad);
     return {ndc_x * t * cam.aspect(), ndc_y * t, 1.0f};
 }
@@ -48,8 +48,8 @@ Vec3 Camera::world_to_screen_point(Vec3 world) const {
     float z = local.z;
     // A point in the camera's own plane has no screen position; keep the result finite.
     float depth = std::fabs(z) > 1e-6f ? z : 1e-6f;
-    float ndc_x = local.x / (depth * t * aspect());
-    float ndc_y = local.y / (depth * t);
+    float ndc_x = local.x / (depth * t * aspect()) + lens_shift.x;
+    float ndc_y = local.y / (depth * t) + lens_shift.y;
     return {(ndc_x + 1.0f) * 0.5f * pixel_size.x, (ndc_y + 1.0f) * 0.5f * pixel_size.y, z};
 }
 
@@ -68,6 +68,8 @@ Mat4 Camera::view_matrix() const {
 Mat4 Camera::projection_matrix() const {
     // The camera looks along +z while GL clip space looks along -z: mirror z after the view.
     Mat4 p = glm::perspective(field_of_view * kDeg2Rad, aspect(), near_clip, far_clip);
+    if (lens_shift != Vec2(0.0f))
+        p = glm::translate(Mat4(1.0f), Vec3(lens_shift, 0.0f)) * p;  // adds shift x w in clip space
     return p * glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f));
 }
 

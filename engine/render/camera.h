@@ -3,7 +3,7 @@
 // other "forward" in the engine. Screen points are pixels with the origin at the bottom-left
 // corner and y growing upward; their z is a distance in world units in front of the camera.
 #include "engine/core/math.h"
-#include "engine/physics/prism_ray.h"  // eng::Ray, the ray type the physics queries take
+#include "engine/core/ray.h"
 #include "engine/scene/component.h"
 
 namespace eng {
@@ -18,6 +18,9 @@ class Camera : public Component {
     float near_clip = 0.3f;           // world units, > 0
     float far_clip = 1000.0f;         // world units, > near_clip
     Vec2 pixel_size{540.0f, 960.0f};  // the screen (or target) the camera draws to, pixels
+    // Where the view axis meets the screen, in half-screens from the centre (x right, y up): a
+    // shifted lens moves the picture on the screen without turning the camera.
+    Vec2 lens_shift{0.0f};
 
     float aspect() const { return pixel_size.y > 0.0f ? pixel_size.x / pixel_size.y : 1.0f; }
     // The horizontal angle that follows from the vertical one and the aspect, and its inverse

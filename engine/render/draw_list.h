@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/render/vertex.h"
 #include "engine/scene/ref.h"
 

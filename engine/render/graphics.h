@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/core/mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/render/render_target.h"
 
 namespace eng {

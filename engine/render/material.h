@@ -3,8 +3,8 @@
 // material copies its properties; textures are shared, not duplicated. Renderers hand out their
 // own copy (MeshRenderer::material) so that one object's changes never reach the others.
 //
-// On screen a material is drawn with its shading model and render queue; the device reads the
-// properties named below (docs/rendering.md lists which shading reads which). The shader, when
+// On screen a material is drawn with its shading model (shading.h) and render queue; the device
+// reads the properties named below and those its model names. The shader, when
 // there is one, is only for what the CPU rasteriser paints into render targets.
 #include <cstdint>
 #include <map>
@@ -15,22 +15,10 @@
 
 #include "engine/core/math.h"
 #include "engine/render/shader.h"
+#include "engine/render/shading.h"
 #include "engine/render/texture.h"
 
 namespace eng {
-
-// How the device shades a material's surface.
-enum class Shading : std::uint8_t {
-    Lit,       // colour x "_Tint" x "_Color" x "_MainTex", sun and sky light
-    Unlit,     // the same colour without light
-    SnowFace,  // the snow's top: "_MainTex" red is snow left (1) to cut (0), a bright rim between
-    SnowWall,  // the cut walls of the snow: lit snow, darker toward the ground
-    SlotMarking,  // a bay's paint and its snow: "_DirtMask" green, "_isFullCleaned", "_isReachable"
-    SlotHint,     // a buried bay's outline over the snow, fading where the mask is wiped
-    BlobShadow,   // a soft dark blob; uv runs -1..1 across it
-    Particle,     // a soft round sprite in its vertex colour
-    Fade,         // a covering colour whose opacity is "_Progress" (0 clear, 1 covered)
-};
 
 // Depth comparisons for the "_ZTest" property, numbered as interface materials store them.
 enum class CompareFunction : int {
@@ -44,16 +32,12 @@ enum class CompareFunction : int {
     Always = 8,
 };
 
-// Property names the device honours.
+// Property names every device honours; a shading model names the others it reads.
 namespace material_property {
 inline constexpr const char* kTint = "_Tint";          // colour, default white
 inline constexpr const char* kColor = "_Color";        // colour, default white; multiplies _Tint
 inline constexpr const char* kMainTex = "_MainTex";    // texture
-inline constexpr const char* kDirtMask = "_DirtMask";  // texture: green is snow left
-inline constexpr const char* kIsFullCleaned = "_isFullCleaned";  // int: 1 once the bay is clean
-inline constexpr const char* kIsReachable =
-    "_isReachable";                                    // float: 0 when its car cannot reach it
-inline constexpr const char* kProgress = "_Progress";  // float 0..1
+inline constexpr const char* kProgress = "_Progress";  // float 0..1 (Shading::Fade)
 inline constexpr const char* kZTest = "_ZTest";        // int CompareFunction; absent: LessEqual
 }  // namespace material_property
 

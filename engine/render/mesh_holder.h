@@ -3,7 +3,7 @@
 // hand to other services (a navigation source reads the mesh of its object's holder).
 #include <utility>
 
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/scene/component.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -12,8 +12,8 @@
 #include <cstddef>
 
 #include "engine/core/math.h"
+#include "engine/core/mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 

@@ -86,6 +86,7 @@ class SceneRenderer final : public Renderer {
     // measured in; the main camera's pixel_size is kept equal to it).
     void set_screen(Vec2 drawable, Vec2 points);
     Vec2 viewport() const { return viewport_; }
+    Vec2 points() const { return points_; }
 
     SceneLighting lighting;
     // Used by renderers that have no material of their own.

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "engine/render/vertex.h"
 
 namespace eng {

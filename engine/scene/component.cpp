@@ -2,7 +2,6 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 
 namespace eng {
 
@@ -16,8 +15,18 @@ World& Component::world() const {
     return owner_->scene().world();
 }
 
+void Component::on_frame() {
+    unused_hooks_ |= kUsesFrame;
+}
+void Component::on_late_frame() {
+    unused_hooks_ |= kUsesLateFrame;
+}
+void Component::on_physics_step() {
+    unused_hooks_ |= kUsesPhysicsStep;
+}
+
 bool Component::is_active_and_enabled() const {
-    return enabled_ && alive() && owner_->active_in_hierarchy();
+    return enabled_ && !destroy_queued_ && owner_->active_in_hierarchy();
 }
 
 void Component::set_enabled(bool on) {
@@ -34,15 +43,15 @@ void Component::set_enabled(bool on) {
 RoutineHandle Component::start_routine(Routine routine) {
     // Like the platform we imitate, an inactive or destroyed owner starts nothing.
     if (!alive() || !owner_->active_in_hierarchy()) return {};
-    return world().scheduler().start(this, std::move(routine));
+    return scene().scheduler().start(this, std::move(routine));
 }
 
 void Component::stop_routine(RoutineHandle handle) {
-    world().scheduler().stop(handle);
+    scene().scheduler().stop(handle);
 }
 
 void Component::stop_all_routines() {
-    world().scheduler().stop_owned_by(this);
+    scene().scheduler().stop_owned_by(this);
 }
 
 }  // namespace eng

@@ -55,9 +55,9 @@ class Component : public Object {
     virtual void on_create() {}
     virtual void on_enable() {}
     virtual void on_start() {}
-    virtual void on_frame() {}
-    virtual void on_late_frame() {}
-    virtual void on_physics_step() {}
+    // on_frame, on_late_frame and on_physics_step are declared below, private: a component that
+    // does not override one is taken off that hook's dispatch (the base version notes it), so an
+    // override never calls the base version.
     virtual void on_trigger_enter(Collider&) {}
     virtual void on_trigger_exit(Collider&) {}
     virtual void on_collision_enter(const Collision&) {}
@@ -72,12 +72,19 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    // Per-frame hooks: see above. The base versions only mark the hook as unused.
+    virtual void on_frame();
+    virtual void on_late_frame();
+    virtual void on_physics_step();
+    enum : std::uint8_t { kUsesFrame = 1, kUsesLateFrame = 2, kUsesPhysicsStep = 4 };
+    std::uint8_t unused_hooks_ = 0;  // kUses* bits of the hooks found not overridden
+
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;          // on_create has run
     bool started_ = false;          // on_start has run
     bool enable_notified_ = false;  // on_enable ran without a matching on_disable
-    bool destroy_queued_ = false;
+    bool destroy_queued_ = false;   // destroyed: set exactly when the liveness token is cleared
 };
 
 // Behaviour is the name game code uses for its components.

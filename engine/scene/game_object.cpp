@@ -1,7 +1,7 @@
 #include "engine/scene/game_object.h"
 
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/time/routine.h"
 
 namespace eng {
 
@@ -12,17 +12,27 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::active_in_hierarchy() const {
-    if (!alive()) return false;
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->game_object().active_) return false;
-    return true;
+std::uint64_t& GameObject::structure_counter() {
+    // Per thread, as scenes are: worlds on different threads never share an object.
+    thread_local std::uint64_t counter = 0;
+    return counter;
+}
+
+void GameObject::refresh_active_in_hierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool now = active_ && (!parent || parent->game_object().active_in_hierarchy_);
+    // Unchanged here means unchanged below: every descendant already agrees with this value.
+    if (now == active_in_hierarchy_) return;
+    active_in_hierarchy_ = now;
+    for (Transform* child : transform_.children())
+        child->game_object().refresh_active_in_hierarchy();
 }
 
 void GameObject::set_active(bool active) {
     if (active_ == active || !alive()) return;
     bool was = active_in_hierarchy();
     active_ = active;
+    refresh_active_in_hierarchy();
     if (was != active_in_hierarchy()) apply_activity(!was);
 }
 
@@ -35,7 +45,7 @@ void GameObject::apply_activity(bool now_active) {
             scene_->became_active(c);
         } else {
             scene_->became_inactive(c);
-            scene_->world().scheduler().stop_owned_by(&c);
+            scene_->scheduler().stop_owned_by(&c);
         }
     }
     for (std::size_t i = 0; i < transform_.children().size(); ++i) {
@@ -48,6 +58,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    structure_changed();
     scene_->on_component_added(*raw);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform and ordered components. Owned by its
 // Scene; create with Scene::create or Scene::instantiate, remove with Scene::destroy.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -31,7 +32,9 @@ class GameObject : public Object {
     const Transform& transform() const { return transform_; }
 
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const;
+    // Alive, and this object and every ancestor active. Kept up to date by set_active and
+    // Transform::set_parent, so reading it walks nothing.
+    bool active_in_hierarchy() const { return active_in_hierarchy_ && !destroy_queued_; }
     // Activation runs on_enable / on_disable for the components of this object and its
     // descendants whose effective activity changes; deactivation also stops their routines.
     void set_active(bool active);
@@ -88,17 +91,28 @@ class GameObject : public Object {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Changes whenever any object of this thread's scenes gains a component, changes parent or
+    // is destroyed (or loses a component): what caches of a tree's shape and its components'
+    // addresses compare against. Activity and enabled flags are not counted.
+    static std::uint64_t structure_stamp() { return structure_counter(); }
+
   private:
     friend class Scene;
+    friend class Transform;
     void attach(std::unique_ptr<Component> c);
     void apply_activity(bool was_active);
+    // Recomputes the cached flag from the parent's and passes a change on to the descendants.
+    void refresh_active_in_hierarchy();
+    static std::uint64_t& structure_counter();
+    static void structure_changed() { ++structure_counter(); }
 
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
-    bool destroy_queued_ = false;
+    bool active_in_hierarchy_ = true;  // active_ and the parent's active_in_hierarchy_
+    bool destroy_queued_ = false;      // destroyed: set exactly when the liveness token is cleared
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/time/world.h"
+#include "engine/shared/registries.h"
+#include "engine/time/routine.h"
 
 namespace eng {
 
-Scene::Scene(World& world) : world_(&world) {}
+Scene::Scene(World& world, Scheduler& scheduler, Registries& registries)
+    : world_(&world), scheduler_(&scheduler), registries_(&registries) {}
 
 Scene::~Scene() {
     destroy_all();
@@ -46,6 +48,9 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, Transform* parent) {
 
 void Scene::on_component_added(Component& c) {
     components_.push_back(&c);
+    frame_hooks_.push_back(&c);
+    late_frame_hooks_.push_back(&c);
+    physics_step_hooks_.push_back(&c);
     if (building_ > 0)
         deferred_create_.push_back(&c);
     else
@@ -55,7 +60,7 @@ void Scene::on_component_added(Component& c) {
 // Lifecycle hooks run with this scene's world current, so what they register through static
 // names lands in that world even when another world was current before.
 void Scene::create_hooks(Component& c) {
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     c.created_ = true;
     c.on_create();
     if (c.alive() && c.is_active_and_enabled()) became_active(c);
@@ -64,7 +69,7 @@ void Scene::create_hooks(Component& c) {
 void Scene::became_active(Component& c) {
     if (!c.created_ || !c.enabled_ || c.enable_notified_ || !c.alive()) return;
     c.enable_notified_ = true;
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     c.on_enable();
     if (!c.started_) pending_start_.push_back(&c);
 }
@@ -72,7 +77,7 @@ void Scene::became_active(Component& c) {
 void Scene::became_inactive(Component& c) {
     if (!c.enable_notified_) return;
     c.enable_notified_ = false;
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     c.on_disable();
 }
 
@@ -82,6 +87,7 @@ void Scene::destroy(GameObject& o) {
 }
 
 void Scene::queue_destroy(GameObject& o) {
+    GameObject::structure_changed();
     o.destroy_queued_ = true;
     o.mark_dead();
     for (auto& c : o.components_) {
@@ -89,7 +95,7 @@ void Scene::queue_destroy(GameObject& o) {
             c->destroy_queued_ = true;
             c->mark_dead();
         }
-        world_->scheduler().stop_owned_by(c.get());
+        scheduler_->stop_owned_by(c.get());
     }
     destroy_objects_.push_back(&o);
     for (Transform* child : o.transform().children())
@@ -98,9 +104,10 @@ void Scene::queue_destroy(GameObject& o) {
 
 void Scene::destroy(Component& c) {
     if (c.destroy_queued_) return;
+    GameObject::structure_changed();
     c.destroy_queued_ = true;
     c.mark_dead();
-    world_->scheduler().stop_owned_by(&c);
+    scheduler_->stop_owned_by(&c);
     destroy_components_.push_back(&c);
 }
 
@@ -122,7 +129,7 @@ void Scene::final_hooks(Component& c, std::vector<Component*>& done) {
 
 void Scene::flush_destroyed() {
     if (destroy_objects_.empty() && destroy_components_.empty()) return;
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     // Hooks first, for everything queued (hooks may queue more), then free memory in one pass.
     std::vector<Component*> done;
     std::size_t oi = 0, ci = 0;
@@ -134,8 +141,12 @@ void Scene::flush_destroyed() {
         }
         for (; ci < destroy_components_.size(); ++ci) final_hooks(*destroy_components_[ci], done);
     }
+    GameObject::structure_changed();  // addresses are about to be freed and reused
     auto queued = [](Component* c) { return c->destroy_queued_; };
     std::erase_if(components_, queued);
+    std::erase_if(frame_hooks_, queued);
+    std::erase_if(late_frame_hooks_, queued);
+    std::erase_if(physics_step_hooks_, queued);
     std::erase_if(pending_start_, queued);
     std::erase_if(deferred_create_, queued);
     for (Component* c : destroy_components_) {
@@ -195,7 +206,7 @@ std::size_t Scene::object_count() const {
 }
 
 void Scene::run_pending_starts() {
-    Registries::Scope current(world_->registries());
+    Registries::Scope current(*registries_);
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
         Component* c = pending_start_[i];
         if (c->started_ || !c->created_ || !c->is_active_and_enabled()) continue;
@@ -206,22 +217,31 @@ void Scene::run_pending_starts() {
 }
 
 template <class F>
-void Scene::dispatch(F&& hook) {
-    std::size_t n = components_.size();
+void Scene::dispatch(std::vector<Component*>& list, std::uint8_t bit, F&& hook) {
+    // Components added by a hook wait for the next dispatch.
+    const std::size_t n = list.size();
+    bool unused = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->is_active_and_enabled()) hook(*c);
+        Component* c = list[i];
+        // is_active_and_enabled, read from the two objects alone.
+        if (c->started_ && c->enabled_ && !c->destroy_queued_ && c->owner_->active_in_hierarchy()) {
+            hook(*c);
+            unused |= (c->unused_hooks_ & bit) != 0;
+        }
     }
+    if (unused)
+        std::erase_if(list, [bit](const Component* c) { return (c->unused_hooks_ & bit) != 0; });
 }
 
 void Scene::dispatch_physics_step() {
-    dispatch([](Component& c) { c.on_physics_step(); });
+    dispatch(physics_step_hooks_, Component::kUsesPhysicsStep,
+             [](Component& c) { c.on_physics_step(); });
 }
 void Scene::dispatch_frame() {
-    dispatch([](Component& c) { c.on_frame(); });
+    dispatch(frame_hooks_, Component::kUsesFrame, [](Component& c) { c.on_frame(); });
 }
 void Scene::dispatch_late_frame() {
-    dispatch([](Component& c) { c.on_late_frame(); });
+    dispatch(late_frame_hooks_, Component::kUsesLateFrame, [](Component& c) { c.on_late_frame(); });
 }
 void Scene::dispatch_pause(bool paused) {
     std::size_t n = components_.size();

@@ -1,6 +1,7 @@
 #pragma once
 // The scene owns every GameObject, dispatches the lifecycle hooks and performs deferred
 // destruction. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,16 +12,21 @@
 
 namespace eng {
 
+class Registries;
+class Scheduler;
 class World;
 
 class Scene {
   public:
-    explicit Scene(World& world);
+    // The world that owns the scene is known here by name only: the scene runs its objects'
+    // routines on `scheduler` and makes `registries` current while it runs their hooks.
+    Scene(World& world, Scheduler& scheduler, Registries& registries);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     World& world() const { return *world_; }
+    Scheduler& scheduler() const { return *scheduler_; }
 
     // A new active object at the origin, under parent when given (local pose = identity).
     GameObject& create(std::string name, Transform* parent = nullptr);
@@ -65,11 +71,16 @@ class Scene {
     void queue_destroy(GameObject& o);
     static void final_hooks(Component& c, std::vector<Component*>& done);
     template <class F>
-    void dispatch(F&& hook);
+    void dispatch(std::vector<Component*>& list, std::uint8_t bit, F&& hook);
 
     World* world_;
+    Scheduler* scheduler_;
+    Registries* registries_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order, for dispatch
+    std::vector<Component*> components_;  // creation order
+    // The components each per-frame hook goes to, in creation order: all of them at first, less
+    // those found not to override it.
+    std::vector<Component*> frame_hooks_, late_frame_hooks_, physics_step_hooks_;
     std::vector<Component*> pending_start_;
     std::vector<Component*> deferred_create_;  // while a template is being built
     std::vector<GameObject*> destroy_objects_;

@@ -73,6 +73,8 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     touch();
+    GameObject::structure_changed();
+    owner_->refresh_active_in_hierarchy();
     if (keep_world) {
         set_position(wp);
         set_rotation(wr);

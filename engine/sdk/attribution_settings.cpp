@@ -1,11 +1,10 @@
 #include "engine/sdk/attribution_settings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 
 namespace eng {
 
@@ -40,14 +39,20 @@ AttributionSettings LoadAttributionSettings(const fs::path& dataDir, const char*
     std::error_code ec;
     nlohmann::json j;
     bool haveFile = false;
-    if (!file.empty() && fs::exists(file, ec)) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        j = nlohmann::json::parse(text.str(), nullptr, false);
-        if (!in || j.is_discarded() || !j.is_object()) {
+    if (!file.empty() && fs::exists(fs::symlink_status(file, ec))) {
+        // The game's own file: a link, a FIFO or a huge file is refused, never read through.
+        auto text = read_regular_file(file, kSettingsFileCap, FinalLink::Refuse);
+        if (!text) {
+            log::error(text.error().message() + "; " + kOff);
+            s.consent = false;
+            s.refused = true;
+            return s;
+        }
+        j = nlohmann::json::parse(text.value(), nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
             log::error(file.string() + ": expected a JSON object; " + kOff);
             s.consent = false;
+            s.refused = true;
             return s;
         }
         haveFile = true;
@@ -55,6 +60,7 @@ AttributionSettings LoadAttributionSettings(const fs::path& dataDir, const char*
             if (!j["consent"].is_boolean()) {
                 log::error(file.string() + ": /consent: expected true or false; " + kOff);
                 s.consent = false;
+                s.refused = true;
                 return s;
             }
             s.consent = j["consent"].get<bool>();
@@ -69,11 +75,15 @@ AttributionSettings LoadAttributionSettings(const fs::path& dataDir, const char*
     if (haveFile && j.contains("key")) {
         const nlohmann::json& k = j["key"];
         if (k.is_string()) s.key = AttributionKey::parse(k.get_ref<const std::string&>());
-        if (!s.key) Malformed(file.string() + ": /key");
+        if (!s.key) {
+            Malformed(file.string() + ": /key");
+            s.refused = true;
+        }
         return s;
     }
-    log::info(std::string("attribution: no key set (") + AttributionSettings::kEnvironmentVariable +
-              " or " + AttributionSettings::kFileName + " in the data directory); " + kOff);
+    log::detail(std::string("attribution: no key set (") +
+                AttributionSettings::kEnvironmentVariable + " or " +
+                AttributionSettings::kFileName + " in the data directory); " + kOff);
     return s;
 }
 

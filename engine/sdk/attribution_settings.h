@@ -5,8 +5,10 @@
 // that is unset, from <data dir>/attribution.json ({"key": "...", "consent": true|false}), never
 // from the repository or the binary. It must be 32 upper-case letters and digits. It is never
 // written anywhere in the clear: AttributionKey has no way to print or serialise itself, and no
-// message here echoes a value. Loading logs exactly one line when attribution is off: an
-// information line when no key is set, an error when the setting is malformed.
+// message here echoes a value. Loading logs exactly one line when attribution is off: a detail
+// line (shown with --verbose) when no key is set, an error when the setting is malformed. The
+// file is read as the game's own: a link, a FIFO or a file over 4 KiB there is refused with that
+// error.
 //
 // Consent defaults to granted: the attribution kept here records connections on this machine
 // only. A settings file can withhold it ("consent": false).
@@ -37,6 +39,9 @@ struct AttributionSettings {
 
     std::optional<AttributionKey> key;  // absent: attribution is off
     bool consent = true;
+    // The settings file was there but refused (not a regular file, a link, over its size cap) or
+    // malformed: attribution is off and the error has been logged.
+    bool refused = false;
 };
 
 // environmentValue is the variable's value (null or empty when unset); dataDir may be empty.

@@ -19,6 +19,8 @@ class InstallAttribution {
 
     bool available() const { return settings_.key.has_value(); }
     bool consent() const { return settings_.consent; }
+    // The settings file was refused or malformed (see AttributionSettings::refused).
+    bool settings_refused() const { return settings_.refused; }
     // One connection; false when attribution is off.
     bool connect();
     int connections() const { return connections_; }

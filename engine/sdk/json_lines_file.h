@@ -4,6 +4,11 @@
 // older one) and a new file begins, so the newest records are always kept and at most twice the
 // cap lies on disk. The first failed write is logged; later failures are silent, so a read-only
 // data directory costs one log line, not one a frame.
+//
+// Each record goes to disk in one write on a file opened with O_APPEND, so the lines of two games
+// sharing the file never interleave. The file is never written through a link (O_NOFOLLOW), and
+// a FIFO or other non-regular file there is not written at all. A last line cut off by a full
+// disk is cut away at the next append, so the file holds whole lines only.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,6 +30,8 @@ class JsonLinesFile {
     bool failed() const { return failed_; }
 
   private:
+    bool write_record(const std::string& record);
+
     std::filesystem::path path_;
     std::uintmax_t cap_;
     bool failed_ = false;  // the failure has been logged

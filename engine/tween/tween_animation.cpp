@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/button.h"
 
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

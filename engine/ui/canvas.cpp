@@ -6,13 +6,14 @@
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "engine/time/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/horizontal_layout.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
-UiBox ui_child_box(const UiRect& r, const GameObject* parent, const UiBox& parent_box);
+UiBox ui_child_box(const UiRect& r, const HorizontalLayout* row, const UiBox& parent_box);
 
 void Canvas::set_screen(Vec2 pixels, UiBox safe_area_pixels) {
     screen_ = {std::max(pixels.x, 1.0f), std::max(pixels.y, 1.0f)};
@@ -21,6 +22,9 @@ void Canvas::set_screen(Vec2 pixels, UiBox safe_area_pixels) {
 
 float Canvas::scale_factor() const {
     if (mode == CanvasMode::World) return 1.0f;
+    if (scaling == CanvasScaling::ShorterSide)
+        return std::min(screen_.x, screen_.y) /
+               std::max(std::min(reference_resolution.x, reference_resolution.y), 1e-3f);
     const float wx = std::log2(screen_.x / std::max(reference_resolution.x, 1e-3f));
     const float wy = std::log2(screen_.y / std::max(reference_resolution.y, 1e-3f));
     const float m = std::clamp(match, 0.0f, 1.0f);
@@ -40,40 +44,87 @@ int Canvas::draw_index(const Graphic& g) const {
     return g.draw_index_;
 }
 
+void Canvas::collect_nodes() {
+    nodes_.clear();
+    collect_node(transform(), -1);
+    nodes_stamp_ = GameObject::structure_stamp();
+    nodes_valid_ = true;
+}
+
+void Canvas::collect_node(const Transform& node, int parent) {
+    const GameObject& object = node.game_object();
+    const int index = static_cast<int>(nodes_.size());
+    nodes_.push_back({&node, object.get_component<Graphic>(),
+                      parent >= 0 ? object.get_component<UiRect>() : nullptr,
+                      object.get_component<HorizontalLayout>(), parent, 0});
+    for (const Transform* child : node.children()) collect_node(*child, index);
+    nodes_[static_cast<std::size_t>(index)].end = static_cast<int>(nodes_.size());
+}
+
 const UiMesh& Canvas::Build() {
-    mesh_.clear();
-    next_index_ = 0;
+    if (!nodes_valid_ || nodes_stamp_ != GameObject::structure_stamp()) collect_nodes();
     mesh_.world_space = mode == CanvasMode::World;
     mesh_.model = mesh_.world_space
                       ? transform().local_to_world() * glm::scale(Mat4(1.0f), Vec3(world_scale))
                       : Mat4(1.0f);
-    build_node(transform(), root_box());
-    return mesh_;
-}
 
-void Canvas::build_node(const Transform& node, const UiBox& box) {
-    const GameObject& object = node.game_object();
-    if (auto* g = object.get_component<Graphic>()) {
-        g->draw_index_ = -1;
-        if (g->is_active_and_enabled()) {
-            const float s = output_scale();
-            g->draw_index_ = next_index_++;
-            mesh_.set_material(g->material);
-            g->populate(mesh_, {box.min * s, box.max * s}, s);
+    // Layout, and the key of everything the quads are made from.
+    const float s = output_scale();
+    boxes_.resize(nodes_.size());
+    drawn_.clear();
+    key_.clear();
+    key_.add(mesh_.world_space);
+    key_.add(s);
+    for (std::size_t i = 0; i < nodes_.size();) {
+        const Node& n = nodes_[i];
+        if (n.parent >= 0 && !n.transform->game_object().active_self()) {
+            i = static_cast<std::size_t>(n.end);  // the whole subtree is hidden
+            continue;
         }
+        if (n.parent < 0) {
+            boxes_[i] = root_box();
+        } else {
+            const auto p = static_cast<std::size_t>(n.parent);
+            boxes_[i] = n.rect ? ui_child_box(*n.rect, nodes_[p].row, boxes_[p]) : boxes_[p];
+        }
+        if (Graphic* g = n.graphic) {
+            g->draw_index_ = -1;
+            if (g->is_active_and_enabled()) {
+                drawn_.push_back(static_cast<int>(i));
+                key_.add(static_cast<const void*>(g));
+                key_.add(boxes_[i]);
+                g->add_draw_key(key_);
+            }
+        }
+        ++i;
     }
-    for (const Transform* child : node.children()) {
-        const GameObject& c = child->game_object();
-        if (!c.active_self()) continue;
-        const auto* rect = c.get_component<UiRect>();
-        build_node(*child, rect ? ui_child_box(*rect, &object, box) : box);
+    int index = 0;
+    for (int i : drawn_) nodes_[static_cast<std::size_t>(i)].graphic->draw_index_ = index++;
+    if (built_ && key_ == built_key_) return mesh_;
+
+    mesh_.clear();
+    for (int i : drawn_) {
+        const Graphic& g = *nodes_[static_cast<std::size_t>(i)].graphic;
+        const UiBox& box = boxes_[static_cast<std::size_t>(i)];
+        mesh_.set_material(g.material);
+        g.populate(mesh_, {box.min * s, box.max * s}, s);
     }
+    built_key_.swap(key_);
+    built_ = true;
+    ++quad_builds_;
+    return mesh_;
 }
 
 void Canvas::on_late_frame() {
     if (mode == CanvasMode::Screen)
-        if (const auto* input = world().services().get<Input>())
-            set_screen(input->screen_size(), safe_);
+        if (const auto* input = world().services().get<Input>()) {
+            const Vec2 screen = input->screen_size();
+            const Input::Insets in = input->safe_insets();
+            UiBox safe{};
+            if (in.left > 0.0f || in.right > 0.0f || in.top > 0.0f || in.bottom > 0.0f)
+                safe = {{in.left, in.bottom}, {screen.x - in.right, screen.y - in.top}};
+            set_screen(screen, safe);
+        }
     Build();
 }
 

@@ -3,22 +3,32 @@
 // by their graphics in tree order, children over parents).
 //
 // A screen canvas lays its elements out in canvas units on a reference resolution of 540 x 960
-// and scales them to the screen: the scale factor blends the width and height ratios
-// logarithmically (match 0: width decides, 1: height decides). A world canvas is a flat sheet in
-// the level (slot labels): its units are placed by its own transform times world_scale.
+// and scales them to the screen, the same factor on both axes. Matching width or height, the
+// factor blends the width and height ratios logarithmically (match 0: width decides, 1: height
+// decides); by the shorter side, the screen's shorter side spans the reference's shorter side,
+// so a portrait phone, a tablet and a landscape window all show the interface at the size of
+// their narrow side and the longer side has the room left over. A world canvas is a flat sheet
+// in the level (slot labels): its units are placed by its own transform times world_scale.
 //
 // Build() makes the frame's quads: layout, draw order for the hit test, and vertices, in pixels
-// for a screen canvas and in canvas units (with mesh().model) for a world canvas.
+// for a screen canvas and in canvas units (with mesh().model) for a world canvas. It keeps the
+// tree's shape between frames (until an object under it gains a component, moves or goes) and
+// makes the quads again only when something they are made from changed.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_mesh.h"
 #include "engine/ui/ui_rect.h"
 
 namespace eng {
 
-class Graphic;
+class HorizontalLayout;
 
 enum class CanvasMode { Screen, World };
+enum class CanvasScaling { MatchWidthOrHeight, ShorterSide };
 
 class Canvas : public Component {
   public:
@@ -26,10 +36,11 @@ class Canvas : public Component {
 
     CanvasMode mode = CanvasMode::Screen;
     Vec2 reference_resolution = kReferenceResolution;  // canvas units, each > 0
-    float match = 0.5f;                                // 0..1, see above
-    int sort_order = 0;                                // higher draws later (on top)
-    Vec2 world_size{100.0f};                           // world canvas: its size, canvas units
-    float world_scale = 0.01f;                         // world canvas: world units per unit
+    CanvasScaling scaling = CanvasScaling::MatchWidthOrHeight;
+    float match = 0.5f;         // 0..1, see above
+    int sort_order = 0;         // higher draws later (on top)
+    Vec2 world_size{100.0f};    // world canvas: its size, canvas units
+    float world_scale = 0.01f;  // world canvas: world units per unit
 
     // The screen in pixels and the part of it clear of notches and rounded corners (pixels;
     // an empty area means the whole screen).
@@ -47,6 +58,8 @@ class Canvas : public Component {
 
     // Lays out and generates this frame's vertices; the result stays until the next Build.
     const UiMesh& Build();
+    // How many Builds made their quads afresh (the others found nothing changed).
+    std::uint64_t quad_builds() const { return quad_builds_; }
     const UiMesh& mesh() const { return mesh_; }
     // Draw position of a graphic in the last Build (its pointer order); -1 if it was not drawn.
     int draw_index(const Graphic& g) const;
@@ -54,18 +67,35 @@ class Canvas : public Component {
     void on_enable() override;
     void on_disable() override;
     // Every frame's quads are ready after the late-frame hooks (headless too); a screen canvas
-    // takes the input's screen size first.
+    // takes the input's screen size and safe insets first.
     void on_late_frame() override;
 
   private:
     // Pixels per canvas unit in the output (1 for a world canvas).
     float output_scale() const { return mode == CanvasMode::Screen ? scale_factor() : 1.0f; }
-    void build_node(const Transform& node, const UiBox& box);
+    // The tree under the canvas in drawing order; end is the index past the node's subtree.
+    struct Node {
+        const Transform* transform = nullptr;
+        Graphic* graphic = nullptr;
+        const UiRect* rect = nullptr;
+        const HorizontalLayout* row = nullptr;  // lays out this node's children
+        int parent = -1;
+        int end = 0;
+    };
+    void collect_nodes();
+    void collect_node(const Transform& node, int parent);
 
     Vec2 screen_ = kReferenceResolution;
     UiBox safe_{};
     UiMesh mesh_;
-    int next_index_ = 0;
+    std::vector<Node> nodes_;
+    std::uint64_t nodes_stamp_ = 0;
+    bool nodes_valid_ = false;
+    std::vector<UiBox> boxes_;  // this Build's rectangle of each node, canvas units
+    std::vector<int> drawn_;    // nodes whose graphic draws, in order
+    DrawKey key_, built_key_;   // this Build's inputs, and those of the last quads made
+    bool built_ = false;
+    std::uint64_t quad_builds_ = 0;
 };
 
 }  // namespace eng

@@ -3,8 +3,8 @@
 #include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 

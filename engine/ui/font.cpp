@@ -2,9 +2,9 @@
 
 #include <stb/stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "engine/core/text_file.h"
 
 namespace eng {
 
@@ -14,11 +14,10 @@ constexpr int kAtlas = 512;
 
 Result<std::shared_ptr<Font>> Font::Load(const std::filesystem::path& file, float bake_pixels) {
     const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{name, "", "the font file is missing or cannot be read"};
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return Error{name, "", "the font file cannot be read"};
+    auto text = read_regular_file(file, kFontFileCap);
+    if (!text) return text.error();
+    const std::string& bytes = text.value();
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
     stbtt_fontinfo info;
     const int offset = data.size() >= 12 ? stbtt_GetFontOffsetForIndex(data.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset))

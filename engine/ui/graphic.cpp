@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/stroke_font.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
@@ -49,6 +49,11 @@ Color Graphic::shown_color() const {
     return button_ ? times(color, button_->tint()) : color;
 }
 
+void Graphic::add_draw_key(DrawKey& key) const {
+    key.add(shown_color());
+    key.add(material);
+}
+
 bool Graphic::catches_pointer_at(Vec2 screen) const {
     const auto* rect = game_object().get_component<UiRect>();
     if (!rect) return false;
@@ -78,6 +83,13 @@ void Graphic::pointer_click() {
 void Image::set_native_size() {
     if (!sprite) return;
     if (auto* rect = game_object().get_component<UiRect>()) rect->size_delta = sprite->size;
+}
+
+void Image::add_draw_key(DrawKey& key) const {
+    Graphic::add_draw_key(key);
+    key.add(shown_sprite());  // sprites are shared read-only: the address stands for the look
+    key.add(type);
+    key.add(fill_amount);
 }
 
 void Image::populate(UiMesh& out, const UiBox& box, float scale) const {
@@ -153,6 +165,14 @@ constexpr float kStrokeHeight = 0.72f;
 float Text::preferred_width() const {
     if (font) return font_width(*font, text, font_size / font->bake_pixels());
     return stroke_text_width(text, font_size * kStrokeHeight);
+}
+
+void Text::add_draw_key(DrawKey& key) const {
+    Graphic::add_draw_key(key);
+    key.add(std::string_view(text));
+    key.add(font);  // a loaded font never changes
+    key.add(font_size);
+    key.add(align);
 }
 
 void Text::populate(UiMesh& out, const UiBox& box, float scale) const {

@@ -6,6 +6,9 @@
 // interface material unless it has a material of its own.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/material.h"
@@ -19,6 +22,32 @@ namespace eng {
 
 class Button;
 class Font;
+
+// Everything a graphic's quads are made from, as bytes: a canvas compares this frame's with the
+// last build's and makes its quads again only when they differ.
+class DrawKey {
+  public:
+    void clear() { bytes_.clear(); }
+    template <class T>
+    requires std::is_trivially_copyable_v<T>
+    void add(const T& value) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&value);
+        bytes_.insert(bytes_.end(), p, p + sizeof(T));
+    }
+    void add(std::string_view text) {
+        add(text.size());
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+    }
+    template <class T>
+    void add(const std::shared_ptr<T>& p) {
+        add(static_cast<const void*>(p.get()));
+    }
+    bool operator==(const DrawKey&) const = default;
+    void swap(DrawKey& other) noexcept { bytes_.swap(other.bytes_); }
+
+  private:
+    std::vector<unsigned char> bytes_;
+};
 
 class Graphic : public Component, public PointerTarget {
   public:
@@ -35,6 +64,9 @@ class Graphic : public Component, public PointerTarget {
     // Appends the graphic's quads for the rectangle `box` (output units: pixels on a screen
     // canvas); scale is output units per canvas unit.
     virtual void populate(UiMesh& out, const UiBox& box, float scale) const = 0;
+    // Adds everything populate reads but the box and the scale. A graphic that overrides
+    // populate with new inputs adds them here too, after calling its base's.
+    virtual void add_draw_key(DrawKey& key) const;
 
     // The colour drawn this frame: the colour, tinted by a button on the same object.
     Color shown_color() const;
@@ -75,6 +107,7 @@ class Image : public Graphic {
     void set_native_size();
 
     void populate(UiMesh& out, const UiBox& box, float scale) const override;
+    void add_draw_key(DrawKey& key) const override;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -90,6 +123,7 @@ class Text : public Graphic {
     // Width of the text at its font size, canvas units.
     float preferred_width() const;
     void populate(UiMesh& out, const UiBox& box, float scale) const override;
+    void add_draw_key(DrawKey& key) const override;
 };
 
 }  // namespace eng

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "engine/time/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
 void Joystick::on_enable() {
-    center_ = fixed_center;
+    center_ = fixed_center * units();
     release();
 }
 
@@ -19,7 +20,7 @@ void Joystick::release() {
     held_ = false;
     handle_offset_ = Vec2(0.0f);
     direction_ = Vec2(0.0f);
-    if (mode != JoystickMode::Fixed) center_ = fixed_center;
+    if (mode != JoystickMode::Fixed) center_ = fixed_center * units();
 }
 
 void Joystick::on_frame() {
@@ -50,6 +51,15 @@ bool Joystick::held() const {
     sync();
     return held_;
 }
+float Joystick::units() const {
+    const Canvas* c = canvas.get();
+    return c ? c->scale_factor() : 1.0f;
+}
+
+float Joystick::radius_pixels() const {
+    return (radius > 0.0f ? radius : 1.0f) * units();
+}
+
 Vec2 Joystick::background_center() const {
     sync();
     return center_;
@@ -72,19 +82,21 @@ void Joystick::update(const Input& input, const EventSystem* events) {
             return;
         }
     } else {
+        const Canvas* c = canvas.get();
+        const ScreenRect area = c ? ScreenRect{Vec2(0.0f), c->screen_size()} : touch_area;
         for (int i = 0; i < input.touch_count() && !touch; ++i) {
             const Touch& t = input.touch(i);
-            if (t.phase != TouchPhase::Began || !touch_area.contains(t.position)) continue;
+            if (t.phase != TouchPhase::Began || !area.contains(t.position)) continue;
             if (events && events->is_point_over_element(t.position)) continue;
             touch = &t;
         }
         if (!touch) return;
         held_ = true;
         finger_ = touch->finger_id;
-        center_ = mode == JoystickMode::Fixed ? fixed_center : touch->position;
+        center_ = mode == JoystickMode::Fixed ? fixed_center * units() : touch->position;
     }
 
-    float r = radius > 0.0f ? radius : 1.0f;
+    const float r = radius_pixels();
     Vec2 raw = (touch->position - center_) / r;
     float m = glm::length(raw);
     if (mode == JoystickMode::Dynamic && m > handle_range) {

@@ -13,9 +13,12 @@
 // another interface element is left to that element.
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/event_system.h"
 
 namespace eng {
+
+class Canvas;
 
 enum class JoystickMode : int { Fixed = 0, Floating = 1, Dynamic = 2 };
 
@@ -39,6 +42,12 @@ class Joystick : public Component {
     float radius = 100.0f;                      // background radius, pixels (> 0)
     ScreenRect touch_area{{0, 0}, {540, 960}};  // where a press grabs the handle, pixels
     Vec2 fixed_center{270.0f, 200.0f};          // the background's home position, pixels
+    // When set, the control belongs to this screen canvas: a press anywhere on its screen grabs
+    // the handle, and radius and fixed_center are in its units, so the control keeps its size
+    // on the interface at any screen size.
+    Ref<Canvas> canvas;
+    // The background radius in pixels this frame.
+    float radius_pixels() const;
 
     // The reading of this frame.
     Vec2 direction() const;
@@ -64,6 +73,7 @@ class Joystick : public Component {
 
   private:
     void sync() const;
+    float units() const;  // pixels per unit of radius and fixed_center
     void refresh();
     void release();
     Vec2 shape(Vec2 raw) const;

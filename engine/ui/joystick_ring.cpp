@@ -2,7 +2,23 @@
 
 namespace eng {
 
-void JoystickRing::populate(UiMesh& out, const UiBox&, float) const {
+void JoystickRing::add_draw_key(DrawKey& key) const {
+    Graphic::add_draw_key(key);
+    const Joystick* j = joystick.get();
+    const bool shown = j && j->is_active_and_enabled() && j->background_visible();
+    key.add(shown);
+    if (shown) {
+        key.add(j->background_center());
+        key.add(j->handle_position());
+        key.add(j->radius_pixels());
+    }
+    key.add(ring);
+    key.add(knob);
+    key.add(knob_radius);
+    key.add(knob_color);
+}
+
+void JoystickRing::populate(UiMesh& out, const UiBox&, float scale) const {
     const Joystick* j = joystick.get();
     if (!j || !j->is_active_and_enabled() || !j->background_visible()) return;
     const Color c = shown_color();
@@ -11,8 +27,8 @@ void JoystickRing::populate(UiMesh& out, const UiBox&, float) const {
         out.quad(tex, at - Vec2(r), at + Vec2(r), s ? s->uv_min : Vec2(0.0f),
                  s ? s->uv_max : Vec2(1.0f), col);
     };
-    draw(ring, j->background_center(), j->radius, c);
-    draw(knob, j->handle_position(), knob_radius, knob_color);
+    draw(ring, j->background_center(), j->radius_pixels(), c);
+    draw(knob, j->handle_position(), knob_radius * scale, knob_color);
 }
 
 }  // namespace eng

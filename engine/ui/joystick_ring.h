@@ -12,10 +12,11 @@ class JoystickRing : public Graphic {
     Ref<Joystick> joystick;
     SpritePtr ring;
     SpritePtr knob;
-    float knob_radius = 40.0f;  // pixels
+    float knob_radius = 40.0f;  // canvas units
     Color knob_color{1.0f, 1.0f, 1.0f, 0.85f};
 
     void populate(UiMesh& out, const UiBox& box, float scale) const override;
+    void add_draw_key(DrawKey& key) const override;
 };
 
 }  // namespace eng

@@ -1,14 +1,33 @@
 #include "engine/ui/keyboard_gamepad_aim.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "engine/time/world.h"
+#include "engine/ui/event_system.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
 namespace {
 // Full power must not be lost to rounding at the joystick's edge.
 constexpr float kFullReach = 1.02f;
+
+Vec2 heading_vector(float degrees) {
+    const float a = degrees * kDeg2Rad;
+    return {std::cos(a), std::sin(a)};
+}
+
+// Into (-180, 180].
+float wrap_degrees(float d) {
+    d = std::fmod(d, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f) d += 360.0f;
+    return d;
+}
+
+float snap(float v, float step) {
+    return step > 0.0f ? std::round(v / step) * step : v;
+}
 }  // namespace
 
 void KeyboardGamepadAim::on_disable() {
@@ -23,13 +42,67 @@ void KeyboardGamepadAim::on_frame() {
 }
 
 Vec2 KeyboardGamepadAim::key_direction(const Input& input) {
-    const auto held = [&input](Key a, Key b) { return input.key(a) || input.key(b); };
     Vec2 d{0.0f};
-    if (held(Key::Right, Key::D)) d.x += 1.0f;
-    if (held(Key::Left, Key::A)) d.x -= 1.0f;
-    if (held(Key::Up, Key::W)) d.y += 1.0f;
-    if (held(Key::Down, Key::S)) d.y -= 1.0f;
+    if (input.key(Key::D)) d.x += 1.0f;
+    if (input.key(Key::A)) d.x -= 1.0f;
+    if (input.key(Key::W)) d.y += 1.0f;
+    if (input.key(Key::S)) d.y -= 1.0f;
     return d;
+}
+
+bool KeyboardGamepadAim::covered(const Input&) const {
+    const auto* events = world().services().get<EventSystem>();
+    const Joystick* j = joystick.get();
+    return events && j && events->is_point_over_element(j->touch_area.center());
+}
+
+bool KeyboardGamepadAim::adjust(const Input& input, float dt) {
+    struct Control {
+        Key key;
+        PadButton pad;
+    };
+    static constexpr Control kControls[kAdjusts] = {{Key::Left, PadButton::DPadLeft},
+                                                    {Key::Right, PadButton::DPadRight},
+                                                    {Key::Up, PadButton::DPadUp},
+                                                    {Key::Down, PadButton::DPadDown}};
+    const bool fine = input.key(Key::Shift) || input.pad_button(PadButton::LeftShoulder);
+    const float scale = fine ? kFineFactor : 1.0f;
+    bool acted = false;
+    for (int a = 0; a < kAdjusts; ++a) {
+        const Control& c = kControls[a];
+        const bool pad = input.pad_connected();
+        const bool held = input.key(c.key) || (pad && input.pad_button(c.pad));
+        const bool down = input.key_down(c.key) || (pad && input.pad_button_down(c.pad));
+        float& t = held_for_[static_cast<std::size_t>(a)];
+        // A press let go within the frame still counts.
+        if (!held && !down) {
+            t = 0.0f;
+            continue;
+        }
+        const bool turn = a == TurnLeft || a == TurnRight;
+        const float sign = a == TurnLeft || a == PowerUp ? 1.0f : -1.0f;
+        float amount = 0.0f;
+        if (down) {
+            t = 0.0f;
+            amount = (turn ? turn_step_degrees : power_step) * scale;
+        } else {
+            t += dt;
+            if (t >= repeat_delay_seconds)
+                amount = (turn ? turn_degrees_per_second : power_per_second) * scale * dt;
+        }
+        if (amount == 0.0f) continue;
+        acted = true;
+        if (turn) {
+            heading_ = wrap_degrees(heading_ + sign * amount);
+            // Presses land on the grid of the fine step, so that the same presses give the same
+            // aim whatever was held before.
+            if (down) heading_ = snap(heading_, turn_step_degrees * kFineFactor);
+        } else {
+            power_ = std::clamp(power_ + sign * amount, 0.0f, 1.0f);
+            if (down) power_ = std::clamp(snap(power_, power_step * kFineFactor), 0.0f, 1.0f);
+        }
+    }
+    return acted;
 }
 
 void KeyboardGamepadAim::update(Input& input, float dt) {
@@ -37,6 +110,12 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
     if (!j) return;
 
     if (source_ == Source::Pad && !input.pad_connected()) {
+        end(input, TouchAction::Cancel);
+        return;
+    }
+    // A panel opened over an aim (the pause menu) takes the keys: the aim is called off rather
+    // than launched by the key that presses the panel's button.
+    if (source_ != Source::None && covered(input)) {
         end(input, TouchAction::Cancel);
         return;
     }
@@ -54,22 +133,38 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
         stick /= deflection;
     if (stick == Vec2(0.0f)) stick_centred_ = true;
 
-    if (source_ == Source::None) {
-        if (fresh_keys)
+    const bool precise_keys = input.key_down(Key::Left) || input.key_down(Key::Right) ||
+                              input.key_down(Key::Up) || input.key_down(Key::Down);
+    const bool precise_pad =
+        input.pad_connected() &&
+        (input.pad_button_down(PadButton::DPadLeft) ||
+         input.pad_button_down(PadButton::DPadRight) || input.pad_button_down(PadButton::DPadUp) ||
+         input.pad_button_down(PadButton::DPadDown));
+    if (source_ == Source::None &&
+        (fresh_keys || precise_keys || precise_pad || (stick != Vec2(0.0f) && stick_centred_))) {
+        if (covered(input)) {
+            // A panel over the game takes these keys; nothing aims under it.
+        } else if (fresh_keys || precise_keys) {
             press(input, Source::Keys);
-        else if (stick != Vec2(0.0f) && stick_centred_)
+        } else {
             press(input, Source::Pad);
+        }
     }
 
     if (source_ == Source::Keys && keys_held) {
-        if (fresh_keys) key_power_ = 0.0f;
+        if (fresh_keys) power_ = 0.0f;
         const float rise = power_rise_seconds > 0.0f ? dt / power_rise_seconds : 1.0f;
-        key_power_ = std::min(1.0f, key_power_ + rise);
-        key_heading_ = normalized(keys);
-        point(input, key_heading_ * key_power_);
+        power_ = std::min(1.0f, power_ + rise);
+        const Vec2 heading = normalized(keys);
+        heading_ = std::atan2(heading.y, heading.x) * kRad2Deg;
+        point(input, heading * power_);
     } else if (source_ == Source::Pad && stick != Vec2(0.0f)) {
+        heading_ = std::atan2(stick.y, stick.x) * kRad2Deg;
+        power_ = std::min(1.0f, length(stick));
         point(input, stick);
     }
+    if (source_ != Source::None && adjust(input, dt))
+        point(input, heading_vector(heading_) * power_);
 
     const bool launch = input.key_down(Key::Space) || input.key_down(Key::Enter) ||
                         input.pad_button_down(PadButton::South);
@@ -82,7 +177,6 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
 void KeyboardGamepadAim::press(Input& input, Source source) {
     source_ = source;
     aim_ = Vec2(0.0f);
-    key_power_ = 0.0f;
     anchor_ = joystick.get()->touch_area.center();
     input.queue_touch(TouchAction::Down, kFingerId, anchor_);
 }

@@ -2,68 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "engine/core/shared_assets.h"
+#include "engine/ui/sprite_paint.h"
 
 namespace eng::sprites {
 
 namespace {
 
-// Signed distance in pixels: negative inside the shape.
-using Shape = std::function<float(Vec2)>;
-
-SpritePtr paint(std::string name, int w, int h, const Shape& shape, Vec4 border = Vec4(0.0f)) {
-    auto tex = std::make_shared<Texture>(w, h, TextureFormat::Rgba8, Color::clear());
-    tex->name = "Sprite:" + name;
-    for (int y = 0; y < h; ++y) {
-        auto row = tex->row(y);
-        for (int x = 0; x < w; ++x) {
-            const float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            row[static_cast<std::size_t>(x)] = {1.0f, 1.0f, 1.0f, std::clamp(0.5f - d, 0.0f, 1.0f)};
-        }
-    }
-    tex->apply();
-    auto s = std::make_shared<Sprite>();
-    s->name = std::move(name);
-    s->texture = std::move(tex);
-    s->size = {static_cast<float>(w), static_cast<float>(h)};
-    s->border = border;
-    return s;
-}
-
-float round_box(Vec2 p, Vec2 c, Vec2 half, float r) {
-    const Vec2 q = glm::abs(p - c) - half + Vec2(r);
-    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-}
-float circle(Vec2 p, Vec2 c, float r) {
-    return glm::length(p - c) - r;
-}
-float segment(Vec2 p, Vec2 a, Vec2 b, float width) {
-    const Vec2 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-    return glm::length(p - (a + ab * t)) - width * 0.5f;
-}
-// A convex polygon given counter-clockwise: the largest distance past any edge.
-float convex(Vec2 p, std::initializer_list<Vec2> pts) {
-    float d = -1e9f;
-    const Vec2* v = pts.begin();
-    const std::size_t n = pts.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 a = v[i], b = v[(i + 1) % n];
-        const Vec2 e = glm::normalize(b - a);
-        d = std::max(d, glm::dot(p - a, Vec2(e.y, -e.x)));
-    }
-    return d;
-}
-float unite(float a, float b) {
-    return std::min(a, b);
-}
-float outline(float d, float width) {
-    return std::abs(d + width * 0.5f) - width * 0.5f;
-}
-
-}  // namespace
-
-SpritePtr RoundedPanel(int w, int h, float r, float line) {
+SpritePtr PaintRoundedPanel(int w, int h, float r, float line) {
     const Vec2 c{w * 0.5f, h * 0.5f}, half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
     const float b = r + 2.0f;
     return paint(line > 0.0f ? "PanelOutline" : "Panel", w, h,
@@ -74,17 +24,17 @@ SpritePtr RoundedPanel(int w, int h, float r, float line) {
                  {b, b, b, b});
 }
 
-SpritePtr Circle(int d) {
+SpritePtr PaintCircle(int d) {
     const float r = d * 0.5f;
     return paint("Circle", d, d, [=](Vec2 p) { return circle(p, Vec2(r), r - 1.0f); });
 }
 
-SpritePtr Ring(int d, float t) {
+SpritePtr PaintRing(int d, float t) {
     const float r = d * 0.5f;
     return paint("Ring", d, d, [=](Vec2 p) { return outline(circle(p, Vec2(r), r - 1.0f), t); });
 }
 
-SpritePtr PauseIcon(int s) {
+SpritePtr PaintPauseIcon(int s) {
     const float u = s / 10.0f;
     return paint("Pause", s, s, [=](Vec2 p) {
         return unite(round_box(p, {3.5f * u, 5 * u}, {1.1f * u, 3.2f * u}, 0.5f * u),
@@ -92,14 +42,14 @@ SpritePtr PauseIcon(int s) {
     });
 }
 
-SpritePtr PlayIcon(int s) {
+SpritePtr PaintPlayIcon(int s) {
     const float u = s / 10.0f;
     return paint("Play", s, s, [=](Vec2 p) {
         return convex(p, {{3 * u, 1.8f * u}, {8 * u, 5 * u}, {3 * u, 8.2f * u}});
     });
 }
 
-SpritePtr NextIcon(int s) {
+SpritePtr PaintNextIcon(int s) {
     const float u = s / 10.0f;
     return paint("Next", s, s, [=](Vec2 p) {
         return unite(convex(p, {{2 * u, 2.2f * u}, {6.2f * u, 5 * u}, {2 * u, 7.8f * u}}),
@@ -107,7 +57,7 @@ SpritePtr NextIcon(int s) {
     });
 }
 
-SpritePtr ReloadIcon(int s) {
+SpritePtr PaintReloadIcon(int s) {
     const float u = s / 10.0f;
     const Vec2 c{5 * u, 5 * u};
     return paint("Reload", s, s, [=](Vec2 p) {
@@ -121,7 +71,7 @@ SpritePtr ReloadIcon(int s) {
     });
 }
 
-SpritePtr SoundIcon(int s, bool on) {
+SpritePtr PaintSoundIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "SoundOn" : "SoundOff", s, s, [=](Vec2 p) {
         float d = unite(round_box(p, {2.6f * u, 5 * u}, {1.0f * u, 1.4f * u}, 0.2f * u),
@@ -145,7 +95,7 @@ SpritePtr SoundIcon(int s, bool on) {
     });
 }
 
-SpritePtr VibrationIcon(int s, bool on) {
+SpritePtr PaintVibrationIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "VibrationOn" : "VibrationOff", s, s, [=](Vec2 p) {
         float d = outline(round_box(p, {5 * u, 5 * u}, {1.8f * u, 3.2f * u}, 0.6f * u), 0.8f * u);
@@ -158,7 +108,20 @@ SpritePtr VibrationIcon(int s, bool on) {
     });
 }
 
-SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
+SpritePtr PaintMotionIcon(int s, bool on) {
+    const float u = s / 10.0f;
+    return paint(on ? "MotionOn" : "MotionOff", s, s, [=](Vec2 p) {
+        // A ball and its trail of speed lines; crossed out when motion is reduced.
+        float d = circle(p, {6.6f * u, 5 * u}, 1.6f * u);
+        for (float y : {3.4f, 5.0f, 6.6f})
+            d = unite(
+                d, segment(p, {1.8f * u, y * u}, {(y == 5.0f ? 4.0f : 4.4f) * u, y * u}, 0.6f * u));
+        if (!on) d = unite(d, segment(p, {1.4f * u, 1.4f * u}, {8.6f * u, 8.6f * u}, 0.9f * u));
+        return d;
+    });
+}
+
+SpritePtr PaintBadge(const SpritePtr& icon, Color disc, Color mark) {
     if (!icon || !icon->texture) return icon;
     const Texture& src = *icon->texture;
     const int w = src.width(), h = src.height();
@@ -181,26 +144,7 @@ SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
     return s;
 }
 
-SpritePtr BatteryCell(int w, int h) {
-    const float cap = h * 0.1f;
-    return paint("BatteryCell", w, h, [=](Vec2 p) {
-        const Vec2 half{w * 0.5f - 2.0f, (h - cap) * 0.5f - 2.0f};
-        const float body =
-            outline(round_box(p, {w * 0.5f, (h - cap) * 0.5f}, half, w * 0.12f), w * 0.1f);
-        const float top = round_box(p, {w * 0.5f, h - cap * 0.75f}, {w * 0.18f, cap * 0.5f}, 1.0f);
-        return unite(body, top);
-    });
-}
-
-SpritePtr BatteryFill(int w, int h) {
-    const float cap = h * 0.1f;
-    return paint("BatteryFill", w, h, [=](Vec2 p) {
-        const Vec2 half{w * 0.5f - w * 0.18f, (h - cap) * 0.5f - w * 0.18f};
-        return round_box(p, {w * 0.5f, (h - cap) * 0.5f}, half, w * 0.06f);
-    });
-}
-
-SpritePtr Arrow(int s) {
+SpritePtr PaintArrow(int s) {
     const float u = s / 10.0f;
     return paint("Arrow", s, s, [=](Vec2 p) {
         return unite(round_box(p, {5 * u, 3.4f * u}, {1.0f * u, 2.8f * u}, 0.4f * u),
@@ -208,7 +152,7 @@ SpritePtr Arrow(int s) {
     });
 }
 
-SpritePtr Hand(int s, bool pressed) {
+SpritePtr PaintHand(int s, bool pressed) {
     const float u = s / 10.0f;
     return paint(pressed ? "HandPressed" : "Hand", s, s, [=](Vec2 p) {
         const float lift = pressed ? 0.0f : 0.8f * u;
@@ -219,6 +163,81 @@ SpritePtr Hand(int s, bool pressed) {
         if (pressed) d = unite(d, outline(circle(p, {4.5f * u, 8.6f * u}, 1.2f * u), 0.5f * u));
         return d;
     });
+}
+
+// Each sprite is painted once per process for its arguments and shared from then on.
+std::string key_part(int v) {
+    return std::to_string(v);
+}
+std::string key_part(float v) {
+    return std::to_string(v);
+}
+std::string key_part(bool v) {
+    return v ? "1" : "0";
+}
+std::string key_part(Color c) {
+    return key_part(c.r) + "," + key_part(c.g) + "," + key_part(c.b) + "," + key_part(c.a);
+}
+template <class... A>
+std::string key_of(const char* what, const A&... args) {
+    std::string key = std::string("sprite/") + what;
+    ((key += "/" + key_part(args)), ...);
+    return key;
+}
+template <class F>
+SpritePtr shared(const std::string& key, F&& paint) {
+    return SharedAsset<const Sprite>::get(key, [&] { return paint(); });
+}
+
+}  // namespace
+
+SpritePtr RoundedPanel(int w, int h, float r, float line) {
+    return shared(key_of("RoundedPanel", w, h, r, line),
+                  [&] { return PaintRoundedPanel(w, h, r, line); });
+}
+SpritePtr Circle(int d) {
+    return shared(key_of("Circle", d), [&] { return PaintCircle(d); });
+}
+SpritePtr Ring(int d, float t) {
+    return shared(key_of("Ring", d, t), [&] { return PaintRing(d, t); });
+}
+SpritePtr PauseIcon(int s) {
+    return shared(key_of("PauseIcon", s), [&] { return PaintPauseIcon(s); });
+}
+SpritePtr PlayIcon(int s) {
+    return shared(key_of("PlayIcon", s), [&] { return PaintPlayIcon(s); });
+}
+SpritePtr NextIcon(int s) {
+    return shared(key_of("NextIcon", s), [&] { return PaintNextIcon(s); });
+}
+SpritePtr ReloadIcon(int s) {
+    return shared(key_of("ReloadIcon", s), [&] { return PaintReloadIcon(s); });
+}
+SpritePtr SoundIcon(int s, bool on) {
+    return shared(key_of("SoundIcon", s, on), [&] { return PaintSoundIcon(s, on); });
+}
+SpritePtr VibrationIcon(int s, bool on) {
+    return shared(key_of("VibrationIcon", s, on), [&] { return PaintVibrationIcon(s, on); });
+}
+SpritePtr MotionIcon(int s, bool on) {
+    return shared(key_of("MotionIcon", s, on), [&] { return PaintMotionIcon(s, on); });
+}
+SpritePtr Arrow(int s) {
+    return shared(key_of("Arrow", s), [&] { return PaintArrow(s); });
+}
+SpritePtr Hand(int s, bool pressed) {
+    return shared(key_of("Hand", s, pressed), [&] { return PaintHand(s, pressed); });
+}
+SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
+    if (!icon) return icon;
+    // Keyed by the icon's address, so the stored pair keeps the icon alive: the address cannot
+    // come back as another icon's.
+    using Pair = const std::pair<SpritePtr, SpritePtr>;
+    const auto made = SharedAsset<Pair>::get(
+        "sprite/Badge/" + std::to_string(reinterpret_cast<std::uintptr_t>(icon.get())) + "/" +
+            key_part(disc) + "/" + key_part(mark),
+        [&] { return std::make_shared<Pair>(icon, PaintBadge(icon, disc, mark)); });
+    return made->second;
 }
 
 }  // namespace eng::sprites

@@ -1,6 +1,7 @@
 #pragma once
-// The interface's sprites, painted in code: white shapes with soft edges that images tint. Each
-// call paints a new texture; the main scene makes them once.
+// The interface's own sprites, painted in code (sprite_paint.h): white shapes with soft edges that
+// images tint. Each is painted once per process for its arguments and shared read-only from then
+// on (engine/core/shared_assets.h): a caller must not draw into a sprite's texture.
 #include <string>
 
 #include "engine/core/math.h"
@@ -18,13 +19,12 @@ SpritePtr PlayIcon(int size);
 SpritePtr ReloadIcon(int size);
 SpritePtr SoundIcon(int size, bool on);
 SpritePtr VibrationIcon(int size, bool on);
+// Motion on (a ball with speed lines) or reduced (crossed out).
+SpritePtr MotionIcon(int size, bool on);
 SpritePtr NextIcon(int size);
 // An icon on a round badge, in two colours: the badge's disc and the icon's mark. The image
 // shows it untinted (white).
 SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark);
-// A battery cell (outline and cap), and its fill (the inner body only).
-SpritePtr BatteryCell(int width, int height);
-SpritePtr BatteryFill(int width, int height);
 // An arrow pointing up (+y), for the first level's throw.
 SpritePtr Arrow(int size);
 // The tutorial's pointing hand, with the finger raised (pressed false) or pressing.

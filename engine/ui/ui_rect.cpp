@@ -17,13 +17,16 @@ UiBox place_rect(const UiRect& r, const UiBox& parent) {
     return {min, min + size};
 }
 
-UiBox ui_child_box(const UiRect& r, const GameObject* parent, const UiBox& parent_box) {
+UiBox ui_child_box(const UiRect& r, const HorizontalLayout* row, const UiBox& parent_box) {
     if (r.fit_safe_area)
         if (const Canvas* c = r.canvas()) return place_rect(r, c->safe_area());
-    if (parent)
-        if (const auto* row = parent->get_component<HorizontalLayout>())
-            return row->child_box(r, parent_box);
+    if (row) return row->child_box(r, parent_box);
     return place_rect(r, parent_box);
+}
+
+UiBox ui_child_box(const UiRect& r, const GameObject* parent, const UiBox& parent_box) {
+    return ui_child_box(r, parent ? parent->get_component<HorizontalLayout>() : nullptr,
+                        parent_box);
 }
 
 UiBox UiRect::box() const {

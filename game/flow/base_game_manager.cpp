@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

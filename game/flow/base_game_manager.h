@@ -4,7 +4,7 @@
 // operations goes through virtual dispatch, so a derived manager's override is the one that runs.
 #include "engine/scene/component.h"
 #include "engine/shared/asset.h"
-#include "game/flow/game_state.h"
+#include "game/events/game_state.h"
 
 namespace game {
 

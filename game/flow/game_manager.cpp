@@ -9,7 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/shared/registries.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"
 #include "game/robot/shovel_bot.h"
@@ -36,6 +36,7 @@ void GameManager::Awake() {
         return;
     }
     _instance() = eng::Ref<GameManager>(this);
+    SetLiveGameFlow(*this, *this);
     if (auto* input = world().services().get<eng::Input>()) input->set_multi_touch_enabled(false);
     BaseGameManager::Awake();
 }
@@ -127,7 +128,10 @@ void GameManager::BeginAim() {
     SetPrompt("Choose direction and power");
     if (game::TutorialManager* t = TutorialManager.get())
         if (t->image) t->image->set_enabled(false);
-    TimedSequence::CreateSequence(this, 1.5f, [this] { ReleaseBot(); });
+    const int hint = ++releaseHints_;
+    TimedSequence::CreateSequence(this, 1.5f, [this, hint] {
+        if (hint == releaseHints_) ReleaseBot();
+    });
     waitingReleaseInput = true;
 }
 
@@ -188,6 +192,14 @@ void GameManager::on_frame() {
     if (waitingReleaseInput && IsFirstLevel() && UtilReferences::PointerUp(world())) {
         if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
         waitingReleaseInput = false;
+    }
+    // An aim cancelled before its release (an unplugged controller) launched nothing: the hint
+    // goes back to asking for an aim.
+    if (waitingReleaseInput && IsFirstLevel() && UtilReferences::PointerCancelled(world())) {
+        waitingReleaseInput = false;
+        ++releaseHints_;
+        if (LevelController* c = LevelController::Instance()) c->HideArrow();
+        BeginTutorial();
     }
     if (eng::Transform* look = lookPoint.get())
         if (ShovelBot* bot = LevelRobot()) look->set_position(bot->transform().position());

@@ -11,6 +11,7 @@
 #include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "game/events/game_events.h"
 #include "game/flow/base_game_manager.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ namespace game {
 
 class TutorialManager;
 
-class GameManager : public BaseGameManager {
+class GameManager : public BaseGameManager, public GameFlow {
   public:
     // The single instance; null while none lives (a destroyed one counts as absent).
     static GameManager* Instance() { return _instance().get(); }
@@ -76,6 +77,10 @@ class GameManager : public BaseGameManager {
     void on_destroy() override;
 
   private:
+    // What the level's objects read of the live manager (LiveGameFlow()).
+    GameStateVariable& FlowState() const override { return *gameStateVariable; }
+    const eng::Variable<int>* FlowLevel() const override { return currentLevel; }
+
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
     void OpeningCloseUp();
     // Playing, not yet complete, and nothing thrown yet: the aiming lesson still has a use.
@@ -84,6 +89,7 @@ class GameManager : public BaseGameManager {
     // The close-up camera on `target`, shown instead of the overview.
     void CloseUpOn(eng::Transform& target);
     bool aimListened_ = false;
+    int releaseHints_ = 0;  // the "Release!" hint shows only for the latest aim
     // The live instance of the current world.
     static eng::Ref<GameManager>& _instance();
 };

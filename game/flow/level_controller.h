@@ -9,6 +9,7 @@
 #include "engine/shared/asset.h"
 #include "engine/shared/delegate.h"
 #include "engine/shared/registries.h"
+#include "game/events/game_events.h"
 
 namespace game {
 
@@ -21,10 +22,7 @@ class LevelController : public eng::Behaviour {
     // The current level's controller; null while none lives.
     static LevelController* Instance() { return _instance().get(); }
     // Raised once the level is complete, before the cars are sent (in the current world).
-    static eng::Notification<>& OnCompleteLevel() {
-        static const char key = 0;
-        return eng::Registries::current().get<eng::Notification<>>(&key);
-    }
+    static eng::Notification<>& OnCompleteLevel() { return CompleteLevelNotification(); }
 
     eng::Channel<>* OnStartGameplay = nullptr;
     std::vector<eng::Ref<ParkingSlot>> ParkingSlots;
@@ -44,6 +42,7 @@ class LevelController : public eng::Behaviour {
     void CompleteLevel();
     void CheckIfAllVehiclesArrived();
     void ShowArrow();
+    void HideArrow();
 
     void on_create() override;
     void on_start() override;
@@ -52,7 +51,6 @@ class LevelController : public eng::Behaviour {
   private:
     void RunCompletionCheck(int launchesAtStop);
     eng::Routine DispatchVehicles();
-    void HideArrow();
 
     // The live instance of the current world.
     static eng::Ref<LevelController>& _instance();

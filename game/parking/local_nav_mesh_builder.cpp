@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_source.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

@@ -3,9 +3,8 @@
 #include "common/timing/timed_sequence.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
-#include "engine/time/world.h"
-#include "game/flow/game_manager.h"
-#include "game/robot/shovel_bot.h"
+#include "engine/world/world.h"
+#include "game/events/game_events.h"
 #include "game/snow/dirt.h"
 
 namespace game {
@@ -18,12 +17,12 @@ void ParkingSlot::on_create() {
 void ParkingSlot::on_start() {
     // Stops during the slot's first second are not its business; the level controller still asks.
     TimedSequence::CreateSequence(this, 1.0f, [this] {
-        if (!vehicleHasArrived) ShovelBot::OnShovelBotStop().add<&ParkingSlot::ShovelBotStop>(this);
+        if (!vehicleHasArrived) ShovelBotStopNotification().add<&ParkingSlot::ShovelBotStop>(this);
     });
 }
 
 void ParkingSlot::on_destroy() {
-    ShovelBot::OnShovelBotStop().remove<&ParkingSlot::ShovelBotStop>(this);
+    ShovelBotStopNotification().remove<&ParkingSlot::ShovelBotStop>(this);
     if (registered_ && OnStartGameplay)
         OnStartGameplay->remove_listener<&ParkingSlot::StartGameplay>(this);
     registered_ = false;
@@ -76,7 +75,7 @@ void ParkingSlot::SetCleaned() {
 
 void ParkingSlot::SetVehicleArrived() {
     vehicleHasArrived = true;
-    ShovelBot::OnShovelBotStop().remove<&ParkingSlot::ShovelBotStop>(this);
+    ShovelBotStopNotification().remove<&ParkingSlot::ShovelBotStop>(this);
 }
 
 void ParkingSlot::on_frame() {
@@ -86,9 +85,9 @@ void ParkingSlot::on_frame() {
     // first frame, and goes once the bay is clean (a clean bay needs no caption, and the caption
     // would otherwise hang over the parked car).
     if (slotLabel) {
-        GameManager* gm = GameManager::Instance();
-        const bool first = gm && gm->currentLevel && gm->currentLevel->get() == 1;
-        const bool show = first && !isCleaned && !vehicleHasArrived;
+        GameFlow* flow = LiveGameFlow();
+        const eng::Variable<int>* level = flow ? flow->FlowLevel() : nullptr;
+        const bool show = level && level->get() == 1 && !isCleaned && !vehicleHasArrived;
         if (slotLabel->active_self() != show) slotLabel->set_active(show);
     }
 }

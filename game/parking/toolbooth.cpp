@@ -1,22 +1,21 @@
 #include "game/parking/toolbooth.h"
 
 #include "engine/core/log.h"
-#include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/level_controller.h"
+#include "engine/world/world.h"
+#include "game/events/game_events.h"
 #include "game/snow/snow_field_layout.h"
 #include "game/snow/toll_booth_clipper.h"
 
 namespace game {
 
 void Toolbooth::on_create() {
-    LevelController::OnCompleteLevel().add<&Toolbooth::ToggleOpenToolBooth>(this);
+    CompleteLevelNotification().add<&Toolbooth::ToggleOpenToolBooth>(this);
     registered_ = true;
 }
 
 void Toolbooth::on_destroy() {
-    if (registered_)
-        LevelController::OnCompleteLevel().remove<&Toolbooth::ToggleOpenToolBooth>(this);
+    if (registered_) CompleteLevelNotification().remove<&Toolbooth::ToggleOpenToolBooth>(this);
     registered_ = false;
 }
 

@@ -34,8 +34,12 @@ void Vehicle::GoToPartingSlot(ParkingSlot* parkingSlot) {
     TimedSequence::CreateSequence(this, 0.2f, [this] { beginMove = true; });
 }
 
+bool Vehicle::Arrived(const eng::NavMeshAgent& a) {
+    return a.remaining_distance() < kArrivalDistance || a.at_stopping_point();
+}
+
 void Vehicle::on_physics_step() {
-    if (!beginMove || !agent || !(agent->remaining_distance() < kArrivalDistance)) return;
+    if (!beginMove || !agent || !Arrived(*agent)) return;
     ParkingSlot* slot = parkingSlotTarget.get();
     if (!moveToFinalPos) {
         beginMove = false;

@@ -15,7 +15,10 @@ class ParkingSlot;
 
 class Vehicle : public eng::Behaviour {
   public:
-    static constexpr float kArrivalDistance = 0.1f;  // a leg ends strictly below it
+    // A leg ends once the car is strictly closer than this to its point, or has come to rest at
+    // its agent's stopping distance, whichever comes first: a stopping distance at or above this
+    // still ends the leg.
+    static constexpr float kArrivalDistance = 0.1f;
 
     eng::Ref<eng::NavMeshAgent> agent;
     eng::Ref<eng::ParticleSystem> reachDestinationFX;
@@ -38,6 +41,9 @@ class Vehicle : public eng::Behaviour {
     void on_create() override;
     void on_physics_step() override;
     void on_destroy() override;
+
+    // Whether the current leg has ended (see kArrivalDistance).
+    static bool Arrived(const eng::NavMeshAgent& agent);
 
   private:
     bool registered_ = false;

@@ -4,7 +4,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/robot/util_references.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/scene/component.h"
 #include "engine/shared/delegate.h"
 #include "engine/shared/registries.h"
-#include "game/flow/game_state.h"
+#include "game/events/game_state.h"
 #include "game/robot/selectable_base.h"
 
 namespace game {

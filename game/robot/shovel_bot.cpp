@@ -10,8 +10,8 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
-#include "game/flow/game_manager.h"
+#include "engine/world/world.h"
+#include "game/events/game_events.h"
 #include "game/parking/local_nav_mesh_builder.h"
 #include "game/robot/aim_shot_visual.h"
 #include "game/robot/bot_visual.h"
@@ -138,11 +138,20 @@ bool ShovelBot::Wired() const {
 void ShovelBot::on_frame() {
     if (!Wired()) return;  // reported by CheckWiring at load
     eng::World& w = world();
-    if (UtilReferences::PointerDown(w) && canMove && GameManager::Instance() &&
-        GameManager::Instance()->gameStateVariable->Value() == GameState::Playing) {
+    GameFlow* flow = LiveGameFlow();
+    if (UtilReferences::PointerDown(w) && canMove && flow &&
+        flow->FlowState().Value() == GameState::Playing) {
         beginAim = true;
         // A reading left over from a drag that launched nothing must not aim this touch.
         AimDirection->set(eng::Vec2(0.0f));
+    }
+    // A cancelled aim launches nothing and takes its indicator away at once (the reading may
+    // still hold the last deflection this frame).
+    if (UtilReferences::PointerCancelled(w) && beginAim) {
+        beginAim = false;
+        AimDirection->set(eng::Vec2(0.0f));
+        if (eng::GameObject* shot = aimShotVisual->aimShot.get()) shot->set_active(false);
+        return;
     }
     bool aiming = eng::length(AimDirection->get()) * kAimReach > 0.1f;
     if (aiming && beginAim) {

@@ -16,6 +16,7 @@
 #include "engine/shared/delegate.h"
 #include "engine/shared/registries.h"
 #include "engine/time/routine.h"
+#include "game/events/game_events.h"
 #include "game/robot/selectable_base.h"
 
 namespace eng {
@@ -74,10 +75,7 @@ class ShovelBot : public SelectableBase {
         return eng::Registries::current().get<eng::Notification<>>(&key);
     }
     bool beginAim = false;
-    static eng::Notification<>& OnShovelBotStop() {
-        static const char key = 0;
-        return eng::Registries::current().get<eng::Notification<>>(&key);
-    }
+    static eng::Notification<>& OnShovelBotStop() { return ShovelBotStopNotification(); }
     static eng::Notification<int>& OnInitMaxAttempts() {
         static const char key = 0;
         return eng::Registries::current().get<eng::Notification<int>>(&key);

@@ -5,7 +5,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

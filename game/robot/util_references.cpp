@@ -2,8 +2,8 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 #include "engine/ui/event_system.h"
+#include "engine/world/world.h"
 
 namespace game {
 
@@ -44,6 +44,11 @@ bool UtilReferences::PointerDown(eng::World& world) {
 bool UtilReferences::PointerUp(eng::World& world) {
     const eng::Touch* t = first_touch(world);
     return t && t->phase == eng::TouchPhase::Ended;
+}
+
+bool UtilReferences::PointerCancelled(eng::World& world) {
+    const eng::Touch* t = first_touch(world);
+    return t && t->phase == eng::TouchPhase::Cancelled;
 }
 
 bool UtilReferences::IsPointerOverUI(eng::World& world) {

@@ -30,6 +30,8 @@ class UtilReferences {
     static bool PointerDown(eng::World& world);
     // The first touch was lifted this frame; a cancelled touch does not count.
     static bool PointerUp(eng::World& world);
+    // The first touch was cancelled this frame (by the system, or an unplugged controller).
+    static bool PointerCancelled(eng::World& world);
     // The first touch's finger is over an interface element.
     static bool IsPointerOverUI(eng::World& world);
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Outline simplification for one block (Ramer-Douglas-Peucker that never removes points on the
 // block's border) and the split of an outline into the runs that do not lie along that border.
-// The bounds are per-thread state: the snow field writes them before it rebuilds each block (worlds
-// on other threads have their own).
+// The tolerance and the bounds are per-thread state: the snow field writes the bounds before it
+// rebuilds each block, and worlds on other threads have their own.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -14,8 +14,8 @@ namespace game {
 struct BlockSimplification {
     enum EdgeBit : std::int32_t { Left = 1, Right = 2, Bottom = 4, Top = 8 };
 
-    // In integer units. Zero: simplification is off and Execute removes nothing.
-    static inline std::int64_t epsilon = 0;
+    // In integer units. Zero (the game's): simplification is off and Execute removes nothing.
+    static inline thread_local std::int64_t epsilon = 0;
     // Lower-left and upper-right corner of the block being processed.
     static inline thread_local IntPoint currentLowerPoint{};
     static inline thread_local IntPoint currentUpperPoint{};

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 #include "game/snow/vector_ex.h"
 
 namespace game {

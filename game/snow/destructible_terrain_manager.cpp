@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/shared/registries.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@
 // (snow_field_layout.h) derives both from one ground rectangle.
 #include <cstdint>
 
+#include "engine/core/mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/shared/asset.h"

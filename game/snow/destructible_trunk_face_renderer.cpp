@@ -1,7 +1,7 @@
 #include "game/snow/destructible_trunk_face_renderer.h"
 
 #include "engine/core/log.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/snow/face_brush.h"
 
 namespace game {

@@ -6,9 +6,9 @@
 // Drawing goes through the world's eng::Graphics service (the active render target). Without one
 // the target is still cleared, but no cut is painted, and one error is logged.
 #include "engine/core/math.h"
+#include "engine/core/mesh.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/render/render_target.h"
 #include "engine/scene/component.h"
 #include "game/snow/clip_types.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_system.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/snow/dirt_stamp.h"
 
 namespace game {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/mesh.h"
 #include "engine/core/result.h"
-#include "engine/render/mesh.h"
 #include "game/snow/clip_types.h"
 #include "game/snow/destructible_block.h"
 

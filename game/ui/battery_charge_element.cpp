@@ -1,6 +1,6 @@
 #include "game/ui/battery_charge_element.h"
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

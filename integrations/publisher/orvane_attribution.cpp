@@ -2,7 +2,7 @@
 
 #include "engine/scene/scene.h"
 #include "engine/shared/registries.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

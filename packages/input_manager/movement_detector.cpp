@@ -4,7 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game::input_manager {
 

@@ -3,12 +3,39 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 
 void LevelSaveManager::on_create() {
     if (loadProgressOnCreate) LoadProgress();
+    RegisterMergeRules();
+}
+
+void LevelSaveManager::RegisterMergeRules() {
+    // Another game on the same data directory may have saved since this one last did; progress
+    // only moves forward in the file.
+    // The rules outlive this component in the store, so they share only this small state.
+    eng::Prefs* p = Store();
+    if (!p) return;
+    std::shared_ptr<MergeState> state = merge_;
+    // The played counts add up: each game adds what it played since its last save.
+    p->set_merge_rule(saveKey + "Played", [state](int disk, std::optional<int> base, int mine) {
+        const long long since = static_cast<long long>(mine) - base.value_or(state->playedAtLoad);
+        return static_cast<int>(
+            std::clamp(static_cast<long long>(disk) + since, 1LL, (long long)kMaxLevelsPlayed));
+    });
+    // The index keeps whichever is further along the set. Indexes wrap, so "further" is at most
+    // half the set ahead (serial number arithmetic): one game's next level beats the other's
+    // current one, and a game that lags behind does not take the file back.
+    p->set_merge_rule(saveKey, [state](int disk, std::optional<int>, int mine) {
+        const long long n = state->setSize;
+        if (n <= 0) return mine;
+        const long long ahead = ((static_cast<long long>(mine) - disk) % n + n) % n;
+        return ahead > 0 && ahead * 2 <= n ? mine : disk;
+    });
+    p->set_merge_rule(IsEveryLevelPlayedSaveKey,
+                      [](int disk, std::optional<int>, int mine) { return std::max(disk, mine); });
 }
 
 eng::Prefs* LevelSaveManager::Store() const {
@@ -32,12 +59,10 @@ void LevelSaveManager::LoadProgress() {
     if (n > 0) stored = ((stored % n) + n) % n;
     if (currentLevel) currentLevel->set(stored);
     const int played = p ? p->get_int(saveKey + "Played", 0) : 0;
-    if (levelsPlayed) {
-        if (played != 0)
-            levelsPlayed->set(std::clamp(played, 1, kMaxLevelsPlayed));
-        else
-            levelsPlayed->set(raw < 1 || stored < 1 ? 1 : std::min(stored, kMaxLevelsPlayed));
-    }
+    merge_->playedAtLoad = played != 0
+                               ? std::clamp(played, 1, kMaxLevelsPlayed)
+                               : (raw < 1 || stored < 1 ? 1 : std::min(stored, kMaxLevelsPlayed));
+    if (levelsPlayed) levelsPlayed->set(merge_->playedAtLoad);
     initialized = true;
 }
 
@@ -51,6 +76,7 @@ void LevelSaveManager::UpdateProgress() {
     const int c = currentLevel ? currentLevel->get() : 0;
     // Non-negative modulo: a hand-edited negative counter still lands inside the set.
     const int wrapped = ((c % n) + n) % n;
+    merge_->setSize = n;
     const int i = ApplySkipLevels(wrapped);
     if (eng::Prefs* p = Store()) p->set_int(saveKey, i);
     if (currentLevel) currentLevel->set(i);

@@ -8,6 +8,12 @@
 // right after a level change never leaves one key updated without the other. A negative counter
 // wraps into the set like a positive one; a skip that runs past the last level wraps to the first
 // and keeps skipping; an empty set loads nothing and says so.
+//
+// Two games may share one data directory: the store gives the preferences store its merge rules,
+// so a save adds this game's plays to the other's, keeps the index that is further along the set
+// and never clears "IsEveryLevelPlayed".
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/prefs/prefs.h"
@@ -50,6 +56,13 @@ class LevelSaveManager : public eng::Behaviour {
     void Persist() const;
     int SetSize() const { return levelSet ? static_cast<int>(levelSet->Count()) : 0; }
     bool IsSkippable(int level) const;
+    void RegisterMergeRules();
+    // What the store's merge rules need to know, shared with them.
+    struct MergeState {
+        int playedAtLoad = 1;  // the played count LoadProgress started from
+        int setSize = 0;       // at the last request
+    };
+    std::shared_ptr<MergeState> merge_ = std::make_shared<MergeState>();
     IntList* _skippableLevelIndexes = nullptr;
 };
 

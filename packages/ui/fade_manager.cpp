@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/motion_settings.h"
 #include "engine/shared/registries.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "common/timing/timed_sequence.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 

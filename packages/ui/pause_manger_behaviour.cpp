@@ -1,8 +1,9 @@
 #include "packages/ui/pause_manger_behaviour.h"
 
 #include "engine/core/log.h"
+#include "engine/prefs/motion_settings.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void PauseMangerBehaviour::on_create() {
     eng::Prefs* store = Store();
     if (AudioStatus) AudioStatus->set(!store || store->get_int(AudioKey, 1) == 1);
     if (VibrationStatus) VibrationStatus->set(!store || store->get_int(VibrationKey, 1) == 1);
+    if (MotionStatus) MotionStatus->set(!eng::motion::reduced_motion(store));
 }
 
 void PauseMangerBehaviour::ClickedPauseButton() {
@@ -42,6 +44,7 @@ void PauseMangerBehaviour::Save() {
     if (!store) return;
     store->set_int(AudioKey, AudioStatus && AudioStatus->get() ? 1 : 0);
     store->set_int(VibrationKey, VibrationStatus && VibrationStatus->get() ? 1 : 0);
+    if (MotionStatus) eng::motion::set_reduced_motion(*store, !MotionStatus->get());
     if (auto saved = store->save(); !saved) eng::log::error(saved.error().message());
 }
 

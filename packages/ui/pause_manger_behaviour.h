@@ -1,8 +1,9 @@
 #pragma once
-// The pause button and the player's two settings, sound on and vibration on. The settings are
-// read from the preferences store when the behaviour is created ("audioON", "vibrationON"; only
-// a stored 1 means on, and a fresh install has both on) and written only by Save, which the
-// scene calls when the pause panel closes and when the application is paused.
+// The pause button and the player's settings: sound on, vibration on and motion (reduced or
+// not). The settings are read from the preferences store when the behaviour is created
+// ("audioON", "vibrationON"; only a stored 1 means on, and a fresh install has both on;
+// "reducedMotionON", off unless a 1 is stored) and written only by Save, which the scene calls
+// when the pause panel closes and when the application is paused.
 #include "engine/prefs/prefs.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -21,6 +22,9 @@ class PauseMangerBehaviour : public eng::Behaviour {
     eng::Variable<bool>* isOpen = nullptr;
     eng::Variable<bool>* AudioStatus = nullptr;
     eng::Variable<bool>* VibrationStatus = nullptr;
+    // Motion on: true unless the player asked for reduced motion ("reducedMotionON", see
+    // engine/prefs/motion_settings.h).
+    eng::Variable<bool>* MotionStatus = nullptr;
     bool isToHideOnEndScreen = true;
     eng::SpritePtr spritePauseUp;
     eng::SpritePtr spritePauseDown;

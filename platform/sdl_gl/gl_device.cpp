@@ -104,8 +104,8 @@ void set_color(int location, Color c) {
 
 static_assert(sizeof(Vertex) == kFloatsPerVertex * sizeof(float), "Vertex is uploaded as it is");
 
-Result<std::unique_ptr<GlDevice>> GlDevice::create() {
-    std::unique_ptr<GlDevice> d(new GlDevice());
+Result<std::unique_ptr<GlDevice>> GlDevice::create(const ShadingLibrary& shadings) {
+    std::unique_ptr<GlDevice> d(new GlDevice(shadings));
     // The common program is built at once, so a context that cannot run the shaders fails here.
     if (!d->program(Shading::Lit)) return Error{{}, {}, "could not build the GL shader programs"};
     glGenVertexArrays(1, &d->stream_vao_);
@@ -134,16 +134,27 @@ GlDevice::~GlDevice() {
 
 GlDevice::Program* GlDevice::program(Shading shading) {
     const auto i = static_cast<std::size_t>(shading);
-    if (i >= programs_.size() || program_failed_[i]) return nullptr;
+    if (i >= programs_.size()) {
+        programs_.resize(i + 1);
+        program_failed_.resize(i + 1, false);
+    }
+    if (program_failed_[i]) return nullptr;
     Program& p = programs_[i];
     if (p.id) return &p;
+    const ShadingModel* model = engine_shading_model(shading);
+    if (!model) model = shadings_->find(shading);
+    if (!model) {
+        log::error("GL device: no shading model " + std::to_string(i) + " was registered");
+        program_failed_[i] = true;
+        return nullptr;
+    }
     std::string log;
-    unsigned vs = compile(GL_VERTEX_SHADER, vertex_shader_source(kDialect, shading), log);
-    unsigned fs = compile(GL_FRAGMENT_SHADER, fragment_shader_source(kDialect, shading), log);
+    unsigned vs = compile(GL_VERTEX_SHADER, vertex_shader_source(kDialect), log);
+    unsigned fs = compile(GL_FRAGMENT_SHADER, fragment_shader_source(kDialect, *model), log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        log::error("GL shader " + std::to_string(i) + ": " + log);
+        log::error("GL shader " + model->name + ": " + log);
         program_failed_[i] = true;
         return nullptr;
     }
@@ -159,7 +170,7 @@ GlDevice::Program* GlDevice::program(Shading shading) {
         glDeleteProgram(p.id);
         p = Program{};
         program_failed_[i] = true;
-        log::error("GL program " + std::to_string(i) + " did not link");
+        log::error("GL program " + model->name + " did not link");
         return nullptr;
     }
     const unsigned id = p.id;
@@ -168,9 +179,6 @@ GlDevice::Program* GlDevice::program(Shading shading) {
     p.model = at("u_model");
     p.tint = at("u_tint");
     p.has_tex = at("u_has_tex");
-    p.has_mask = at("u_has_mask");
-    p.state = at("u_state");
-    p.size = at("u_size");
     p.light_dir = at("u_light_dir");
     p.light_color = at("u_light_color");
     p.sky = at("u_sky");
@@ -178,7 +186,16 @@ GlDevice::Program* GlDevice::program(Shading shading) {
     p.eye = at("u_eye");
     glUseProgram(p.id);
     glUniform1i(at("u_tex"), 0);
-    glUniform1i(at("u_mask"), 1);
+    int unit = 1;
+    for (const ShadingInput& in : model->inputs) {
+        BoundInput b{&in, at(in.uniform.c_str())};
+        if (in.kind == ShadingInput::Kind::Texture) {
+            b.unit = unit++;
+            b.set_location = at((in.uniform + "_set").c_str());
+            glUniform1i(b.location, b.unit);
+        }
+        p.inputs.push_back(b);
+    }
     current_program_ = p.id;
     return &p;
 }
@@ -254,12 +271,7 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
     const Color extra = m.get_color(material_property::kColor, Color::white());
     tint = {tint.r * extra.r, tint.g * extra.g, tint.b * extra.b, tint.a * extra.a};
     set_color(p->tint, tint);
-    const Vec4 size = m.get_vector("_Size", Vec4(0.0f));
-    glUniform2f(p->size, size.x, size.y);
-    // A bay reads as reachable unless its material says otherwise.
-    glUniform4f(p->state, m.get_int(material_property::kIsFullCleaned, 0) != 0 ? 1.0f : 0.0f,
-                m.get_float(material_property::kIsReachable, 1.0f),
-                m.get_float(material_property::kProgress, 0.0f), list.time);
+    bind_inputs(*p, m);
     glUniform3f(p->light_dir, list.light_direction.x, list.light_direction.y,
                 list.light_direction.z);
     glUniform3f(p->light_color, list.light_color.r, list.light_color.g, list.light_color.b);
@@ -267,13 +279,7 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
     glUniform3f(p->ground, list.ground_ambient.r, list.ground_ambient.g, list.ground_ambient.b);
     glUniform3f(p->eye, list.eye.x, list.eye.y, list.eye.z);
     const TexturePtr tex = item.texture ? item.texture : m.get_texture(material_property::kMainTex);
-    const TexturePtr mask = m.get_texture(material_property::kDirtMask);
     glUniform1f(p->has_tex, tex ? 1.0f : 0.0f);
-    glUniform1f(p->has_mask, mask ? 1.0f : 0.0f);
-    if (mask) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, texture_id(mask));
-    }
     if (tex) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_id(tex));
@@ -288,6 +294,36 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
                      static_cast<GLsizei>(item.count));
     }
     ++stats_.draw_calls;
+}
+
+void GlDevice::bind_inputs(const Program& p, const Material& m) {
+    for (const BoundInput& b : p.inputs) {
+        const ShadingInput& in = *b.input;
+        switch (in.kind) {
+            case ShadingInput::Kind::Float:
+                glUniform1f(b.location, m.get_float(in.property, in.fallback));
+                break;
+            case ShadingInput::Kind::Flag:
+                glUniform1f(b.location, m.has_property(in.property)
+                                            ? (m.get_int(in.property, 0) != 0 ? 1.0f : 0.0f)
+                                            : in.fallback);
+                break;
+            case ShadingInput::Kind::Vec2: {
+                const Vec4 v = m.get_vector(in.property, Vec4(0.0f));
+                glUniform2f(b.location, v.x, v.y);
+                break;
+            }
+            case ShadingInput::Kind::Texture: {
+                const TexturePtr t = m.get_texture(in.property);
+                glUniform1f(b.set_location, t ? 1.0f : 0.0f);
+                if (t) {
+                    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.unit));
+                    glBindTexture(GL_TEXTURE_2D, texture_id(t));
+                }
+                break;
+            }
+        }
+    }
 }
 
 void GlDevice::release(MeshEntry& e) {

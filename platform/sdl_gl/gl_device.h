@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL 3.3 core drawing device: draws a frame's DrawList with one small program per shading
-// model (platform/sdl_gl/gl_shaders), honouring the materials' properties ("_Tint", "_Color",
-// "_MainTex", "_DirtMask", "_isFullCleaned", "_isReachable", "_Progress", "_Size", "_ZTest").
+// model (platform/sdl_gl/gl_shaders): the engine's own and those of the ShadingLibrary it is
+// given. It honours the properties every material has ("_Tint", "_Color", "_MainTex", "_ZTest")
+// and those the item's model names; an item whose model it was not given is not drawn.
 // Opaque items draw without blending and write depth; transparent ones blend and only test it;
 // the overlay is drawn in screen pixels, without depth unless its material asks for a test
 // (depth_test() in draw_list.h). An item's own texture stands in for "_MainTex".
@@ -19,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/core/result.h"
 #include "engine/render/render_device.h"
+#include "engine/render/shading.h"
 #include "engine/render/texture.h"
 #include "platform/sdl_gl/png_file.h"
 
@@ -26,7 +28,8 @@ namespace eng {
 
 class GlDevice final : public RenderDevice {
   public:
-    static Result<std::unique_ptr<GlDevice>> create();
+    // `shadings` must outlive the device.
+    static Result<std::unique_ptr<GlDevice>> create(const ShadingLibrary& shadings);
     ~GlDevice() override;
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
@@ -42,11 +45,18 @@ class GlDevice final : public RenderDevice {
     std::size_t cached_textures() const { return textures_.size(); }
 
   private:
-    GlDevice() = default;
+    explicit GlDevice(const ShadingLibrary& shadings) : shadings_(&shadings) {}
+    // A model's input and where it goes: its uniform and, for a texture, its unit and the
+    // location of its "_set" flag.
+    struct BoundInput {
+        const ShadingInput* input = nullptr;
+        int location = -1, set_location = -1, unit = 0;
+    };
     struct Program {
         unsigned id = 0;
-        int mvp = -1, model = -1, tint = -1, has_tex = -1, has_mask = -1, state = -1, size = -1,
-            light_dir = -1, light_color = -1, sky = -1, ground = -1, eye = -1;
+        int mvp = -1, model = -1, tint = -1, has_tex = -1, light_dir = -1, light_color = -1,
+            sky = -1, ground = -1, eye = -1;
+        std::vector<BoundInput> inputs;
     };
     struct MeshEntry {
         std::weak_ptr<Mesh> owner;
@@ -59,18 +69,19 @@ class GlDevice final : public RenderDevice {
         unsigned id = 0;
         int width = 0, height = 0;
     };
-    static constexpr int kShadings = 9;
-
     Program* program(Shading shading);
     void draw_item(const DrawList& list, const DrawItem& item, const Mat4& view_projection);
+    void bind_inputs(const Program& p, const Material& m);
     MeshEntry& mesh_entry(const MeshPtr& mesh);
     unsigned texture_id(const TexturePtr& texture);
     void upload_region(const Texture& t, PixelRect r);
     void release_gone();
     static void release(MeshEntry& e);
 
-    std::array<Program, kShadings> programs_{};
-    std::array<bool, kShadings> program_failed_{};
+    const ShadingLibrary* shadings_;
+    // By Shading id; grown as models are first drawn.
+    std::vector<Program> programs_;
+    std::vector<bool> program_failed_;
     unsigned stream_vao_ = 0, stream_vbo_ = 0;
     std::size_t stream_capacity_ = 0;
     Vec2 viewport_{0.0f};

@@ -1,17 +1,20 @@
 #pragma once
-// The GLSL of the GL device: one vertex stage and one fragment stage per shading model, chosen
-// by a SHADING define. Written in the common subset of GLSL 3.30 and GLSL ES 3.00, so only the
-// #version line differs between the desktop and an ES context. Opaque shadings neither discard
-// nor depend on blending, so software rasterisers keep their early depth test.
+// The GLSL of the GL device: one vertex stage for every program, and per shading model a fragment
+// stage made of the device's prologue, the declarations of the model's inputs, its functions and
+// its main(). Written in the common subset of GLSL 3.30 and GLSL ES 3.00, so only the #version line
+// differs between the desktop and an ES context.
 #include <string>
 
-#include "engine/render/material.h"
+#include "engine/render/shading.h"
 
 namespace eng {
 
 enum class GlslDialect { Desktop330, Es300 };
 
-std::string vertex_shader_source(GlslDialect dialect, Shading shading);
-std::string fragment_shader_source(GlslDialect dialect, Shading shading);
+// The engine's own models (Shading::Lit to Shading::Fade); null for any other id.
+const ShadingModel* engine_shading_model(Shading shading);
+
+std::string vertex_shader_source(GlslDialect dialect);
+std::string fragment_shader_source(GlslDialect dialect, const ShadingModel& model);
 
 }  // namespace eng

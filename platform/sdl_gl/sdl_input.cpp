@@ -66,6 +66,13 @@ bool map_sdl_key(SDL_Keycode code, Key& out) {
         case SDLK_F3:
             out = Key::F3;
             return true;
+        case SDLK_TAB:
+            out = Key::Tab;
+            return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            out = Key::Shift;
+            return true;
         default:
             return false;
     }
@@ -92,6 +99,24 @@ bool map_button(Uint8 b, PadButton& out) {
             return true;
         case SDL_CONTROLLER_BUTTON_BACK:
             out = PadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = PadButton::DPadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = PadButton::DPadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = PadButton::DPadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = PadButton::DPadRight;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = PadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = PadButton::RightShoulder;
             return true;
         default:
             return false;

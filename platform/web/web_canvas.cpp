@@ -3,28 +3,47 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace eng {
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
+// Below this many drawing pixels per CSS pixel, edges are smoothed by multisampling; at or above
+// it the pixels are small enough on their own, and multisampling would only cost frames.
+constexpr float kMultisampleBelow = 1.5f;
+
+// The page's safe-area insets in CSS pixels (left, right, top, bottom), which it keeps in
+// Module.safeInsets; zero where the page has none.
+double SafeInset(int side) {
+    return EM_ASM_DOUBLE(
+        {
+            var s = Module.safeInsets;
+            return s && s.length == 4 && isFinite(s[$0]) && s[$0] > 0 ? s[$0] : 0;
+        },
+        side);
+}
 }  // namespace
 
 Result<std::unique_ptr<WebCanvas>> WebCanvas::create() {
+    RenderScale scale;
+    scale.set_device_ratio(static_cast<float>(emscripten_get_device_pixel_ratio()));
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = false;
     attrs.depth = true;
-    attrs.antialias = true;
+    // A context keeps its multisampling for life: it follows the ratio the page starts at.
+    attrs.antialias = scale.ratio() < kMultisampleBelow;
     attrs.preserveDrawingBuffer = true;  // screenshots and pixel tests read the canvas back
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
     if (ctx <= 0) return Error{"", "", "this browser has no WebGL 2"};
     emscripten_webgl_make_context_current(ctx);
     std::unique_ptr<WebCanvas> canvas(new WebCanvas());
     canvas->context_ = static_cast<int>(ctx);
+    canvas->scale_ = scale;
     WebCanvas* self = canvas.get();
     auto touch = [](int type, const EmscriptenTouchEvent* e, void* u) -> EM_BOOL {
         return on_touch(type, e, u);
@@ -61,13 +80,21 @@ void WebCanvas::refresh_size() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w <= 0 || h <= 0) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int pw = static_cast<int>(w * ratio + 0.5), ph = static_cast<int>(h * ratio + 0.5);
+    scale_.set_device_ratio(static_cast<float>(emscripten_get_device_pixel_ratio()));
+    const double ratio = scale_.ratio();
+    const int pw = std::max(1, static_cast<int>(w * ratio + 0.5));
+    const int ph = std::max(1, static_cast<int>(h * ratio + 0.5));
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
     if (cw != pw || ch != ph) emscripten_set_canvas_element_size(kCanvas, pw, ph);
     css_ = {static_cast<float>(w), static_cast<float>(h)};
     drawable_ = {static_cast<float>(pw), static_cast<float>(ph)};
+    // Insets that would leave no room at all are not a device's: ignore them.
+    Input::Insets in{static_cast<float>(SafeInset(0)), static_cast<float>(SafeInset(1)),
+                     static_cast<float>(SafeInset(2)), static_cast<float>(SafeInset(3))};
+    if (in.left + in.right >= css_.x * 0.5f || in.top + in.bottom >= css_.y * 0.5f) in = {};
+    insets_ = in;
+    EM_ASM({ Module.renderRatio = $0; }, ratio);
 }
 
 int WebCanvas::on_touch(int type, const void* event, void* user) {
@@ -115,6 +142,9 @@ int WebCanvas::on_visibility(int, const void* event, void* user) {
 }
 
 void WebCanvas::feed(Input& input, float) {
+    // Touches arrive in CSS pixels: the input and the interface measure the screen in them.
+    input.set_screen_size(css_);
+    input.set_safe_insets(insets_);
     for (const Event& e : events_) {
         if (!e.mouse) {
             input.queue_touch(e.action, e.finger, e.position);
@@ -156,16 +186,18 @@ bool web_storage_read(const std::string& key, std::string& out) {
 }
 
 bool web_storage_write(const std::string& key, const std::string& value) {
+    // By length, not up to the first NUL: a file kept aside is kept whole, whatever it holds.
     return EM_ASM_INT(
                {
                    try {
-                       window.localStorage.setItem(UTF8ToString($0), UTF8ToString($1));
+                       var text = new TextDecoder().decode(HEAPU8.subarray($1, $1 + $2));
+                       window.localStorage.setItem(UTF8ToString($0), text);
                        return 1;
                    } catch (e) {
                        return 0;
                    }
                },
-               key.c_str(), value.c_str()) != 0;
+               key.c_str(), value.data(), value.size()) != 0;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
-// The page's canvas: a WebGL 2 context on "#canvas", sized to the viewport at the device pixel
-// ratio, its touches and mouse as an input feed, and the page's visibility.
+// The page's canvas: a WebGL 2 context on "#canvas", its drawing buffer sized to the viewport at
+// the render scale's ratio (see render_scale.h), its touches and mouse as an input feed with the
+// canvas's size and safe insets (the page's env(safe-area-inset-*)), and the page's visibility.
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,7 +9,9 @@
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
+#include "engine/input/input.h"
 #include "engine/input/input_feed.h"
+#include "platform/web/render_scale.h"
 
 namespace eng {
 
@@ -20,11 +23,15 @@ class WebCanvas final : public InputFeed {
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
-    // The canvas in CSS pixels (input and layout) and in device pixels (drawing); the drawing
-    // buffer follows the viewport, so a rotated phone or a resized window redraws at full detail.
+    // The canvas in CSS pixels (input and layout) and in drawing-buffer pixels; the buffer
+    // follows the viewport, so a rotated phone or a resized window redraws at once.
     Vec2 size() const { return css_; }
     Vec2 drawable_size() const { return drawable_; }
     void refresh_size();
+    // The interval since the last frame, for the render scale.
+    void frame_interval(double seconds) { scale_.frame(seconds); }
+    float render_ratio() const { return scale_.ratio(); }
+    Input::Insets safe_insets() const { return insets_; }
     bool hidden() const { return hidden_; }
     // Runs when the page is hidden or shown, from the browser's event: a hidden page gets no
     // animation frames, so what must happen on hiding cannot wait for the next one.
@@ -49,6 +56,8 @@ class WebCanvas final : public InputFeed {
     std::vector<Event> events_;
     Vec2 css_{540.0f, 960.0f};
     Vec2 drawable_{540.0f, 960.0f};
+    Input::Insets insets_{};
+    RenderScale scale_;
     bool hidden_ = false;
     bool mouse_down_ = false;
     int context_ = 0;

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (set.error().file != setFile.string()) std::abort();
         return 0;
     }
+    if (set.value().names.size() > std::size_t(plow::kMaxSetLevels)) std::abort();
     // Kept short: each name is a file read.
     if (set.value().names.size() > 16) set.value().names.resize(16);
     for (const plow::LoadedLevel& l : plow::LoadLevels(set.value()))

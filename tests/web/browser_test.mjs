@@ -1,45 +1,75 @@
-// The WebAssembly page in headless chromium: the first level loads, a touch drag throws the
-// robot, the canvas shows the cut corridor and the charges drop, level 1's stored throw wins it,
-// and after a reload the page starts on level 2 from local storage. Hiding the page pauses the
-// game once and showing it resumes it once. Then the browsers the game cannot fully use: local
-// storage full or out of reach (the game plays, says once that progress cannot be kept, and what
-// storage held stays), and no WebGL 2 (one plain message, no crash).
+// The WebAssembly page in headless chromium, served by scripts/serve-web.mjs:
+// - the site: compressed files with the right headers, a manifest with its icons, no request to
+//   any other host and none that fails;
+// - offline: once the service worker holds the game, the page reloads with the network off,
+//   a touch drag throws the robot, the canvas shows the cut corridor, level 1's stored throw
+//   wins it, and the next reload starts on level 2 from local storage; sound goes through an
+//   AudioWorklet; hiding the page pauses the game once and showing it resumes it once;
+// - phones and a tablet (390 x 844 at pixel ratio 3 with a notch, turned to 844 x 390, and
+//   820 x 1180 at ratio 2): every button is tapped at its centre as the interface lays it out
+//   (pause opens the menu, its switches toggle, reload reloads, Next after a win moves on), a
+//   round button is drawn round, and the bars keep out of the safe-area insets;
+// - the browsers the game cannot fully use: local storage full or out of reach (the game plays,
+//   a passing notice says once that progress cannot be kept and takes no throw, and what storage
+//   held stays), stored values out of range or unreadable, and no WebGL 2 (one plain message).
 //   node tests/web/browser_test.mjs BUILD_DIR LEVEL_FILE
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFileSync, existsSync } from 'node:fs';
-import { extname, join, normalize } from 'node:path';
+import { get } from 'node:http';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { createSite } from '../../scripts/serve-web.mjs';
 
 const [root, levelFile] = process.argv.slice(2);
 const solution = JSON.parse(readFileSync(levelFile, 'utf8')).solution;
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-function serve() {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    // An empty page of the same origin: storage set up before the game's page opens.
-    if (path === '/blank') { res.writeHead(200, { 'content-type': 'text/html' }); res.end(); return; }
-    const file = join(root, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(root) || !existsSync(file)) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' });
-    res.end(readFileSync(file));
-  });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
-}
+const started = Date.now();
 
 function fail(message) {
   console.error('browser test: ' + message);
   process.exit(1);
 }
 
-const server = await serve();
+// The site as served, with one more page of the same origin: an empty one, where storage is set
+// up before the game's page opens.
+const server = createSite(root, { route: (path, req, res) => {
+  if (path !== '/blank') return false;
+  res.writeHead(200, { 'content-type': 'text/html' });
+  res.end();
+  return true;
+} });
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const origin = `http://127.0.0.1:${server.address().port}`;
 const url = `${origin}/?trace`;
 const STORAGE_KEY = 'plowpark/prefs.json';
 const NO_PROGRESS = 'Progress cannot be kept in this browser.';
 const NO_WEBGL2 = 'This browser has no WebGL 2, which the game needs.';
+
+// The site's files: each sent compressed where the browser accepts it, with its own type.
+function fetchHeaders(path, encoding) {
+  return new Promise((ok, no) => get(`${origin}/${path}`, { headers: { 'accept-encoding': encoding } },
+                                     (res) => { res.resume(); ok(res); }).on('error', no));
+}
+for (const [path, type] of [['plowpark.wasm', 'application/wasm'], ['plowpark.js', 'text/javascript'],
+                            ['plowpark.data', 'application/octet-stream']]) {
+  for (const [accepted, sent] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['', undefined]]) {
+    const res = await fetchHeaders(path, accepted);
+    if (res.statusCode !== 200 || res.headers['content-type'] !== type ||
+        res.headers['content-encoding'] !== sent)
+      fail(`${path} asked with "${accepted}": ${res.statusCode} ${res.headers['content-type']} ` +
+           `encoded ${res.headers['content-encoding']}, not ${type} encoded ${sent}`);
+  }
+}
+const manifest = JSON.parse(readFileSync(join(root, 'manifest.webmanifest'), 'utf8'));
+for (const icon of manifest.icons) {
+  const png = readFileSync(join(root, icon.src));
+  const size = `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+  if (size !== icon.sizes) fail(`the manifest's icon ${icon.src} is ${size}, not ${icon.sizes}`);
+}
+if (!(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.theme_color &&
+      manifest.icons.some((i) => i.sizes === '512x512')))
+  fail('the manifest does not make an installable portrait game');
+console.log('browser: the site sends its files compressed, and its manifest names its icons');
+
 const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const browser = await chromium.launch({
   executablePath,
@@ -47,14 +77,14 @@ const browser = await chromium.launch({
          '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
 });
 
-// Every page records what its notice line is set to, and can be hidden and shown as a phone
-// does it: document.hidden changes, "visibilitychange" fires, and no animation frame comes while
-// it is hidden.
+// Every page records what its notices say, and can be hidden and shown as a phone does it:
+// document.hidden changes, "visibilitychange" fires, and no animation frame comes while hidden.
 function pageAids() {
   window.noticesShown = [];
   new MutationObserver((records) => {
     for (const r of records)
-      if (r.type === 'childList' && r.target.id === 'notice' && r.addedNodes.length)
+      if (r.type === 'childList' && (r.target.id === 'notice' || r.target.id === 'toast-text') &&
+          r.addedNodes.length)
         window.noticesShown.push(r.target.textContent);
   }).observe(document, { childList: true, subtree: true });
   let hidden = false;
@@ -74,23 +104,26 @@ function pageAids() {
 
 // A fresh browser profile with its own storage; `lines` holds every console line, `events` the
 // game's trace events.
-async function session() {
-  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true,
-                                             isMobile: true, deviceScaleFactor: 1 });
+async function session({ width = 540, height = 960, ratio = 1 } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, hasTouch: true,
+                                             isMobile: true, deviceScaleFactor: ratio });
   await context.addInitScript(pageAids);
   const page = await context.newPage();
-  const s = { context, page, lines: [], events: [] };
+  const s = { context, page, lines: [], events: [], failed: [] };
   page.on('console', (m) => {
     const t = m.text();
     s.lines.push(t);
     if (t.startsWith('{')) { try { s.events.push(JSON.parse(t)); } catch (e) { /* not an event */ } }
   });
   page.on('pageerror', (e) => fail('page error: ' + e.message));
+  page.on('request', (r) => {
+    if (!r.url().startsWith(origin + '/') && !r.url().startsWith('blob:'))
+      fail('the page asked another host: ' + r.url());
+  });
+  page.on('response', (r) => { if (r.status() >= 400) s.failed.push(`${r.status()} ${r.url()}`); });
   s.cdp = await context.newCDPSession(page);
   return s;
 }
-const main = await session();
-const { page, events, cdp } = main;
 
 async function until(what, test, seconds = 120) {
   const end = Date.now() + seconds * 1000;
@@ -103,65 +136,70 @@ async function until(what, test, seconds = 120) {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const eventIn = (list, name, extra = () => true) => list.find((e) => e.event === name && extra(e));
-const event = (name, extra) => eventIn(events, name, extra);
 const frames = (p) => p.evaluate(() => (window.Module && Module.frames) || 0);
-const gameTime = () => page.evaluate(() => (window.Module && Module.gameTime) || 0);
+const gameTime = (s) => s.page.evaluate(() => (window.Module && Module.gameTime) || 0);
 const count = (lines, text) => lines.filter((l) => l.includes(text)).length;
 const notices = (p) => p.evaluate(() => window.noticesShown);
-// Mean brightness (0..255) of a square of the canvas around a CSS point.
-const brightness = (x, y) => page.evaluate(([x, y]) => {
+const stored = (s, key = STORAGE_KEY) => s.page.evaluate((k) =>
+  (window.realLocalStorage ? realLocalStorage() : localStorage).getItem(k), key);
+
+// The canvas read back: a rectangle of CSS pixels as drawing-buffer pixels (RGB rows).
+const pixels = (s, x, y, w, h) => s.page.evaluate(([x, y, w, h]) => {
   const c = document.getElementById('canvas');
   const k = c.width / c.clientWidth;
-  const s = document.createElement('canvas');
-  s.width = c.width; s.height = c.height;
-  const g = s.getContext('2d');
+  const copy = document.createElement('canvas');
+  copy.width = c.width; copy.height = c.height;
+  const g = copy.getContext('2d');
   g.drawImage(c, 0, 0);
-  const d = g.getImageData(Math.round((x - 6) * k), Math.round((y - 6) * k), Math.round(12 * k), Math.round(12 * k)).data;
+  const [px, py] = [Math.max(0, Math.round(x * k)), Math.max(0, Math.round(y * k))];
+  const [pw, ph] = [Math.min(c.width - px, Math.round(w * k)), Math.min(c.height - py, Math.round(h * k))];
+  return { k, w: pw, h: ph, data: Array.from(g.getImageData(px, py, pw, ph).data) };
+}, [x, y, w, h]);
+// Mean brightness (0..255) of a square of the canvas around a CSS point.
+async function brightness(s, x, y) {
+  const { data } = await pixels(s, x - 6, y - 6, 12, 12);
   let sum = 0;
-  for (let i = 0; i < d.length; i += 4) sum += (d[i] + d[i + 1] + d[i + 2]) / 3;
-  return sum / (d.length / 4);
-}, [x, y]);
-// A drag in game pixels (540 x 960, y upward) as real touch events.
-async function drag(from, to, seconds) {
-  const css = (p) => ({ x: p[0], y: 960 - p[1] });
-  const steps = 10;
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [css(from)] });
-  for (let i = 1; i <= steps; ++i) {
-    const t = i / steps;
-    await new Promise((r) => setTimeout(r, (seconds * 1000) / steps));
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [
-      css([from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t])] });
-  }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  for (let i = 0; i < data.length; i += 4) sum += (data[i] + data[i + 1] + data[i + 2]) / 3;
+  return sum / (data.length / 4);
 }
 
-await page.goto(url);
-await until('the first level', () => event('level_loaded', (e) => e.level === 0));
-const throwAt = solution[0];
-// Where the throw carves: half way from the robot to the bay, in CSS pixels.
-await until('the throw time', async () => (await gameTime()) >= throwAt.at);
-await drag(throwAt.from, throwAt.to, throwAt.duration || 0.3);
-const charge = await until('a charge spent', () => event('charge', (e) => e.recharge === false));
-if (!(charge.left >= 0)) fail('no charge count after the throw');
-await until('the robot to stop', () => event('robot_stop'));
-// The throw carved a lane up the middle: ground shows there, snow stays beside it.
-const lane = await brightness(270, 450);
-const snow = await brightness(150, 450);
-if (!(lane < snow - 40)) fail(`no corridor in the snow (lane ${lane.toFixed(0)}, snow beside it ${snow.toFixed(0)})`);
-const before = snow, after = lane;
-// The sound plays through Web Audio, started by the first touch as browsers require.
-const audio = await page.evaluate(() => Module.audioContext ? Module.audioContext.state : 'none');
-if (audio === 'none') fail('no audio context');
-await until('the win', () => event('win', (e) => e.level === 0), 180);
-console.log(`browser: level 1 won; the lane shows ground (${after.toFixed(0)}) beside snow (${before.toFixed(0)}); charges left ${charge.left}; audio ${audio}`);
-
-events.length = 0;
-await page.reload();
-await until('level 2 after the reload', () => event('level_loaded'));
-const loaded = event('level_loaded');
-if (loaded.level !== 1) fail(`the reload started level ${loaded.level + 1}, not level 2`);
-console.log('browser: the reload resumed on level 2 from local storage');
-const stored = await page.evaluate((k) => localStorage.getItem(k), STORAGE_KEY);
+// The buttons on the screen as the interface laid them out, in CSS pixels from the top left.
+async function button(s, name) {
+  const all = await s.page.evaluate(() => { Module._plow_web_layout(); return Module.layout; });
+  return all.find((b) => b.path.endsWith('/' + name));
+}
+const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
+async function touch(s, points, seconds) {  // points: CSS pixels, the first where the finger lands
+  await s.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [points[0]] });
+  for (const p of points.slice(1)) {
+    await sleep((seconds * 1000) / (points.length - 1));
+    await s.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+  }
+  if (points.length === 1) await sleep(seconds * 1000);
+  await s.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+async function tap(s, name, what) {
+  const b = await until(`${what}: the ${name} button`, () => button(s, name), 30);
+  await touch(s, [centre(b)], 0.1);
+  return b;
+}
+// A stored throw (game pixels on the 540 x 960 reference, y up) as a real touch drag starting
+// at `start` (CSS pixels), scaled as the interface is: the narrow side spans 540 units.
+async function drag(s, step, start) {
+  const { w, h } = await s.page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+  const k = Math.min(w, h) / 540;
+  const d = [(step.to[0] - step.from[0]) * k, -(step.to[1] - step.from[1]) * k];
+  const points = [];
+  for (let i = 0; i <= 10; ++i) points.push({ x: start.x + d[0] * i / 10, y: start.y + d[1] * i / 10 });
+  await touch(s, points, step.duration || 0.3);
+}
+// Waits for `level` to load (the n-th load of the session), then for the stored throw's time.
+async function throwWhenDue(s, loads, start) {
+  await until('a level load', () => s.events.filter((e) => e.event === 'level_loaded').length >= loads);
+  const t = await gameTime(s);
+  await until('the throw time', async () => (await gameTime(s)) >= t + solution[0].at);
+  await drag(s, solution[0], start);
+}
 
 // Hidden: one pause and no frames until shown; shown: one resume and the frames go on.
 async function hideAndShow(s) {
@@ -181,12 +219,146 @@ async function hideAndShow(s) {
     fail(`hiding and showing raised ${paused() - p0} pauses and ${resumed() - r0} resumes, not one each`);
   if (await s.page.evaluate(() => Module.paused)) fail('the page is shown but the game stays paused');
 }
+
+// ---- Offline: the first visit keeps the game; the network goes; the game plays on.
+const main = await session();
+await main.page.goto(url);
+await until('the first level', () => eventIn(main.events, 'level_loaded', (e) => e.level === 0));
+if (!(await until('the service worker', () => main.page.evaluate(() => window.gameCached), 60)))
+  fail('the service worker did not keep the game');
+await main.context.setOffline(true);
+main.events.length = 0;
+await main.page.reload();
+await until('level 1 offline', () => eventIn(main.events, 'level_loaded', (e) => e.level === 0));
+await throwWhenDue(main, 1, { x: 270, y: 960 - solution[0].from[1] });
+const charge = await until('a charge spent', () => eventIn(main.events, 'charge', (e) => e.recharge === false));
+if (!(charge.left >= 0)) fail('no charge count after the throw');
+await until('the robot to stop', () => eventIn(main.events, 'robot_stop'));
+// The throw carved a lane up the middle: ground shows there, snow stays beside it.
+const lane = await brightness(main, 270, 450);
+const snow = await brightness(main, 150, 450);
+if (!(lane < snow - 40)) fail(`no corridor in the snow (lane ${lane.toFixed(0)}, snow beside it ${snow.toFixed(0)})`);
+// The sound plays through an AudioWorklet, started by the first touch as browsers require.
+const audio = await until('the audio node', () => main.page.evaluate(() => Module.audioNode && Module.audioPath), 10);
+if (audio !== 'audio worklet') fail(`sound goes through a ${audio}, not an audio worklet`);
+await until('the win', () => eventIn(main.events, 'win', (e) => e.level === 0), 180);
+console.log(`browser: offline, level 1 won; the lane shows ground (${lane.toFixed(0)}) beside snow (${snow.toFixed(0)}); charges left ${charge.left}; sound through an ${audio}`);
+main.events.length = 0;
+await main.page.reload();
+const loaded = await until('a level after the reload', () => eventIn(main.events, 'level_loaded'));
+if (loaded.level !== 1) fail(`the reload started level ${loaded.level + 1}, not level 2`);
+console.log('browser: offline, the reload resumed on level 2 from local storage');
+await main.context.setOffline(false);
+const kept = await stored(main);
 await hideAndShow(main);
 console.log('browser: hiding the page paused the game once, showing it resumed it once');
+if (main.failed.length) fail('requests failed: ' + main.failed.join(', '));
 await main.context.close();
 
-// Storage that takes nothing more (full), and storage that cannot be reached at all: the game
-// plays on, says once that progress cannot be kept, and what storage held before is still there.
+// ---- Screens: every button at its centre as laid out, on phones and a tablet.
+// Width and height of a round button as drawn: the disc's extent across its centre, in both
+// directions, where the colour is half way from the bar behind it to the disc's.
+async function drawnSize(s, b) {
+  const pad = b.width * 0.15;
+  const img = await pixels(s, b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad);
+  const at = (x, y) => { const i = 4 * (y * img.w + x); return img.data.slice(i, i + 3); };
+  const bg = at(0, 0);
+  const off = (c) => Math.abs(c[0] - bg[0]) + Math.abs(c[1] - bg[1]) + Math.abs(c[2] - bg[2]);
+  const extent = (n, sample) => {
+    const d = Array.from({ length: n }, (_, i) => off(sample(i)));
+    const half = Math.max(...d) / 2;
+    return d.length - d.findIndex((v) => v >= half) - [...d].reverse().findIndex((v) => v >= half);
+  };
+  const cx = Math.round(img.w / 2), cy = Math.round(img.h / 2);
+  return { width: extent(img.w, (x) => at(x, cy)) / img.k, height: extent(img.h, (y) => at(cx, y)) / img.k };
+}
+// Measured again for a few seconds while the page settles on its render scale (a resized
+// drawing buffer shows nothing until its next frame); a stretched interface never passes.
+async function checkRound(s, what) {
+  let b, d;
+  for (let tries = 0; tries < 12; ++tries, await sleep(500)) {
+    b = await button(s, 'PauseButton');
+    d = await drawnSize(s, b);
+    if (Math.abs(d.width - d.height) <= 0.02 * Math.max(d.width, d.height) &&
+        Math.abs(d.width - b.width) <= 0.1 * b.width)
+      return d;
+  }
+  fail(`${what}: the pause button is drawn ${d.width.toFixed(1)} x ${d.height.toFixed(1)}, laid out ${b.width.toFixed(1)} wide`);
+}
+async function playEveryButton(s, what) {
+  const loads = () => s.events.filter((e) => e.event === 'level_loaded').length;
+  await until(`${what}: level 1`, () => eventIn(s.events, 'level_loaded', (e) => e.level === 0));
+  await sleep(800);  // the first fade clears
+  const round = await checkRound(s, what);
+  // Pause opens the menu; its switches toggle (saved when the page hides); it closes again.
+  await tap(s, 'PauseButton', what);
+  await until(`${what}: the pause menu`, () => button(s, 'Sound'), 10);
+  const prefs = async () => JSON.parse((await stored(s)) || '{}');
+  const before = await prefs();
+  await tap(s, 'Sound', what);
+  await tap(s, 'Vibration', what);
+  await tap(s, 'Resume', what);
+  await until(`${what}: the pause menu to close`, async () => !(await button(s, 'Sound')), 10);
+  await hideAndShow(s);
+  const after = await prefs();
+  for (const key of ['audioON', 'vibrationON'])
+    if (after[key] !== ((before[key] ?? 1) === 1 ? 0 : 1))
+      fail(`${what}: the ${key} switch went from ${before[key]} to ${after[key]}`);
+  // Reload reloads the level; a win's Next moves on to level 2.
+  const n = loads();
+  await tap(s, 'ReloadButton', what);
+  await until(`${what}: the reload`, () => loads() > n, 20);
+  const { w, h } = await s.page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+  await throwWhenDue(s, n + 1, { x: w / 2, y: h * 0.6 });
+  await until(`${what}: the win`, () => eventIn(s.events, 'win', (e) => e.level === 0), 180);
+  await tap(s, 'Action', what);
+  await until(`${what}: level 2 after Next`, () => eventIn(s.events, 'level_loaded', (e) => e.level === 1), 30);
+  if (s.failed.length) fail(`${what}: requests failed: ` + s.failed.join(', '));
+  console.log(`browser: ${what}: pause, its switches, reload and Next work where they are drawn; ` +
+              `the pause button is drawn ${round.width.toFixed(1)} x ${round.height.toFixed(1)} CSS pixels`);
+}
+const NOTCH = { top: 47, bottom: 34 };
+const screens = [
+  { what: '390 x 844 at ratio 3 with a notch', width: 390, height: 844, ratio: 3, notch: NOTCH,
+    turn: { width: 844, height: 390 } },
+  { what: '844 x 390 at ratio 3', width: 844, height: 390, ratio: 3 },
+  { what: '820 x 1180 at ratio 2', width: 820, height: 1180, ratio: 2 },
+];
+for (const c of screens) {
+  const s = await session(c);
+  if (c.notch)  // what a phone's env(safe-area-inset-*) says
+    await s.context.addInitScript((n) => document.addEventListener('DOMContentLoaded', () => {
+      const style = document.createElement('style');
+      style.textContent = `#safe-area { padding: ${n.top}px 0 ${n.bottom}px 0 !important; }`;
+      document.head.appendChild(style);
+    }), c.notch);
+  await s.page.goto(url);
+  await until(`${c.what}: level 1`, () => eventIn(s.events, 'level_loaded'));
+  const ratio = await s.page.evaluate(() => Module.renderRatio);
+  if (!(ratio >= 1 && ratio <= 2)) fail(`${c.what}: the page draws at ${ratio} pixels per CSS pixel`);
+  if (c.notch) {
+    const pause = await button(s, 'PauseButton');
+    if (!(pause.y >= c.notch.top && pause.y < c.notch.top + 40))
+      fail(`${c.what}: the pause button's top is at ${pause.y.toFixed(1)}, not just under the ${c.notch.top}-pixel notch`);
+  }
+  await playEveryButton(s, c.what);
+  if (c.turn) {  // turned: the interface is laid out again for the new shape
+    await s.page.setViewportSize(c.turn);
+    const what = `${c.what}, turned to ${c.turn.width} x ${c.turn.height}`;
+    await until(`${what}: the new layout`, async () => {
+      const r = await button(s, 'ReloadButton');
+      return r && r.x + r.width > c.turn.width * 0.85 && r.x + r.width <= c.turn.width;
+    }, 10);
+    await sleep(300);
+    await checkRound(s, what);
+    console.log(`browser: ${what}: the bars follow the new shape and the buttons stay round`);
+  }
+  await s.context.close();
+}
+
+// ---- Storage that takes nothing more (full), and storage that cannot be reached at all: the game
+// plays on, a notice says once that progress cannot be kept, fades, and never takes a throw;
+// what storage held before is still there.
 const storageCases = [
   { name: 'full', level: 1, script: () => {
       Storage.prototype.setItem = function () {
@@ -205,7 +377,7 @@ const storageCases = [
 for (const c of storageCases) {
   const s = await session();
   await s.page.goto(`${origin}/blank`);
-  await s.page.evaluate(([k, v]) => localStorage.setItem(k, v), [STORAGE_KEY, stored]);
+  await s.page.evaluate(([k, v]) => localStorage.setItem(k, v), [STORAGE_KEY, kept]);
   await s.context.addInitScript(c.script);
   await s.page.goto(url);
   const l = await until(`a level with storage ${c.name}`, () => eventIn(s.events, 'level_loaded'));
@@ -213,22 +385,52 @@ for (const c of storageCases) {
   // Each hiding saves the preferences; neither save can reach storage.
   await hideAndShow(s);
   await hideAndShow(s);
-  const t = await s.page.evaluate(() => Module.gameTime);
-  await until(`storage ${c.name}: the game playing on`, async () =>
-    (await s.page.evaluate(() => Module.gameTime)) > t + 0.5, 20);
+  const toast = await until(`storage ${c.name}: the notice`, () => s.page.evaluate(() => {
+    const r = document.getElementById('toast').getBoundingClientRect();
+    return r.width > 0 && { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  }), 10);
   const shown = await notices(s.page);
   if (JSON.stringify(shown) !== JSON.stringify([NO_PROGRESS]))
     fail(`storage ${c.name}: the page said ${JSON.stringify(shown)}, not once "${NO_PROGRESS}"`);
   if (count(s.lines, 'progress cannot be kept: ') !== 1)
     fail(`storage ${c.name}: the game logged ${count(s.lines, 'progress cannot be kept: ')} lines about it, not one`);
-  const kept = await s.page.evaluate((k) =>
-    (window.realLocalStorage ? realLocalStorage() : localStorage).getItem(k), STORAGE_KEY);
-  if (kept !== stored) fail(`storage ${c.name}: what storage held was lost (now ${JSON.stringify(kept)})`);
+  await until(`storage ${c.name}: the notice to fade`, () => s.page.evaluate(() =>
+    getComputedStyle(document.getElementById('toast')).display === 'none'), 15);
+  // A throw from where the notice was launches the robot.
+  await throwWhenDue(s, 1, toast);
+  await until(`storage ${c.name}: a throw from where the notice was`, () =>
+    eventIn(s.events, 'charge', (e) => e.recharge === false), 10);
+  if ((await stored(s)) !== kept) fail(`storage ${c.name}: what storage held was lost (now ${JSON.stringify(await stored(s))})`);
   await s.context.close();
-  console.log(`browser: storage ${c.name}: the game plays, says once that progress cannot be kept, and storage keeps what it had`);
+  console.log(`browser: storage ${c.name}: the game plays, a passing notice says once that progress cannot be kept, a throw from under it launches, and storage keeps what it had`);
 }
 
-// No WebGL 2, found by the page before the game loads, or by the game on its own canvas: one
+// ---- Stored values as the game reads them: a played count out of range is brought into range,
+// and text that is no preferences at all is kept aside whole while the game starts afresh.
+const storedCases = [
+  { name: 'a played count of -7', text: '{"LevelIndex": 1, "LevelIndexPlayed": -7}', level: 1,
+    check: (s) => stored(s).then((t) => JSON.parse(t).LevelIndexPlayed === 1) },
+  { name: 'a played count of 10^12', text: '{"LevelIndex": 1, "LevelIndexPlayed": 1000000000000}', level: 1,
+    check: (s) => stored(s).then((t) => JSON.parse(t).LevelIndexPlayed === 999999) },
+  { name: 'text starting with a NUL byte', text: '\u0000{"LevelIndex": 3}\u0000 and more', level: 0,
+    check: (s) => stored(s, STORAGE_KEY + '.corrupt').then((t) => t === '\u0000{"LevelIndex": 3}\u0000 and more') },
+];
+for (const c of storedCases) {
+  const s = await session();
+  await s.page.goto(`${origin}/blank`);
+  await s.page.evaluate(([k, v]) => localStorage.setItem(k, v), [STORAGE_KEY, c.text]);
+  await s.page.goto(url);
+  const l = await until(`a level with ${c.name} stored`, () => eventIn(s.events, 'level_loaded'));
+  if (l.level !== c.level) fail(`${c.name} stored: level ${l.level + 1} loaded, not ${c.level + 1}`);
+  await hideAndShow(s);  // saves
+  if (!(await c.check(s)))
+    fail(`${c.name} stored: storage now holds ${JSON.stringify(await stored(s))} and ` +
+         `${JSON.stringify(await stored(s, STORAGE_KEY + '.corrupt'))} kept aside`);
+  await s.context.close();
+  console.log(`browser: ${c.name} stored: read and kept as the desktop game does`);
+}
+
+// ---- No WebGL 2, found by the page before the game loads, or by the game on its own canvas: one
 // plain message and nothing else.
 const webglCases = [
   { name: 'anywhere', only: '' },
@@ -256,3 +458,4 @@ for (const c of webglCases) {
 }
 await browser.close();
 server.close();
+console.log(`browser: done in ${((Date.now() - started) / 1000).toFixed(0)} s`);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ void VibrationBehaviour::on_start() {
 void VibrationBehaviour::StartVibration(VibrationPreset preset) {
     if (!vibrationStatus || !vibrationStatus->get()) return;
     if (eng::Haptics* h = haptics()) h->play(preset);
-    eng::log::info(std::string("Vibration ") + eng::to_string(preset));
+    eng::log::detail(std::string("Vibration ") + eng::to_string(preset));
 }
 
 void VibrationBehaviour::CustomLoop(float intensity, float sharpness, float duration) {

@@ -1,9 +1,9 @@
 #pragma once
 // VibrationBehaviour: the haptic presets, one method each so that buttons and channel listeners
 // can be bound to them, plus a continuous vibration. Presets play only while the player's
-// vibration switch is on and log "Vibration <preset>"; the continuous vibration ignores the
-// switch (keep it off game events for that reason). Plays through the world's Haptics service;
-// without one, nothing.
+// vibration switch is on and log "Vibration <preset>" as a detail line (shown with --verbose); the
+// continuous vibration ignores the switch (keep it off game events for that reason). Plays through
+// the world's Haptics service; without one, nothing.
 #include "engine/haptics/haptics.h"
 #include "engine/scene/component.h"
 #include "engine/shared/asset.h"

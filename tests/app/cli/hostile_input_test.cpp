@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/cli/game_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,10 +34,7 @@ std::string Slurp(const fs::path& p) {
 }
 
 int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
+    return plowtest::Occurrences(text, what);
 }
 
 struct Outcome {
@@ -45,40 +44,9 @@ struct Outcome {
 
 // Runs the game with `args`, as the unprivileged user when `asNobody`, killed after `seconds`.
 Outcome Play(const fs::path& dir, std::vector<std::string> args, bool asNobody, int seconds = 60) {
-    const fs::path out = dir / "stdout", err = dir / "stderr";
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), PLOWPARK_BIN);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        if (asNobody && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(126);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(PLOWPARK_BIN, argv.data());
-        ::_exit(127);
-    }
-    ::close(o);
-    ::close(e);
-    Outcome r;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            status = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    r.code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+    plowtest::GameProcess game(dir, "run", std::move(args), {}, asNobody);
+    plowtest::GameOutcome g = game.Wait(seconds);
+    return {g.code, g.out, g.err};
 }
 
 json FirstLevel() {
@@ -178,13 +146,14 @@ const Case kCases[] = {
          std::ofstream(root / "assets" / "levels" / "bad.json") << FirstLevel().dump();
          return std::vector<std::string>{"--autoplay", "--level", "all"};
      },
-     0,
+     1,  // every level played and won, but from defaults: the run says its file was refused
      {"prefs.json: not valid JSON; could not move it aside (Permission denied), so left it in "
       "place, started from defaults and will not save over it"},
      [](const fs::path& root, const Outcome& r) {
          EXPECT_EQ(Count(r.err, "kept it as"), 0) << r.err;
-         // Two level changes, each a save held back: one line for the one cause.
-         EXPECT_EQ(Count(r.err, "cannot save preferences"), 1) << r.err;
+         // Two level changes, each a save held back: the load's one line has said so.
+         EXPECT_EQ(Count(r.err, "cannot save preferences"), 0) << r.err;
+         EXPECT_EQ(Count(r.err, "prefs.json"), 1) << r.err;
          EXPECT_EQ(Slurp(root / "data" / "prefs.json"), "{\"LevelIndex\": 3,");
          EXPECT_NE(r.out.find("2 passed, 0 failed"), std::string::npos) << r.out;
      },

@@ -90,6 +90,10 @@ TEST_F(CliTest, EveryShippedLevelIsWonByItsStoredSolution) {
     EXPECT_NE(r.out.find(std::to_string(n) + " passed, 0 failed"), std::string::npos) << r.out;
     for (int i = 0; i < n; ++i)
         EXPECT_NE(r.out.find("level " + std::to_string(i) + ": win"), std::string::npos);
+    // Nothing but the per-level lines and the summary: haptic requests and the attribution
+    // status are logged only with --verbose.
+    EXPECT_EQ(Count(r.out, "\n"), n + 1) << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(CliTest, RepeatPlaysTheChosenLevelsOverAndCountsEveryPlay) {
@@ -183,7 +187,7 @@ TEST_F(CliTest, BrokenLevelFilesAreReportedAndTheRestOfTheSetPlays) {
     EXPECT_NE(r.err.find("set.json: /levels/4: expected a name inside the levels directory"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(Count(r.err, "error: "), 4);
+    EXPECT_EQ(Count(r.err, "plowpark: "), 4);
     EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("level 5: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 passed, 0 failed"), std::string::npos) << r.out;
@@ -247,7 +251,7 @@ TEST_F(CliTest, TheTwoRowReplayNeverShowsAnUnreachableBayClean) {
     }
 }
 
-TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
+TEST_F(CliTest, BadFlagsGiveOneErrorLineAndThePointerToHelp) {
     for (const char* args :
          {"--headless", "--headless --autoplay --level -1", "--headless --autoplay --level x",
           "--autoplay", "--headless --autoplay --inputs f.json", "--speed 3",
@@ -257,8 +261,41 @@ TEST_F(CliTest, BadFlagsGiveOneErrorAndTheUsage) {
           "--headless --inputs f.json --repeat 2"}) {
         RunResult r = Play(Shipped() + " " + Data() + " " + args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
-        EXPECT_EQ(Count(r.err, "\n") >= 1, true);
+        EXPECT_EQ(r.err.rfind("plowpark: ", 0), 0u) << args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << args;
+        // One line saying what is wrong; a command-line error adds where to read more.
+        const bool parse = std::string(args).find("99") == std::string::npos;
+        EXPECT_EQ(Count(r.err, "\n"), parse ? 2 : 1) << args << "\n" << r.err;
+        if (parse) {
+            EXPECT_NE(r.err.find("\nTry 'plowpark --help' for more information.\n"),
+                      std::string::npos)
+                << r.err;
+        }
     }
+    RunResult bogus = Play("--bogus");
+    EXPECT_EQ(bogus.code, 2);
+    EXPECT_EQ(bogus.err,
+              "plowpark: unknown option '--bogus'\nTry 'plowpark --help' for more information.\n");
+}
+
+// Values after an equals sign or as the next argument, as GNU tools take them.
+TEST_F(CliTest, ValuesMayFollowAnEqualsSign) {
+    RunResult r = Play("--assets=" + std::string(PLOW_SOURCE_DIR) + "/assets --data-dir=" +
+                       (tmp / "data").string() + " --level=3 --headless --autoplay");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("level 3: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 passed, 0 failed"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, HelpDescribesTheGameItsOptionsAndWhereProgressIsKept) {
+    RunResult r = Play("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* part : {"Usage: plowpark ", "A puzzle game", "--level=N|all", "--verbose",
+                             "--data-dir=DIR", "prefs.json", "Exit status"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST_F(CliTest, TheWindowOpensDrawsAndQuitsAfterAScreenshot) {
@@ -301,7 +338,9 @@ TEST_F(CliTest, WithoutADisplayTheWindowExitsWithOneLine) {
     EXPECT_EQ(r.code, 2) << r.out << r.err;
     EXPECT_EQ(Count(r.err, "\n"), 1) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("./play --headless --autoplay"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("plowpark: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("plowpark --headless --autoplay"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("./play"), std::string::npos) << r.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
@@ -367,9 +406,26 @@ TEST(CliOptions, ParsesTheDocumentedForms) {
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(*n->level, 3);
     EXPECT_EQ(n->inputs, "t.json");
-    auto bad = plow::ParseCli({"--headless", "--autoplay", "--level"});
-    ASSERT_FALSE(bad.ok());
-    EXPECT_NE(bad.error().expected.find("--level"), std::string::npos);
+    auto eq = plow::ParseCli({"--headless", "--autoplay", "--level=all", "--trace=-", "-v"});
+    ASSERT_TRUE(eq.ok());
+    EXPECT_TRUE(eq->allLevels && eq->verbose);
+    EXPECT_EQ(eq->trace, "-");
+    struct Bad {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Bad& b : {
+             Bad{{"--headless", "--autoplay", "--level"}, "--level needs a value"},
+             Bad{{"--headless", "--autoplay", "--level="}, "--level needs a value"},
+             Bad{{"--headless=1", "--autoplay"}, "'--headless' takes no value"},
+             Bad{{"--level=1", "--level", "2"}, "--level is given more than once"},
+             Bad{{"level"}, "unexpected argument 'level'"},
+             Bad{{"-x"}, "unknown option '-x'"},
+         }) {
+        auto r = plow::ParseCli(b.args);
+        ASSERT_FALSE(r.ok()) << b.says;
+        EXPECT_NE(r.error().expected.find(b.says), std::string::npos) << r.error().expected;
+    }
 }
 
 }  // namespace

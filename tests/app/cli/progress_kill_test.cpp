@@ -41,7 +41,7 @@ class Game {
         if (pid_ == 0) {
             ::dup2(fds[1], 1);
             ::close(fds[0]);
-            std::freopen("/dev/null", "w", stderr);
+            if (!std::freopen("/dev/null", "w", stderr)) ::_exit(126);
             std::vector<std::string> a = args;
             a.insert(a.begin(), PLOWPARK_BIN);
             std::vector<char*> argv;
@@ -140,7 +140,8 @@ TEST_F(KillTest, KillsAroundTheLevelChangeSaveNeverCorruptOrRewindProgress) {
                 std::chrono::microseconds(static_cast<long>(std::exp(logDelay(rng)))));
             g.Kill();
         }
-        if (fs::exists(root / "data" / "prefs.json.tmp")) ++tmpLeft;
+        for (const auto& e : fs::directory_iterator(root / "data"))
+            if (e.path().filename().string().rfind("prefs.json.tmp", 0) == 0) ++tmpLeft;
         const json p = json::parse(Slurp(root / "data" / "prefs.json"), nullptr, false);
         ASSERT_TRUE(p.is_object()) << "kill " << k << ": " << Slurp(root / "data" / "prefs.json");
         const int nowPlayed = p.value("LevelIndexPlayed", 1);

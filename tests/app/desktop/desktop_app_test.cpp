@@ -16,7 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "platform/sdl_gl/png_file.h"
 
 namespace plow {

@@ -50,11 +50,11 @@ struct KeyRun : ::testing::Test {
     const fs::path tmp = temp.path();
     void SetUp() override { fs::create_directories(tmp / "data"); }
     // Plays level 0 headless with a trace; returns stdout + stderr.
-    std::string Play(const std::string& env) {
-        const std::string cmd = env + " " + PLOWPARK_BIN + " --assets " + PLOW_SOURCE_DIR +
-                                "/assets --headless --autoplay --level 0 --data-dir " +
-                                (tmp / "data").string() + " --trace " + (tmp / "trace").string() +
-                                " 2>&1";
+    std::string Play(const std::string& env, const std::string& flags = "") {
+        const std::string cmd =
+            env + " " + PLOWPARK_BIN + " " + flags + " --assets " + PLOW_SOURCE_DIR +
+            "/assets --headless --autoplay --level 0 --data-dir " + (tmp / "data").string() +
+            " --trace " + (tmp / "trace").string() + " 2>&1";
         return Shell(cmd);
     }
     // Every file the run wrote, but the player's own settings file.
@@ -102,8 +102,11 @@ TEST_F(KeyRun, AMalformedKeyTurnsAttributionOffWithOneLineThatDoesNotEchoIt) {
     EXPECT_EQ(Written().find(bad), std::string::npos);
     EXPECT_FALSE(fs::exists(tmp / "data" / "attribution.jsonl"));
 
+    // No key is the usual case: said only when asked for.
     const std::string none = Play("env -u PLOWPARK_ATTRIBUTION_KEY");
-    EXPECT_NE(none.find("attribution: no key set"), std::string::npos) << none;
+    EXPECT_EQ(none.find("attribution"), std::string::npos) << none;
+    const std::string verbose = Play("env -u PLOWPARK_ATTRIBUTION_KEY", "--verbose");
+    EXPECT_NE(verbose.find("attribution: no key set"), std::string::npos) << verbose;
 }
 
 }  // namespace

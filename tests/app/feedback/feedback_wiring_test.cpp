@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,7 +40,7 @@ std::vector<LevelData> ShippedLevels(int count) {
     return levels;
 }
 
-int Count(const std::vector<eng::HapticRequest>& rs, HapticPreset p) {
+int Count(const std::deque<eng::HapticRequest>& rs, HapticPreset p) {
     return static_cast<int>(std::count_if(rs.begin(), rs.end(), [p](const eng::HapticRequest& r) {
         return r.kind == eng::HapticRequest::Kind::Preset && r.preset == p;
     }));

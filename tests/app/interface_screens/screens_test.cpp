@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/content/game_content.h"
 #include "game/flow/game_manager.h"
 #include "packages/ui/end_panel.h"
 #include "packages/ui/tutorial_manager.h"
@@ -36,10 +37,12 @@ class Screens : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto w = eng::SdlWindow::create({"screens", 540, 960, false, false, false});
+        // The screenshots' fixed settings, whatever renders them.
+        auto w = eng::SdlWindow::create(
+            {"screens", 540, 960, false, false, false, eng::Multisampling::Four});
         ASSERT_TRUE(w) << w.error().message();
         window = std::move(*w);
-        auto d = eng::GlDevice::create();
+        auto d = eng::GlDevice::create(game::SharedGameContent().shadings);
         ASSERT_TRUE(d) << d.error().message();
         device = std::move(*d);
         dir =

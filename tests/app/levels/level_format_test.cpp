@@ -33,6 +33,12 @@ json GoodLevel() {
     })");
 }
 
+json Repeated(const json& item, int n) {
+    json a = json::array();
+    for (int i = 0; i < n; ++i) a.push_back(item);
+    return a;
+}
+
 TEST(LevelFormat, AGoodLevelParsesWithItsDefaults) {
     auto r = ParseLevel(GoodLevel().dump(), "good.json");
     ASSERT_TRUE(r.ok()) << r.error().message();
@@ -48,6 +54,13 @@ TEST(LevelFormat, AGoodLevelParsesWithItsDefaults) {
     EXPECT_EQ(l.tollBooth->laneWidth, 5.0f);
     EXPECT_EQ(l.solution.at(0).duration, 0.3f);
     EXPECT_TRUE(CheckLevelSettings(l).ok());
+
+    // Bounds hold as the floats the values become: a pair at a float bound is inside it.
+    json j = GoodLevel();
+    j["obstacles"][0] = {{"position", {3, 0}}, {"size", {0.1, 0.1}}};
+    auto small = ParseLevel(j.dump(), "small.json");
+    ASSERT_TRUE(small.ok()) << small.error().message();
+    EXPECT_EQ(small.value().obstacles[0].size, eng::Vec2(0.1f, 0.1f));
 }
 
 TEST(LevelFormat, EachBrokenFieldIsNamedWithItsPointer) {
@@ -75,7 +88,10 @@ TEST(LevelFormat, EachBrokenFieldIsNamedWithItsPointer) {
         {"/slots", json::array(), "/slots"},
         {"/slots/1/position", json::array({1}), "/slots/1/position"},
         {"/slots/0/colour", "red", "/slots/0/colour"},
-        {"/cars/stoppingDistance", 0.1, "/cars/stoppingDistance"},
+        {"/cars/stoppingDistance", 1.01, "/cars/stoppingDistance"},
+        {"/obstacles/0/size", json::array({0.0999999, 1}), "/obstacles/0/size"},
+        {"/obstacles", Repeated(GoodLevel()["obstacles"][0], kMaxObstacles + 1), "/obstacles"},
+        {"/batteries", Repeated(json::array({1, 2}), kMaxBatteries + 1), "/batteries"},
         {"/cars/step", json::array({0, -20}), "/cars/step"},
         {"/obstacles/0/shape", "cone", "/obstacles/0/shape"},
         {"/batteries/0", json::array({1, 2, 3}), "/batteries/0"},

@@ -14,6 +14,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "game/content/game_shadings.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
@@ -98,15 +99,16 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         ASSERT_TRUE(snow && snow->faceVisual);
         const eng::DrawItem* face = ItemOf(list, *snow->faceVisual);
         ASSERT_NE(face, nullptr);
-        EXPECT_EQ(face->material->shading, eng::Shading::SnowFace);
+        EXPECT_EQ(face->material->shading, game::shading::SnowFace);
         EXPECT_EQ(face->queue, eng::DrawQueue::Transparent);
         EXPECT_NE(face->material->get_texture(prop::kMainTex), nullptr);
         for (const auto& slot : c->ParkingSlots) {
             const eng::DrawItem* bay = ItemOf(list, slot->dirt->meshRenderer->game_object());
             ASSERT_NE(bay, nullptr);
             EXPECT_EQ(bay->material, slot->dirt->material);
-            EXPECT_EQ(bay->material->get_texture(prop::kDirtMask), slot->dirt->dirtMaskTexture);
-            EXPECT_EQ(bay->material->get_int(prop::kIsFullCleaned, -1), 0);
+            EXPECT_EQ(bay->material->get_texture(game::shading_property::kDirtMask),
+                      slot->dirt->dirtMaskTexture);
+            EXPECT_EQ(bay->material->get_int(game::shading_property::kIsFullCleaned, -1), 0);
         }
     }
 }

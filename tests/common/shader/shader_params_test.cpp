@@ -4,8 +4,8 @@
 
 #include "engine/render/material.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/world/world.h"
 
 namespace {
 constexpr float kDt = 1.0f / 60.0f;

@@ -6,7 +6,7 @@
 
 #include "engine/input/input_feed.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace {
 using eng::Vec2;

@@ -4,7 +4,7 @@
 
 #include "common/timing/timed_sequence.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {

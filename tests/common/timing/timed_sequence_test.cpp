@@ -7,7 +7,7 @@
 
 #include "common/timing/timer_helper.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 using namespace game;
 

@@ -7,7 +7,7 @@
 
 #include "common/utilities/singleton.h"
 #include "engine/prefs/prefs.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace {
 using eng::Vec2;
@@ -165,5 +165,22 @@ TEST(Singleton, CreatesOneNamedInstanceAndStopsAfterShutdown) {
     world.run_frames(1, 1.0f / 60);
     EXPECT_EQ(Hub::Instance(world.scene()), nullptr);  // shutting down for good
     Hub::ResetForNewRun();
+}
+
+// Two worlds in one process (the solver plays one per thread) each have their own instance, and
+// one shutting down leaves the other alone.
+TEST(Singleton, EachWorldHasItsOwn) {
+    eng::World a;
+    Hub* inA = Hub::Instance(a.scene());
+    eng::World b;
+    Hub* inB = Hub::Instance(b.scene());
+    ASSERT_NE(inA, nullptr);
+    ASSERT_NE(inB, nullptr);
+    EXPECT_NE(inA, inB);
+    EXPECT_EQ(&inB->scene(), &b.scene());
+    b.scene().destroy(inB->game_object());
+    b.run_frames(1, 1.0f / 60);
+    a.make_current();
+    EXPECT_EQ(Hub::Instance(a.scene()), inA);
 }
 }  // namespace

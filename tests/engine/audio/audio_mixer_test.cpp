@@ -14,7 +14,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "tests/support/allocation_counter.h"
 
 namespace eng {
@@ -133,6 +133,35 @@ TEST(AudioMixer, AStoppedVoiceFadesOutWithinTheRamp) {
     EXPECT_EQ(out[static_cast<std::size_t>(ramp + 1)], 0.0f);
     m.collect();
     EXPECT_FALSE(m.playing(v));
+}
+
+// A mixer nobody hears only moves its voices on; they must end when a heard one's would.
+TEST(AudioMixer, MovingOnWithoutMixingEndsVoicesWhereMixingWould) {
+    AudioMixer heard, silent;
+    std::vector<float> out(2 * 3000);
+    std::vector<VoiceId> ids;
+    // Step by step: a one-shot, a loop that is faded, stopped mid-ramp, and plays beyond blocks.
+    struct Step {
+        int frames;
+        int op;  // 0 nothing, 1 play one-shot, 2 play loop, 3 fade the last, 4 stop the last
+    };
+    const Step steps[] = {{10, 1}, {300, 2},  {700, 0},  {2500, 3}, {5, 1}, {90, 4},
+                          {64, 0}, {1500, 1}, {1025, 2}, {3000, 4}, {1, 0}, {2047, 0}};
+    for (const Step& st : steps) {
+        for (AudioMixer* m : {&heard, &silent}) {
+            if (st.op == 1) m->play(Constant(0.3f, 1200), 0.8f, false);
+            if (st.op == 2) m->play(Constant(0.2f, 333), 1.0f, true);
+            if (st.op == 3) m->set_volume(m->started(), 0.1f);
+            if (st.op == 4) m->stop(m->started());
+        }
+        heard.render(out.data(), st.frames, 2);
+        silent.advance(st.frames);
+        heard.collect();
+        silent.collect();
+        ASSERT_EQ(heard.live_voices(), silent.live_voices()) << st.frames;
+        for (VoiceId id = 1; id <= heard.started(); ++id)
+            ASSERT_EQ(heard.playing(id), silent.playing(id)) << "voice " << id;
+    }
 }
 
 TEST(AudioMixer, CommandsWaitInOrderWhileTheCallbackFallsBehind) {

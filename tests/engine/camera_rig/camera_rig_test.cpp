@@ -11,7 +11,7 @@
 #include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 using namespace eng;
 
@@ -242,6 +242,53 @@ TEST(VirtualCamera, FramingSetsTheFieldOfViewFromTheScreenShape) {
         EXPECT_GE(s.x, 0.0f);
         EXPECT_LE(s.x, 960.0f);
         EXPECT_GE(s.y, 0.0f);
+    }
+}
+
+// With bars across the top of the screen, the park fits the band below them on every screen
+// shape, touching the band's edge where it is tightest, and the lens shift the brain hands the
+// camera keeps its screen points and rays in agreement with what it draws.
+TEST(VirtualCamera, FramingKeepsTheParkBelowTheBarsOnAnyScreenShape) {
+    const Bounds park{{0.0f, 1.0f, 0.0f}, {22.0f, 2.0f, 40.0f}};
+    for (const Vec2 screen : {Vec2{540, 960}, Vec2{844, 390}, Vec2{820, 1180}, Vec2{1920, 1080}}) {
+        Rig rig(0.0f);
+        rig.a->follow.reset();
+        rig.a->transform().set_position({0.0f, 54.1f, -36.5f});
+        rig.a->transform().set_rotation(look_rotation({0.0f, -54.1f, 36.5f}));
+        rig.a->framing = park;
+        rig.a->framing_margin = 0.0f;
+        rig.a->framing_top = 0.3f;
+        rig.camera->pixel_size = screen;
+        rig.world.frame(0.1f);
+        const Camera& cam = *rig.camera;
+        float top = 0.0f, bottom = screen.y, left = screen.x, right = 0.0f;
+        const Vec3 lo = park.min(), hi = park.max();
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+            const Vec3 p = cam.world_to_screen_point(corner);
+            top = std::max(top, p.y);
+            bottom = std::min(bottom, p.y);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            // The ray through the corner's screen point passes through the corner.
+            const Ray ray = cam.screen_point_to_ray(p);
+            const Vec3 to = corner - ray.origin;
+            EXPECT_NEAR(glm::length(glm::cross(glm::normalize(to), ray.direction)), 0.0f, 1e-4f);
+        }
+        const float band_top = screen.y * 0.7f;
+        EXPECT_LE(top, band_top + 0.5f) << screen.x << "x" << screen.y;
+        EXPECT_GE(bottom, -0.5f);
+        EXPECT_GE(left, -0.5f);
+        EXPECT_LE(right, screen.x + 0.5f);
+        // Tight: it fills the band's height (centred in it) or the screen's width.
+        const bool fills_height = std::fabs(top - band_top) < 1.0f && std::fabs(bottom) < 1.0f;
+        const bool fills_width = std::fabs(left) < 1.0f || std::fabs(right - screen.x) < 1.0f;
+        EXPECT_TRUE(fills_height || fills_width) << screen.x << "x" << screen.y;
+        EXPECT_NEAR(top - band_top, -bottom, 1.0f) << "centred in the band";
+        // The matrix the renderer uses draws the corner where the camera says it is.
+        const Vec4 clip = cam.projection_matrix() * cam.view_matrix() * Vec4(hi, 1.0f);
+        const Vec3 said = cam.world_to_screen_point(hi);
+        EXPECT_NEAR((clip.y / clip.w + 1.0f) * 0.5f * screen.y, said.y, 0.05f);
     }
 }
 

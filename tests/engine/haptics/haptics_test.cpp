@@ -59,5 +59,18 @@ TEST(Haptics, PresetNames) {
     EXPECT_STREQ(to_string(static_cast<HapticPreset>(10)), "Unknown");
 }
 
+TEST(Haptics, TheRecorderKeepsABoundedWindowAndPassesEveryRequestOn) {
+    RecordingHaptics rec;
+    int passedOn = 0;
+    rec.onRequest = [&](const HapticRequest&) { ++passedOn; };
+    Haptics h(&rec);
+    const int n = static_cast<int>(RecordingHaptics::kWindow) * 3 + 5;
+    for (int i = 0; i < n; ++i)
+        h.play(i + 1 == n ? HapticPreset::Failure : HapticPreset::Selection);
+    EXPECT_EQ(passedOn, n);
+    EXPECT_EQ(rec.requests.size(), RecordingHaptics::kWindow);
+    EXPECT_EQ(rec.requests.back().preset, HapticPreset::Failure);
+}
+
 }  // namespace
 }  // namespace eng

@@ -7,7 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
+#include "engine/core/shared_assets.h"
 #include "engine/nav/nav_system.h"
+#include "engine/nav/nav_tile_builder.h"
 #include "tests/engine/nav/nav_test_geometry.h"
 
 namespace {
@@ -145,8 +147,10 @@ TEST_F(NavBuildFixture, IncrementalRebuildRedoesOnlyTouchedTilesAndMatchesAFullB
     eng::NavSystem fresh_nav;
     auto fresh = std::make_shared<eng::NavMeshData>();
     fresh_nav.add_data(fresh);
+    eng::set_asset_sharing(false);  // from nothing: no tile of another mesh's first build
     const eng::NavBuildStats full =
         fresh_nav.update_now(fresh, fresh_nav.build_settings(0), sources, kBox).stats();
+    eng::set_asset_sharing(true);
     EXPECT_EQ(full.tiles_built, full.tiles_total);
     EXPECT_EQ(full.polygons, incremental.polygons);
     for (Vec3 p :
@@ -161,6 +165,53 @@ TEST_F(NavBuildFixture, IncrementalRebuildRedoesOnlyTouchedTilesAndMatchesAFullB
         EXPECT_EQ(pa.status, pb.status) << p.x << "," << p.z;
         EXPECT_NEAR(pa.length(), pb.length(), 1e-3f);
     }
+}
+
+// A second mesh of the same level takes its first build's tiles from the first mesh's, and
+// answers as it would have built them itself; a different level builds its own.
+TEST_F(NavBuildFixture, AFirstBuildOfTheSameLevelTakesTheTilesAnotherMeshBuilt) {
+    eng::NavSharedTiles::clear();
+    for (int x = 0; x < 15; ++x)
+        for (int z = 0; z < 10; ++z)
+            navtest::add_band(
+                *walls,
+                navtest::rect(-15 + x * 2.0f, -10 + z * 2.0f, -13 + x * 2.0f, -8 + z * 2.0f), 1.0f);
+    walls->mark_changed();
+    const eng::NavBuildStats first = rebuild().stats();
+    ASSERT_GT(first.tiles_built, 0);
+    EXPECT_EQ(first.tiles_shared, 0);
+    EXPECT_GT(eng::NavSharedTiles::bytes(), 0u);
+
+    auto again = [&](bool sharing) {
+        eng::set_asset_sharing(sharing);
+        auto other_nav = std::make_unique<eng::NavSystem>();
+        auto other = std::make_shared<eng::NavMeshData>();
+        other_nav->add_data(other);
+        const eng::NavBuildStats stats =
+            other_nav->update_now(other, other_nav->build_settings(0), sources, kBox).stats();
+        eng::set_asset_sharing(true);
+        return std::pair{std::move(other_nav), stats};
+    };
+    const auto [shared_nav, shared] = again(true);
+    EXPECT_EQ(shared.tiles_built, 0);
+    EXPECT_EQ(shared.tiles_shared, shared.tiles_total);
+    EXPECT_EQ(shared.polygons, first.polygons);
+    const auto [own_nav, own] = again(false);
+    EXPECT_EQ(own.tiles_built, own.tiles_total);
+    for (Vec3 p : {Vec3(-1, 0, -9), Vec3(5, 0, -9), Vec3(0, 0, 15), Vec3(0, 0, -14)}) {
+        eng::NavPath a, b;
+        shared_nav->calculate_path({0, 0, -15}, p, 1, a);
+        own_nav->calculate_path({0, 0, -15}, p, 1, b);
+        EXPECT_EQ(a.status, b.status) << p.x << "," << p.z;
+        EXPECT_NEAR(a.length(), b.length(), 1e-5f);
+    }
+
+    // Another level (one wall block gone) shares only the tiles its change did not reach.
+    walls->triangles.resize(walls->triangles.size() / 2);
+    walls->mark_changed();
+    const auto [changed_nav, changed] = again(true);
+    EXPECT_GT(changed.tiles_built, 0);
+    EXPECT_GT(changed.tiles_shared, 0);
 }
 
 // After each of a sequence of cuts (blocks cleared, a lane carved, the box moved with the robot)

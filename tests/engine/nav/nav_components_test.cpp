@@ -10,7 +10,7 @@
 #include "engine/render/mesh_holder.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "tests/engine/nav/nav_test_geometry.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/mesh.h"
+#include "engine/core/mesh.h"
 
 namespace navtest {
 

@@ -9,7 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "tests/support/allocation_counter.h"
 
 namespace eng {

@@ -1,15 +1,24 @@
 #include "engine/prefs/prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -47,6 +56,21 @@ struct FullDisk {
         signal(SIGXFSZ, oldHandler);
     }
 };
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The temporary files of saves in `dir`, whatever their unique names.
+int TempFiles(const fs::path& dir) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        n += e.path().filename().string().rfind("prefs.json.tmp", 0) == 0;
+    return n;
+}
 }  // namespace
 
 TEST_F(PrefsTest, SurvivesARestart) {
@@ -64,7 +88,7 @@ TEST_F(PrefsTest, SurvivesARestart) {
     EXPECT_EQ(again.get_int("LevelIndex"), 4);
     EXPECT_EQ(again.get_int("LevelIndexPlayed"), 5);
     EXPECT_EQ(again.get_int("quote\"and/slash"), -7);
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_EQ(TempFiles(dir), 0);
 }
 
 TEST_F(PrefsTest, CorruptFileIsKeptAsideAndDefaultsUsed) {
@@ -117,7 +141,7 @@ TEST_F(PrefsTest, AFailedSaveIsReportedOncePerCauseAndLeavesNoTemporaryFile) {
             Result<void> r = p.save();
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.error().file, (dir / "prefs.json").string());
-            EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+            EXPECT_EQ(TempFiles(dir), 0);
         }
     }
     ASSERT_EQ(cap.errors().size(), 1u);
@@ -152,7 +176,7 @@ TEST_F(PrefsTest, AFileThatIsNotARegularFileIsLeftAloneAndNotSavedOver) {
     p.set_int("LevelIndex", 1);
     EXPECT_FALSE(p.save().ok());
     EXPECT_FALSE(p.save().ok());
-    EXPECT_EQ(cap.errors().size(), 2u) << "one line for the held saves, not one per save";
+    EXPECT_EQ(cap.errors().size(), 1u) << "the load's line says saves are held; none per save";
     EXPECT_TRUE(fs::is_fifo(dir / "prefs.json"));
 }
 
@@ -185,4 +209,119 @@ TEST_F(PrefsTest, TheSavedHookRunsOnceForEachSaveThatWroteTheFile) {
     memory.set_saved_hook(record);
     EXPECT_TRUE(memory.save());
     EXPECT_EQ(saved.size(), 2u);
+}
+
+TEST_F(PrefsTest, TwoStoresOnOneFileMergeTheirChanges) {
+    write(R"({"audioON": 1, "vibrationON": 1, "LevelIndexPlayed": 5})");
+    Prefs a(dir), b(dir);
+    a.load();
+    b.load();
+    a.set_merge_rule("LevelIndexPlayed", [](int disk, std::optional<int> base, int mine) {
+        return disk + mine - *base;
+    });
+    b.set_merge_rule("LevelIndexPlayed", [](int disk, std::optional<int> base, int mine) {
+        return disk + mine - *base;
+    });
+    a.set_int("audioON", 0);
+    a.set_int("LevelIndexPlayed", 7);
+    ASSERT_TRUE(a.save());
+    b.set_int("vibrationON", 0);
+    b.set_int("LevelIndexPlayed", 6);
+    b.set_int("new", 3);
+    ASSERT_TRUE(b.save());
+    a.set_int("vibrationON", 2);  // changed here after b did: the last writer wins
+    ASSERT_TRUE(a.save());
+
+    Prefs disk(dir);
+    disk.load();
+    EXPECT_EQ(disk.get_int("audioON", -1), 0) << "a's change, which b did not touch, stays";
+    EXPECT_EQ(disk.get_int("vibrationON", -1), 2);
+    EXPECT_EQ(disk.get_int("new", -1), 3);
+    EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 5 + 2 + 1);
+    // The values in memory stay each store's own.
+    EXPECT_EQ(b.get_int("audioON"), 1);
+    EXPECT_EQ(TempFiles(dir), 0);
+}
+
+TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHoldsButNotForEver) {
+    fs::create_directories(dir);
+    const int fd = ::open((dir / "prefs.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    Prefs p(dir);
+    p.set_int("LevelIndex", 2);
+    std::atomic<bool> saved{false};
+    std::thread t([&] {
+        EXPECT_TRUE(p.save());
+        saved = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(saved) << "saved while another game held the lock";
+    EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+    ::close(fd);  // releases it
+    t.join();
+    EXPECT_TRUE(saved);
+    Prefs disk(dir);
+    disk.load();
+    EXPECT_EQ(disk.get_int("LevelIndex"), 2);
+
+    // A game that never lets go (stopped in mid-save) costs a failed save, not a hang.
+    const int stuck = ::open((dir / "prefs.json.lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
+    log::Capture cap;
+    p.set_int("LevelIndex", 3);
+    const Result<void> r = p.save();
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message().find("cannot lock"), std::string::npos) << r.error().message();
+    ::close(stuck);
+    EXPECT_TRUE(p.save());
+}
+
+TEST_F(PrefsTest, LinksAreNeverReadOrWrittenThroughAndHugeFilesNeverRead) {
+    fs::create_directories(dir);
+    const fs::path target = dir.string() + "-target";
+    std::ofstream(target) << "{\"LevelIndex\": 4}";
+    struct Case {
+        const char* name;
+        const char* link;  // made a link to the target
+        bool held;         // the store starts from defaults and holds its saves
+    };
+    for (Case c : {Case{"the file itself", "prefs.json", true},
+                   Case{"the old temporary name", "prefs.json.tmp", false},
+                   Case{"a unique temporary name", "prefs.json.tmp.1.0", false},
+                   Case{"the lock file", "prefs.json.lock", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::create_symlink(target, dir / c.link);
+        log::Capture cap;
+        Prefs p(dir);
+        p.load();
+        EXPECT_EQ(p.saves_held(), c.held);
+        p.set_int("LevelIndex", 1);
+        EXPECT_EQ(p.save().ok(), !c.held);
+        EXPECT_EQ(ReadText(target), "{\"LevelIndex\": 4}");
+        if (c.held) {
+            EXPECT_NE(cap.errors().at(0).find("is a symbolic link"), std::string::npos);
+            EXPECT_TRUE(fs::is_symlink(dir / c.link));
+        }
+    }
+    fs::remove(target);
+
+    // A file over the cap (sparse: it costs nothing on disk) is set aside unread, like a corrupt
+    // one, and saves go on.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    { std::ofstream(dir / "prefs.json") << "{"; }
+    fs::resize_file(dir / "prefs.json", kPrefsFileCap + 1);
+    log::Capture cap;
+    Prefs p(dir);
+    p.load();
+    ASSERT_EQ(cap.errors().size(), 1u);
+    EXPECT_NE(cap.errors()[0].find("prefs.json: is larger than the 64 KiB limit; kept it as"),
+              std::string::npos)
+        << cap.errors()[0];
+    EXPECT_FALSE(p.saves_held());
+    EXPECT_EQ(fs::file_size(dir / "prefs.json.corrupt"), kPrefsFileCap + 1);
+    EXPECT_TRUE(p.save());
 }

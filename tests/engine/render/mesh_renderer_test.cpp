@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 namespace {

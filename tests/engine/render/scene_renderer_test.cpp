@@ -12,7 +12,7 @@
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 using namespace eng;
 
@@ -80,6 +80,40 @@ TEST(Lifecycle, DeactivationPropagatesToDescendants) {
     log.clear();
     parent.set_active(true);
     EXPECT_EQ(log, (Log{"c.enable"}));
+}
+
+// The flag is kept rather than walked: after any mix of activations and moves in the tree it
+// must still say what walking the parents says.
+TEST(Lifecycle, ActiveInHierarchyFollowsActivationAndReparenting) {
+    World w;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 8; ++i)
+        objects.push_back(&w.scene().create("o" + std::to_string(i),
+                                            i > 0 ? &objects[(i - 1) / 2]->transform() : nullptr));
+    auto walked = [](const GameObject& o) {
+        for (const Transform* t = &o.transform(); t; t = t->parent())
+            if (!t->game_object().active_self()) return false;
+        return true;
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+        GameObject& o = *objects[next(8)];
+        if (next(3) == 0) {
+            GameObject& p = *objects[next(8)];
+            o.transform().set_parent(next(4) == 0 ? nullptr : &p.transform(), next(2) == 0);
+        } else {
+            o.set_active(!o.active_self());
+        }
+        for (const GameObject* x : objects)
+            ASSERT_EQ(x->active_in_hierarchy(), walked(*x)) << "step " << step << " " << x->name();
+    }
+    GameObject& doomed = *objects[0];
+    w.scene().destroy(doomed);
+    EXPECT_FALSE(doomed.active_in_hierarchy());
 }
 
 TEST(Lifecycle, TemplateCreationRunsAfterTheWholeTreeInTreeOrder) {

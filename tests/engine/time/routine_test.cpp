@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 using namespace eng;
 

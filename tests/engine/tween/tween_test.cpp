@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/tween/tween_system.h"
+#include "engine/world/world.h"
 
 using namespace eng;
 

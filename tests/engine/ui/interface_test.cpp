@@ -2,18 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/sprite_factory.h"
 #include "engine/ui/stroke_font.h"
+#include "engine/world/world.h"
 #include "tests/support/allocation_counter.h"
 
 namespace eng {
@@ -86,29 +87,52 @@ TEST(UiRectPlacement, AnchorsPivotPositionAndSize) {
 }
 
 TEST_F(UiFixture, ScaleFactorAndSafeArea) {
+    using enum CanvasScaling;
     struct Case {
         Vec2 screen;
+        CanvasScaling scaling;
         float match, scale;
     } cases[] = {
-        {{540, 960}, 0.5f, 1.0f},    // the reference
-        {{1080, 1920}, 0.5f, 2.0f},  // the same shape, twice the pixels
-        {{1080, 960}, 0.0f, 2.0f},   // width decides
-        {{1080, 960}, 1.0f, 1.0f},   // height decides
-        {{1080, 960}, 0.5f, 1.41421356f},
+        {{540, 960}, MatchWidthOrHeight, 0.5f, 1.0f},    // the reference
+        {{1080, 1920}, MatchWidthOrHeight, 0.5f, 2.0f},  // the same shape, twice the pixels
+        {{1080, 960}, MatchWidthOrHeight, 0.0f, 2.0f},   // width decides
+        {{1080, 960}, MatchWidthOrHeight, 1.0f, 1.0f},   // height decides
+        {{1080, 960}, MatchWidthOrHeight, 0.5f, 1.41421356f},
+        // By the shorter side: a phone, the phone turned, a tablet, a wide desktop window.
+        {{540, 960}, ShorterSide, 0.5f, 1.0f},
+        {{390, 844}, ShorterSide, 0.5f, 390.0f / 540.0f},
+        {{844, 390}, ShorterSide, 0.5f, 390.0f / 540.0f},
+        {{820, 1180}, ShorterSide, 0.5f, 820.0f / 540.0f},
+        {{1920, 1080}, ShorterSide, 0.0f, 2.0f},
     };
     for (const Case& c : cases) {
+        canvas->scaling = c.scaling;
         canvas->match = c.match;
         canvas->set_screen(c.screen);
         EXPECT_NEAR(canvas->scale_factor(), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
         EXPECT_NEAR(canvas->size().x * canvas->scale_factor(), c.screen.x, 1e-3f);
+        EXPECT_NEAR(canvas->size().y * canvas->scale_factor(), c.screen.y, 1e-3f);
     }
     // A notch of 80 pixels at the top of a 1080 x 1920 screen: 40 canvas units.
+    canvas->scaling = MatchWidthOrHeight;
     canvas->match = 0.5f;
     canvas->set_screen({1080, 1920}, {{0, 0}, {1080, 1840}});
     GameObject& safe = node("Safe", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     safe.get_component<UiRect>()->fit_safe_area = true;
     GameObject& bar = node("Bar", {0, 1}, {1, 1}, {0, -25}, {0, 50}, &safe.transform());
     EXPECT_EQ(bar.get_component<UiRect>()->box().max.y, 920.0f);
+    // Each frame the canvas takes the screen and its insets from the input: a phone turned
+    // with its notch on the left.
+    canvas->scaling = ShorterSide;
+    input.set_screen_size({844, 390});
+    input.set_safe_insets({.left = 47.0f, .right = 0.0f, .top = 0.0f, .bottom = 21.0f});
+    world.frame(kDt);
+    const float k = 390.0f / 540.0f;
+    const UiBox b = bar.get_component<UiRect>()->box();
+    EXPECT_NEAR(b.min.x, 47.0f / k, 1e-3f);
+    EXPECT_NEAR(b.max.x, 844.0f / k, 1e-3f);
+    EXPECT_NEAR(b.max.y, 540.0f, 1e-3f);  // no inset at the top
+    EXPECT_NEAR(canvas->safe_area().min.y, 21.0f / k, 1e-3f);
 }
 
 TEST_F(UiFixture, HorizontalRowCentresActiveChildren) {
@@ -250,6 +274,61 @@ TEST_F(UiFixture, ImagesMakeQuadsForTheirType) {
     // Hidden objects and disabled graphics draw nothing.
     image.set_enabled(false);
     EXPECT_TRUE(canvas->Build().empty());
+}
+
+// The quads are made again only when something they are made from changed, and then they are
+// what a fresh canvas makes.
+TEST_F(UiFixture, QuadsAreRemadeOnlyWhenWhatTheyShowChanged) {
+    GameObject& panel = node("Panel", {0, 0}, {0, 0}, {200, 300}, {120, 60});
+    Image& image = panel.add_component<Image>();
+    GameObject& caption = node("Caption", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &panel.transform());
+    Text& text = caption.add_component<Text>();
+    text.text = "Go";
+    GameObject& spare = node("Spare", {0, 0}, {0, 0}, {50, 50}, {10, 10});
+    canvas->Build();
+    const struct Case {
+        const char* what;
+        std::function<void()> change;  // null: nothing changed
+    } cases[] = {
+        {"nothing", nullptr},
+        {"text", [&] { text.text = "Stop"; }},
+        {"colour", [&] { image.color = Color(1, 0, 0, 1); }},
+        {"fill", [&] { image.fill_amount = 0.5f; }},
+        {"fill type", [&] { image.type = ImageType::Filled; }},
+        {"rectangle", [&] { panel.get_component<UiRect>()->anchored_position.x += 4; }},
+        {"child hidden", [&] { caption.set_active(false); }},
+        {"child shown", [&] { caption.set_active(true); }},
+        {"graphic off", [&] { image.set_enabled(false); }},
+        {"graphic on", [&] { image.set_enabled(true); }},
+        {"graphic added", [&] { spare.add_component<Image>(); }},
+        {"object gone", [&] { world.scene().destroy(spare); }},
+        {"screen",
+         [&] {
+             canvas->set_screen({1080, 1920});
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = canvas->quad_builds();
+        if (c.change) c.change();
+        const UiMesh& m = canvas->Build();
+        EXPECT_EQ(canvas->quad_builds() - before, c.change ? 1u : 0u) << c.what;
+        EXPECT_EQ(canvas->Build().quad_count(), m.quad_count()) << c.what;
+        EXPECT_EQ(canvas->quad_builds() - before, c.change ? 1u : 0u) << c.what << ", again";
+    }
+    // Drawn as a canvas that never saw the earlier frames would draw it.
+    GameObject& other = world.scene().create("Other");
+    Canvas& fresh = other.add_component<Canvas>();
+    fresh.set_screen({1080, 1920});
+    panel.transform().set_parent(&other.transform(), false);
+    const std::vector<UiVertex> reused = canvas->Build().vertices();
+    EXPECT_TRUE(reused.empty());
+    const UiMesh& made = fresh.Build();
+    ASSERT_GT(made.quad_count(), 1u);
+    panel.transform().set_parent(&canvas->transform(), false);
+    const UiMesh& back = canvas->Build();
+    ASSERT_EQ(back.vertices().size(), made.vertices().size());
+    for (std::size_t i = 0; i < made.vertices().size(); ++i)
+        EXPECT_EQ(back.vertices()[i].position, made.vertices()[i].position) << i;
 }
 
 TEST_F(UiFixture, LabelsDrawWithTheFontOrTheStrokeFallback) {

@@ -5,7 +5,8 @@
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/world/world.h"
 
 namespace eng {
 namespace {
@@ -78,6 +79,21 @@ TEST_F(JoystickFixture, PressOverTheInterfaceOrOutsideTheAreaIsNotGrabbed) {
     run_to(0.16f);
     EXPECT_FALSE(stick->held());
     EXPECT_EQ(stick->direction(), Vec2(0, 0));
+}
+
+// On a screen canvas the control keeps its size on the interface: a press anywhere on the
+// screen grabs it, and its radius scales with the canvas (here 1.5 pixels per unit).
+TEST_F(JoystickFixture, OnACanvasItGrabsTheWholeScreenAndScalesItsRadius) {
+    Canvas& canvas = world.scene().create("canvas").add_component<Canvas>();
+    canvas.scaling = CanvasScaling::ShorterSide;
+    input.set_screen_size({1440, 810});
+    canvas.set_screen(input.screen_size());  // as the frames keep it
+    stick->canvas = &canvas;
+    script.down(0.01f, {1300, 700}).move(0.05f, {1300, 775});
+    run_to(0.06f);
+    ASSERT_TRUE(stick->held());
+    EXPECT_FLOAT_EQ(stick->radius_pixels(), 150.0f);
+    EXPECT_NEAR(stick->direction().y, 0.5f, 1e-5f);
 }
 
 TEST_F(JoystickFixture, FixedReadsFromItsHomeAndDynamicFollowsPastTheEdge) {

@@ -1,6 +1,6 @@
-// Keyboard and controller aim through the joystick: held keys grow the deflection over a second,
-// the stick deflects it directly, Space/Enter/South lift the finger, and an unplugged controller
-// cancels its aim.
+// Keyboard and controller aim through the joystick: held W A S D grow the deflection over a
+// second, the arrows and the d-pad turn it and set its power in steps, the stick deflects it
+// directly, Space/Enter/South lift the finger, and an unplugged controller cancels its aim.
 #include "engine/ui/keyboard_gamepad_aim.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 namespace {
@@ -63,10 +63,10 @@ TEST_F(AimFixture, HeldKeysPointTheJoystickAndGrowThePowerOverASecond) {
     };
     const float d = 0.70710678f;
     const Case cases[] = {
-        {"up, half a second", {Key::Up}, 0.5f, {0, 0.5f}},
+        {"W, half a second", {Key::W}, 0.5f, {0, 0.5f}},
         {"W and A, past a second: full power up-left", {Key::W, Key::A}, 1.5f, {-d, d}},
         {"down, a quarter second", {Key::S}, 0.25f, {0, -0.25f}},
-        {"right arrow and D are one direction", {Key::Right, Key::D}, 0.4f, {0.4f, 0}},
+        {"D, 0.4 s", {Key::D}, 0.4f, {0.4f, 0}},
     };
     for (const Case& c : cases) {
         const float t0 = world.time().unscaled_time + 0.05f;
@@ -86,11 +86,11 @@ TEST_F(AimFixture, HeldKeysPointTheJoystickAndGrowThePowerOverASecond) {
 }
 
 TEST_F(AimFixture, OpposedKeysAimNowhereAndAFreshPressStartsFromZero) {
-    script.hold(0.05f, Key::Left, 0.5f).hold(0.05f, Key::Right, 0.5f);
+    script.hold(0.05f, Key::A, 0.5f).hold(0.05f, Key::D, 0.5f);
     run_to(0.6f);
-    EXPECT_TRUE(phases.empty()) << "left and right together press nothing";
+    EXPECT_TRUE(phases.empty()) << "A and D together press nothing";
 
-    script.hold(0.7f, Key::Up, 0.6f).hold(1.5f, Key::Up, 0.2f);  // let go, then pressed again
+    script.hold(0.7f, Key::W, 0.6f).hold(1.5f, Key::W, 0.2f);  // let go, then pressed again
     run_to(1.35f);
     EXPECT_NEAR(stick->direction().y, 0.6f, kTolerance);
     run_to(1.75f);
@@ -143,7 +143,7 @@ TEST_F(AimFixture, AControllerUnpluggedMidAimCancelsItWithoutALaunch) {
 }
 
 TEST_F(AimFixture, DisablingTheAimMidwayCancelsItsFingerSoTouchesWorkAgain) {
-    script.hold(0.05f, Key::Up, 2.0f).down(0.6f, {100, 100}, 0);
+    script.hold(0.05f, Key::W, 2.0f).down(0.6f, {100, 100}, 0);
     run_to(0.4f);
     EXPECT_TRUE(stick->held());
     aim->set_enabled(false);
@@ -154,11 +154,91 @@ TEST_F(AimFixture, DisablingTheAimMidwayCancelsItsFingerSoTouchesWorkAgain) {
 }
 
 TEST_F(AimFixture, AMouseAlreadyDownKeepsTheKeysFromAimingAsWell) {
-    script.down(0.05f, {100, 100}, 0).hold(0.1f, Key::Up, 0.5f).hold(0.7f, Key::Space, 0.05f);
+    script.down(0.05f, {100, 100}, 0).hold(0.1f, Key::W, 0.5f).hold(0.7f, Key::Space, 0.05f);
     run_to(0.9f);
     EXPECT_TRUE(phases.empty()) << "the keys' finger never reaches the rules";
     EXPECT_EQ(input.touch_count(), 1);
     EXPECT_EQ(input.touch(0).finger_id, 0);
+}
+
+// The precise aim: each press a step, Shift a fifth of one, held keys go on, and every press lands
+// on the grid so a known sequence of presses gives a known aim. It starts from the last aim.
+TEST_F(AimFixture, ArrowsAndTheDPadTurnTheAimAndSetItsPowerInSteps) {
+    struct Step {
+        const char* what;
+        std::vector<Key> keys;  // pressed together, each for one frame
+        int presses;
+        float heading, power;  // expected afterwards
+    };
+    const Step steps[] = {
+        {"three lefts from straight up at half power", {Key::Left}, 3, 97.5f, 0.5f},
+        {"two fine rights", {Key::Shift, Key::Right}, 2, 96.5f, 0.5f},
+        {"four ups", {Key::Up}, 4, 96.5f, 0.7f},
+        {"one fine down", {Key::Shift, Key::Down}, 1, 96.5f, 0.69f},
+        {"past full power stays full", {Key::Up}, 10, 96.5f, 1.0f},
+        {"round past straight down", {Key::Right}, 80, -103.5f, 1.0f},
+    };
+    double t = 0.05;
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.presses; ++i, t += 4 * kDt)
+            for (Key k : s.keys) script.hold(t, k, 1.5f * kDt);
+        run_to(static_cast<float>(t) + 0.05f);
+        t += 0.06;
+        EXPECT_NEAR(aim->heading_degrees(), s.heading, 1e-3f) << s.what;
+        EXPECT_NEAR(aim->power(), s.power, 1e-4f) << s.what;
+        const float a = s.heading * kDeg2Rad;
+        EXPECT_NEAR(stick->direction().x, std::cos(a) * s.power, 1e-3f) << s.what;
+        EXPECT_NEAR(stick->direction().y, std::sin(a) * s.power, 1e-3f) << s.what;
+    }
+    EXPECT_EQ(count(TouchPhase::Began), 1) << "one aim throughout";
+
+    // Held past the repeat delay: 45 degrees a second, a fifth of that with Shift.
+    const float before = aim->heading_degrees();
+    script.hold(t, Key::Left, 1.3f);
+    run_to(static_cast<float>(t) + 1.4f);
+    EXPECT_NEAR(aim->heading_degrees(), before + 2.5f + 45.0f * 1.0f, 1.5f);
+
+    // A quick direction, then refined: the arrows start from it.
+    script.hold(t + 1.5, Key::Space, 0.05f)
+        .hold(t + 1.7, Key::W, 0.5f)
+        .hold(t + 2.4, Key::Left, 0.02f);
+    run_to(static_cast<float>(t) + 2.6f);
+    EXPECT_NEAR(aim->heading_degrees(), 92.5f, 1e-3f);
+    EXPECT_NEAR(aim->power(), 0.5f, 2.5f * kDt);
+
+    // The controller's d-pad does the same, the left shoulder making it fine.
+    script.hold(t + 2.7, Key::Space, 0.05f)
+        .pad_connected(t + 2.8, true)
+        .hold(t + 2.9, PadButton::LeftShoulder, 0.2f)
+        .hold(t + 2.95, PadButton::DPadRight, 0.02f)
+        .hold(t + 3.2, PadButton::DPadDown, 0.02f);
+    run_to(static_cast<float>(t) + 3.3f);
+    EXPECT_EQ(aim->source(), KeyboardGamepadAim::Source::Pad);
+    EXPECT_NEAR(aim->heading_degrees(), 92.0f, 1e-3f);
+    EXPECT_NEAR(aim->power(), 0.45f, 1e-3f);
+}
+
+// A panel over the game (its dim backdrop catches the pointer where the joystick's centre is)
+// takes the keys: nothing aims under it.
+TEST_F(AimFixture, NothingAimsUnderAPanel) {
+    ScreenRectTarget panel{{{0, 0}, {540, 960}}};
+    events.add(panel);
+    script.hold(0.05f, Key::W, 0.3f).hold(0.1f, Key::Left, 0.02f).hold(0.5f, Key::Space, 0.05f);
+    run_to(0.7f);
+    EXPECT_TRUE(phases.empty());
+    events.remove(panel);
+
+    // A panel opened over an aim calls it off: the Space that presses the panel's button
+    // launches nothing.
+    script.hold(0.8f, Key::W, 0.3f).hold(1.3f, Key::Space, 0.05f);
+    run_to(1.2f);
+    EXPECT_TRUE(stick->held());
+    events.add(panel);
+    run_to(1.5f);
+    events.remove(panel);
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(count(TouchPhase::Cancelled), 1);
+    EXPECT_EQ(count(TouchPhase::Ended), 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/camera_rig/virtual_camera_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/asset_database.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"

@@ -8,7 +8,7 @@
 #include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/scene.h"
 #include "engine/shared/asset_database.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 using namespace game;
 

@@ -7,8 +7,8 @@
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
 #include "engine/ui/event_system.h"
+#include "engine/world/world.h"
 
 namespace game::testing {
 

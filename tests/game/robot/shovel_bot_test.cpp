@@ -92,7 +92,7 @@ TEST(ShovelBotAim, CanMoveCountsOnlyWhenTheTouchBegins) {
     EXPECT_NEAR(eng::length(w.velocity()), 12.0f, 0.5f);
 }
 
-TEST(ShovelBotAim, CancelledTouchLaunchesNothingAndLeavesTheAimArmed) {
+TEST(ShovelBotAim, ACancelledTouchLaunchesNothingAndTakesTheAimAway) {
     RobotWorld w;
     w.Spawn();
     w.script.down(w.now() + 0.001f, {270, 300});
@@ -102,8 +102,14 @@ TEST(ShovelBotAim, CancelledTouchLaunchesNothingAndLeavesTheAimArmed) {
     w.script.cancel(w.now() + 0.001f, {270, 300});
     w.run_for(0.1f);
     EXPECT_TRUE(w.events_seen.charges.empty());
-    // The cancelled touch never ended, so the aim stays armed for the next release.
-    EXPECT_TRUE(w.bot->beginAim);
+    // The indicator goes at once (an unplugged controller must not leave it drawn), and the
+    // aim is disarmed: only a new press aims again.
+    EXPECT_FALSE(w.bot->beginAim);
+    EXPECT_FALSE(w.bot->aimShotVisual->aimShot->active_self());
+    w.set_aim({0.0f, 0.5f});
+    w.script.up(w.now() + 0.001f, {270, 300});
+    w.run_for(0.1f);
+    EXPECT_TRUE(w.events_seen.charges.empty());
 }
 
 TEST(ShovelBotAim, TouchOutsidePlayingDoesNotArm) {

@@ -7,7 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/robot/rigidbody_velocity_limiter.h"
 #include "game/robot/trajectory.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "integrations/publisher/orvane_attribution.h"
 #include "integrations/publisher/zembra_adapter.h"
 #include "tests/support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/level_manager/level_manager_debugger.h"
 #include "packages/level_manager/level_save_manager.h"
@@ -219,6 +219,33 @@ TEST_F(LevelManagerTest, BothKeysReachTheDiskTogetherAtEachRequest) {
     disk.load();
     EXPECT_EQ(disk.get_int("LevelIndex"), 2);
     EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 3);
+}
+
+TEST_F(LevelManagerTest, TwoGamesOnOneDirectoryAddUpTheirPlaysAndKeepTheFurtherLevel) {
+    Manager a(dir, 10), b(dir, 10);
+    a.world.frame(0.02f);
+    b.world.frame(0.02f);
+    // Interleaved: a plays three levels, b two, a one more; each save merges with the other's.
+    for (Manager* m : {&a, &a, &b, &a, &b, &a}) {
+        m->issuer->NextLevelRaise();
+        m->world.frame(0.02f);
+    }
+    eng::Prefs disk(dir);
+    disk.load();
+    EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 1 + 4 + 2);
+    EXPECT_EQ(disk.get_int("LevelIndex"), 4) << "b lags at 2 and never takes the file back";
+    // Each game plays on from its own level.
+    EXPECT_EQ(a.loads.back(), 4);
+    EXPECT_EQ(b.loads.back(), 2);
+    // b passes a (5 against 4); then a wraps past the end of the set, which is ahead of 5 too.
+    // (Ahead means within half the set: the file keeps no laps.)
+    for (int k = 0; k < 3; ++k) b.issuer->NextLevelRaise();
+    disk.load();
+    EXPECT_EQ(disk.get_int("LevelIndex"), 5);
+    for (int k = 0; k < 6; ++k) a.issuer->NextLevelRaise();
+    disk.load();
+    EXPECT_EQ(disk.get_int("LevelIndex"), 0);
+    EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 1 + 10 + 5);
 }
 
 TEST_F(LevelManagerTest, LoaderTimingFirstLoadAndReload) {

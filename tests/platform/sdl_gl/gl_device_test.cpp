@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "engine/render/scene_renderer.h"
+#include "game/content/game_content.h"
+#include "game/content/game_shadings.h"
 #include "platform/sdl_gl/gl_shaders.h"
 #include "platform/sdl_gl/sdl_window.h"
 
@@ -39,7 +41,7 @@ class GlDeviceTest : public ::testing::Test {
         auto w = SdlWindow::create({"test", 200, 100, false, false, false});
         ASSERT_TRUE(w) << w.error().message();
         window = std::move(*w);
-        auto d = GlDevice::create();
+        auto d = GlDevice::create(game::SharedGameContent().shadings);
         ASSERT_TRUE(d) << d.error().message();
         device = std::move(*d);
         list.viewport = window->drawable_size();
@@ -196,11 +198,11 @@ TEST_F(GlDeviceTest, BayStatesDifferByShapeAsWellAsColour) {
     std::vector<std::vector<bool>> shapes;
     for (State st : {State{0, -1.0f}, State{1, -1.0f}, State{1, 0.0f}}) {
         auto m = std::make_shared<Material>();
-        m->shading = Shading::SlotMarking;
+        m->shading = game::shading::SlotMarking;
         m->render_queue = Material::kTransparentQueue;
-        m->set_vector("_Size", Vec4(3.0f, 5.5f, 0.0f, 0.0f));
-        m->set_int(material_property::kIsFullCleaned, st.clean);
-        if (st.reachable >= 0.0f) m->set_float(material_property::kIsReachable, st.reachable);
+        m->set_vector(game::shading_property::kSize, Vec4(3.0f, 5.5f, 0.0f, 0.0f));
+        m->set_int(game::shading_property::kIsFullCleaned, st.clean);
+        if (st.reachable >= 0.0f) m->set_float(game::shading_property::kIsReachable, st.reachable);
         add(full_screen_quad(), m);
         device->draw(list);
         list.items.clear();
@@ -229,14 +231,17 @@ TEST(GlShaders, AreValidGlslEs300) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("plow_glsl_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    for (int s = 0; s <= static_cast<int>(Shading::Fade); ++s) {
+    const ShadingLibrary& game = game::SharedGameContent().shadings;
+    for (int s = 0; s < static_cast<int>(kFirstRegisteredShading + game.size()); ++s) {
         const auto shading = static_cast<Shading>(s);
-        const std::string es = fragment_shader_source(GlslDialect::Es300, shading);
-        const std::string desktop = fragment_shader_source(GlslDialect::Desktop330, shading);
+        const ShadingModel* model = engine_shading_model(shading);
+        if (!model) model = game.find(shading);
+        ASSERT_NE(model, nullptr) << s;
+        const std::string es = fragment_shader_source(GlslDialect::Es300, *model);
+        const std::string desktop = fragment_shader_source(GlslDialect::Desktop330, *model);
         EXPECT_EQ(es.substr(es.find('\n')), desktop.substr(desktop.find('\n')));
-        for (auto [ext, text] :
-             {std::pair{".vert", vertex_shader_source(GlslDialect::Es300, shading)},
-              std::pair{".frag", es}}) {
+        for (auto [ext, text] : {std::pair{".vert", vertex_shader_source(GlslDialect::Es300)},
+                                 std::pair{".frag", es}}) {
             const auto path = dir / ("s" + std::to_string(s) + ext);
             std::ofstream(path) << text;
             EXPECT_EQ(std::system(("glslangValidator " + path.string() + " >/dev/null").c_str()), 0)

@@ -23,6 +23,9 @@ TEST(SdlKeys, ArrowsWasdAndTheCommandKeysAreMapped) {
         {SDLK_KP_ENTER, Key::Enter},
         {SDLK_ESCAPE, Key::Escape},
         {SDLK_r, Key::R},
+        {SDLK_TAB, Key::Tab},
+        {SDLK_LSHIFT, Key::Shift},
+        {SDLK_RSHIFT, Key::Shift},
     };
     for (auto [code, expected] : cases) {
         Key k = Key::Count;
@@ -56,11 +59,16 @@ TEST(SdlGamepad, AVirtualControllerAimsPressesAndDisconnects) {
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 16384);
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
     SDL_JoystickUpdate();
     Drain(pad, input);
     EXPECT_NEAR(input.pad_stick().x, 0.5f, 1e-3f);
     EXPECT_NEAR(input.pad_stick().y, 1.0f, 1e-3f) << "up is positive";
     EXPECT_TRUE(input.pad_button_down(PadButton::South));
+    EXPECT_TRUE(input.pad_button_down(PadButton::DPadLeft));
+    EXPECT_TRUE(input.pad_button(PadButton::LeftShoulder));
+    EXPECT_FALSE(input.pad_button(PadButton::DPadRight));
 
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(index);

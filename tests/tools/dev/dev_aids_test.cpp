@@ -4,7 +4,7 @@
 
 #include "engine/core/build_info.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "tools/dev/input_helper.h"
 
 namespace {

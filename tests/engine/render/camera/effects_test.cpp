@@ -6,7 +6,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace eng {
 namespace {

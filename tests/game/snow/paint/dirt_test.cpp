@@ -10,7 +10,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 namespace game {
 namespace {

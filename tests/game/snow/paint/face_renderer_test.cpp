@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "game/snow/destructible_trunk_face_renderer.h"
 #include "game/snow/face_brush.h"
 #include "game/snow/render_texture_extension.h"

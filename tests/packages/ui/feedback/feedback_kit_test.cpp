@@ -8,7 +8,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 #include "packages/ui/feedback/audio_behaviour.h"
 #include "packages/ui/feedback/sound_set.h"
 #include "packages/ui/feedback/vibration_behaviour.h"

@@ -1,10 +1,11 @@
-// The frame step on a host that hides and shows without blocking, as a page does: the browser
+// The frame step: on a host that hides and shows without blocking, as a page does (the browser
 // calls the step again and again while hidden, and it must raise one pause, save once, run no
-// frame, and raise one resume when shown.
-#include "app/desktop/frame_step.h"
+// frame, and raise one resume when shown), and the cap on a long measured frame.
+#include "engine/frame/frame_step.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -13,16 +14,18 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
-namespace plow {
+namespace eng {
 namespace {
 
 struct FakeHost : FrameHost, eng::InputFeed {
     bool isHidden = false;
     int feeds = 0, waits = 0, presented = 0;
+    double clock = 0.0;
     std::vector<bool> pauses;
-    eng::InputFeed& events() override { return *this; }
+    eng::InputFeed* events() override { return this; }
+    double now() const override { return clock; }
     void feed(eng::Input&, float) override { ++feeds; }
     bool hidden() const override { return isHidden; }
     void wait_hidden(eng::Input&) override { ++waits; }
@@ -53,7 +56,7 @@ TEST(FrameStep, AHostHiddenOverManyStepsPausesAndSavesOnceRunsNoFrameAndResumesO
     world.services().set(&prefs);
     auto& log = world.scene().create("PauseLog").add_component<PauseLog>();
     FakeHost host;
-    DesktopOptions o;
+    FrameStepOptions o;
     o.fixedFrameTime = 1.0f / 60.0f;
     FrameStep step(world, renderer, host, o);
 
@@ -75,5 +78,26 @@ TEST(FrameStep, AHostHiddenOverManyStepsPausesAndSavesOnceRunsNoFrameAndResumesO
     fs::remove_all(dir);
 }
 
+// A measured frame runs the time since the last one, and a stall (a debugger stop, a dragged
+// window) counts as the world's longest frame; a fixed-time step ignores the clock.
+TEST(FrameStep, MeasuredFramesAreCappedAtTheWorldsLongestFrame) {
+    World world;
+    SceneRenderer renderer(world);
+    FakeHost host;
+    FrameStep step(world, renderer, host, {});
+    ASSERT_TRUE(step());  // the first frame is a 60th of a second
+    EXPECT_FLOAT_EQ(world.time().unscaled_delta, 1.0f / 60.0f);
+    for (double gap : {0.05, 10.0}) {
+        host.clock += gap;
+        ASSERT_TRUE(step());
+        EXPECT_FLOAT_EQ(world.time().unscaled_delta,
+                        static_cast<float>(std::min(gap, double(Time::kMaximumDelta))));
+    }
+    host.clock += 5.0;
+    ASSERT_TRUE(step(0.02f));
+    EXPECT_FLOAT_EQ(world.time().unscaled_delta, 0.02f);
+    EXPECT_EQ(renderer.viewport(), Vec2(180, 320));
+}
+
 }  // namespace
-}  // namespace plow
+}  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/time/world.h"
+#include "engine/world/world.h"
 
 #include <algorithm>
 
@@ -6,7 +6,8 @@
 
 namespace eng {
 
-World::World() : scheduler_(time_), scene_(std::make_unique<Scene>(*this)) {
+World::World()
+    : scheduler_(time_), scene_(std::make_unique<Scene>(*this, scheduler_, registries_)) {
     make_current();
 }
 

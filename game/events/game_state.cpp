@@ -1,4 +1,4 @@
-#include "game/flow/game_state.h"
+#include "game/events/game_state.h"
 
 namespace game {
 

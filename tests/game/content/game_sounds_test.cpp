@@ -1,19 +1,24 @@
-// The synthesised effects: every one is there, in range, starts and ends at silence, and the
+// The game's synthesised sounds: every one is there, in range, starts and ends at silence, and the
 // scrape loops without a seam.
-#include "engine/audio/sound_effects.h"
+#include "game/content/game_sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
-namespace eng {
+namespace game {
 namespace {
 
-TEST(SoundEffects, EveryEffectIsAudibleInRangeAndClickFree) {
-    for (int i = 0; i < kSoundEffectCount; ++i) {
-        const auto e = static_cast<SoundEffect>(i);
-        SCOPED_TRACE(to_string(e));
-        const std::vector<ClipPtr> clips = SynthesiseEffect(e);
+using eng::ClipPtr;
+
+TEST(GameSounds, EverySoundIsAudibleInRangeAndClickFree) {
+    eng::SoundBank bank;
+    RegisterSounds(bank);
+    ASSERT_EQ(bank.names().size(), 10u);
+    for (const std::string& name : bank.names()) {
+        SCOPED_TRACE(name);
+        const std::vector<ClipPtr>& clips = bank.clips(name);
         ASSERT_FALSE(clips.empty());
         for (const ClipPtr& c : clips) {
             ASSERT_TRUE(c);
@@ -29,7 +34,7 @@ TEST(SoundEffects, EveryEffectIsAudibleInRangeAndClickFree) {
             }
             EXPECT_LE(peak, 0.9f + 1e-6f);
             EXPECT_GT(std::sqrt(energy / c->samples.size()), 0.02);  // not near-silent
-            if (e == SoundEffect::Scrape) {
+            if (name == sound::Scrape) {
                 // The loop's seam is no bigger a step than the clip makes anywhere else.
                 float largest = 0;
                 for (std::size_t k = 1; k < c->samples.size(); ++k)
@@ -43,13 +48,16 @@ TEST(SoundEffects, EveryEffectIsAudibleInRangeAndClickFree) {
     }
 }
 
-TEST(SoundEffects, SynthesisIsTheSameEveryRunAndVariantsDiffer) {
-    auto a = SynthesiseEffect(SoundEffect::Bounce);
-    auto b = SynthesiseEffect(SoundEffect::Bounce);
+TEST(GameSounds, SynthesisIsTheSameEveryRunAndVariantsDiffer) {
+    eng::SoundBank first, second;
+    RegisterSounds(first);
+    RegisterSounds(second);
+    const auto& a = first.clips(sound::Bounce);
+    const auto& b = second.clips(sound::Bounce);
     ASSERT_EQ(a.size(), 3u);
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->samples, b[i]->samples);
     EXPECT_NE(a[0]->samples, a[1]->samples);
 }
 
 }  // namespace
-}  // namespace eng
+}  // namespace game
