@@ -32,7 +32,11 @@ struct JoystickFixture : ::testing::Test {
         stick->radius = 100.0f;
         stick->touch_area = {{0, 0}, {540, 960}};
     }
-    void TearDown() override { events.remove(top_bar); }
+    // Canvases leave the event system as they go: the scene goes while the system lives.
+    void TearDown() override {
+        world.scene().destroy_all();
+        events.remove(top_bar);
+    }
     // Runs frames until the script's clock has passed t.
     void run_to(float t) {
         while (world.time().unscaled_time < t) world.frame(kDt);
