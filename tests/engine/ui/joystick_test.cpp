@@ -15,11 +15,12 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // A world whose input comes from a script, with an interface bar across the top of the screen.
 struct JoystickFixture : ::testing::Test {
-    World world;
     Input input;
     ScriptedInput script;
     FrameInput frame_input{input, &script};
     EventSystem events{input};
+    // Declared after the event system: the world's objects (a canvas) leave it as they go.
+    World world;
     ScreenRectTarget top_bar{{{0, 900}, {540, 960}}};
     Joystick* stick = nullptr;
 
