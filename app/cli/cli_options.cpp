@@ -56,8 +56,8 @@ constexpr const char* kDescription =
     "snowed-in car park before its charges run out.";
 
 constexpr const char* kSynopsis[] = {
-    "[--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames N]] "
-    "[--inputs FILE] [--trace FILE|-]",
+    ("[--level N] [--data-dir DIR] [--fullscreen] [--screenshot FILE [--frames N]] "
+     "[--inputs FILE] [--trace FILE|-]"),
     "--headless --autoplay [--level N|all] [--repeat N] [--trace FILE|-] [--data-dir DIR]",
     "--headless --inputs FILE [--level N] [--trace FILE|-] [--data-dir DIR]",
     "--generate SEED --difficulty D [--out FILE]",

@@ -50,6 +50,8 @@ eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world,
     ws.height = s.height;
     ws.vsync = false;
     ws.resizable = false;
+    // Fixed, whatever renders: the pictures stay the same from run to run and machine to machine.
+    ws.multisampling = eng::Multisampling::Four;
     auto window = eng::SdlWindow::create(ws);
     if (!window) return window.error();
     auto device = eng::GlDevice::create(game::SharedGameContent().shadings);

@@ -2,10 +2,20 @@
 // game's snow field of 15 x 20 blocks of 2 with 1-unit walls, inside the default 80 x 20 x 80 box.
 //   nav_incremental_speedup   a full rebuild over an incremental one after one 2.4 cut (the
 //                             copies of the wall mesh made as a kick makes them)
+//   nav_cut_vs_raw_full_build one raw Recast build of the same geometry on a single heightfield
+//                             (Recast's own pipeline, same settings, no tiles) over the cut's
+//                             incremental update, side by side
+//   nav_first_build_vs_raw    the first full build of the level (no cache, nothing shared) over
+//                             that raw build
 //   nav_main_thread_pause_max the longest main-thread pause of a rebuild: collecting the
 //                             sources and kicking the job, or swapping the result in
 //   nav_idle_request_us       a request with nothing changed: collecting the sources and
 //                             finding that there is nothing to build
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/Recast.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +24,7 @@
 #include <vector>
 
 #include "benchmarks/support/figure.h"
+#include "engine/core/shared_assets.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/nav/nav_system.h"
 #include "engine/nav/nav_tile_builder.h"
@@ -103,6 +114,99 @@ std::vector<eng::NavBuildInput> inputs_of(
     return in;
 }
 
+// One build of everything on a single heightfield, the way Recast's own sample builds a solo mesh:
+// the level's box, every triangle rasterised once, then the same steps and settings as a tile.
+std::size_t raw_build(const eng::NavBuildSettings& s, const std::vector<eng::NavBuildInput>& in) {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    for (const eng::NavBuildInput& input : in) {
+        const eng::NavSourceGeometry& g = *input.geometry;
+        const int base = static_cast<int>(verts.size() / 3);
+        for (std::uint32_t v = 0; v < g.vertex_count; ++v) {
+            const eng::Vec3 w = eng::Vec3(input.transform * eng::Vec4(g.vertex(v), 1.0f));
+            verts.insert(verts.end(), {w.x, w.y, w.z});
+        }
+        for (const auto& chunk : g.triangle_chunks)
+            for (std::uint32_t i : *chunk) tris.push_back(base + static_cast<int>(i));
+    }
+    const int nverts = static_cast<int>(verts.size() / 3),
+              ntris = static_cast<int>(tris.size() / 3);
+    // Winding is not trusted by the game's builder; face every triangle up as it does.
+    for (int t = 0; t < ntris; ++t) {
+        const float* a = &verts[3 * tris[3 * t]];
+        const float* b = &verts[3 * tris[3 * t + 1]];
+        const float* c = &verts[3 * tris[3 * t + 2]];
+        const float ny = (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]);
+        if (ny < 0) std::swap(tris[3 * t + 1], tris[3 * t + 2]);
+    }
+    const float cs = s.cell_size, ch = s.cell_height;
+    const int walkable_height = static_cast<int>(std::ceil(s.agent_height / ch - 1e-3f));
+    const int walkable_climb = static_cast<int>(std::floor(s.agent_climb / ch + 1e-3f));
+    const int radius = static_cast<int>(std::floor(s.agent_radius / cs + 1e-3f));
+    float bmin[3], bmax[3];
+    rcCalcBounds(verts.data(), nverts, bmin, bmax);
+    int w = 0, h = 0;
+    rcCalcGridSize(bmin, bmax, cs, &w, &h);
+    rcContext ctx(false);
+    rcHeightfield* hf = rcAllocHeightfield();
+    rcCreateHeightfield(&ctx, *hf, w, h, bmin, bmax, cs, ch);
+    std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, s.max_slope, verts.data(), nverts, tris.data(), ntris,
+                            areas.data());
+    rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *hf,
+                         walkable_climb);
+    rcFilterLowHangingWalkableObstacles(&ctx, walkable_climb, *hf);
+    rcFilterLedgeSpans(&ctx, walkable_height, walkable_climb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, walkable_height, *hf);
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcBuildCompactHeightfield(&ctx, walkable_height, walkable_climb, *hf, *chf);
+    rcFreeHeightField(hf);
+    rcErodeWalkableArea(&ctx, radius, *chf);
+    rcBuildDistanceField(&ctx, *chf);
+    rcBuildRegions(&ctx, *chf, 0, static_cast<int>(s.min_region_area),
+                   static_cast<int>(s.merge_region_area));
+    rcContourSet* cset = rcAllocContourSet();
+    rcBuildContours(&ctx, *chf, s.max_simplification_error,
+                    static_cast<int>(std::floor(s.max_edge_length / cs + 1e-3f)), *cset);
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcBuildPolyMesh(&ctx, *cset, DT_VERTS_PER_POLYGON, *pmesh);
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, s.detail_sample_distance, s.detail_sample_max_error,
+                          *dmesh);
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = 1;
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agent_height;
+    params.walkableRadius = s.agent_radius;
+    params.walkableClimb = s.agent_climb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cs;
+    params.ch = ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    dtCreateNavMeshData(&params, &data, &size);
+    dtFree(data);
+    const auto polys = static_cast<std::size_t>(pmesh->npolys);
+    rcFreePolyMeshDetail(dmesh);
+    rcFreePolyMesh(pmesh);
+    rcFreeContourSet(cset);
+    rcFreeCompactHeightfield(chf);
+    return polys;
+}
+
 void incremental_speedup() {
     const eng::NavBuildSettings settings;
     const eng::Bounds box{{0, 0, 0}, {80, 20, 80}};
@@ -118,8 +222,10 @@ void incremental_speedup() {
     eng::NavBuildStats stats;
     builder.build(settings, before, box, warm, stats);
 
-    std::vector<double> full, incremental;
+    std::vector<double> full, incremental, raw;
     eng::NavBuildStats full_stats, inc_stats;
+    std::size_t raw_polygons = 0;
+    eng::set_asset_sharing(false);  // a first build from nothing, every round
     for (int round = 0; round < 15; ++round) {
         eng::NavTileCache cold;
         const auto fresh = inputs_of(ground, snow.mesh());
@@ -127,16 +233,25 @@ void incremental_speedup() {
         builder.build(settings, fresh, box, cold, full_stats);
         full.push_back(ns_since(t0));
 
+        t0 = Clock::now();
+        raw_polygons = raw_build(settings, fresh);
+        raw.push_back(ns_since(t0));
+
         eng::NavTileCache cache = warm;  // the state right after the previous rebuild
         t0 = Clock::now();
         builder.build(settings, after, box, cache, inc_stats);
         incremental.push_back(ns_since(t0));
     }
-    const double f = median(full), i = median(incremental);
-    std::printf("full rebuild %.2f ms (%d tiles), incremental %.2f ms (%d of %d tiles rebuilt)\n",
-                f / 1e6, full_stats.tiles_built, i / 1e6, inc_stats.tiles_built,
-                inc_stats.tiles_total);
+    eng::set_asset_sharing(true);
+    const double f = median(full), i = median(incremental), r = median(raw);
+    std::printf(
+        "full rebuild %.2f ms (%d tiles), incremental %.2f ms (%d of %d tiles rebuilt), "
+        "raw single-heightfield build %.2f ms (%zu polygons)\n",
+        f / 1e6, full_stats.tiles_built, i / 1e6, inc_stats.tiles_built, inc_stats.tiles_total,
+        r / 1e6, raw_polygons);
     bench::figure("nav_incremental_speedup", f / i, "x");
+    bench::figure("nav_cut_vs_raw_full_build", r / i, "x");
+    bench::figure("nav_first_build_vs_raw", f / r, "x");
 }
 
 void main_thread_pause() {

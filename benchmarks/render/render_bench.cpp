@@ -5,6 +5,7 @@
 //   draw_calls_per_frame    the most draw calls of any frame on the fullest shipped level, with the
 //                           aim and the slide preview showing.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -40,8 +41,10 @@ int main() {
     if (levels.empty()) return 1;
 
     {
+        // The window as the game opens it: its multisampling chosen for this renderer.
         auto window = eng::SdlWindow::create({"bench", 540, 960, false, false, false});
         if (!window) return 1;
+        std::fprintf(stderr, "window: %d samples a pixel\n", (*window)->samples());
         auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
         if (!device) return 1;
         eng::GlDevice& gl = **device;

@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/text_file.h"
@@ -120,8 +122,7 @@ class FileLock {
                 ::unlink(path.c_str());
                 continue;
             }
-            while (::flock(fd_, LOCK_EX) != 0) {
-                if (errno == EINTR) continue;
+            if (!wait_for_lock()) {
                 ::close(fd_);
                 fd_ = -1;
                 break;
@@ -138,7 +139,21 @@ class FileLock {
     bool held() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }
 
+    // Another game holds the lock only for a save's few milliseconds; one stopped in mid-save
+    // (a debugger, SIGSTOP) must not stall this game for ever.
+    static constexpr auto kPatience = std::chrono::seconds(2);
+
   private:
+    bool wait_for_lock() const {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     int fd_ = -1;
     std::string error_;
 };
@@ -191,7 +206,12 @@ void Prefs::load() {
     if (!fs::exists(fs::symlink_status(file_, ec))) return;  // no file yet: defaults
 
     auto text = read_regular_file(file_, kPrefsFileCap, FinalLink::Refuse);
-    if (!text) {
+    // A regular file over the cap is no preferences file: set aside like a corrupt one (unread),
+    // so that saves go on. Anything else unreadable (a FIFO, a link) is not the game's to move.
+    struct stat st {};
+    const bool oversized = !text && ::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                           static_cast<unsigned long long>(st.st_size) > kPrefsFileCap;
+    if (!text && !oversized) {
         // It is there but cannot be read: leave it as it is rather than save over it.
         hold_saves_ = true;
         load_refused_ = true;
@@ -199,7 +219,7 @@ void Prefs::load() {
                    "; left it in place, started from defaults and will not save over it");
         return;
     }
-    auto parsed = parse(text.value());
+    auto parsed = text ? parse(text.value()) : Result<std::map<std::string, int>>(text.error());
     if (parsed) {
         values_ = std::move(parsed.value());
         base_ = values_;

@@ -23,10 +23,10 @@ struct Fd {
 };
 
 // The data directory's files are the game's own: a link there is never written through, and a
-// FIFO never blocks the game.
+// FIFO never blocks the game. Read too, to find a cut-off last line.
 int OpenForAppend(const fs::path& path) {
     return ::open(path.c_str(),
-                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                  O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                   0644);
 }
 
@@ -34,7 +34,9 @@ int OpenForAppend(const fs::path& path) {
 // the last whole line. Returns the file's size afterwards, or -1 on an error.
 off_t MendLastLine(int fd, off_t size) {
     char last = '\n';
-    if (size == 0 || ::pread(fd, &last, 1, size - 1) != 1 || last == '\n') return size;
+    if (size == 0) return size;
+    if (::pread(fd, &last, 1, size - 1) != 1) return -1;
+    if (last == '\n') return size;
     off_t end = size;
     char buf[4096];
     while (end > 0) {

@@ -43,6 +43,12 @@ const char* env(const char* name) {
 
 }  // namespace
 
+bool software_renderer(std::string_view renderer) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader", "swrast", "Software"})
+        if (renderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
 bool SdlWindow::no_display(const Error& e) {
     return std::string_view(e.expected).starts_with(kNoDisplay);
 }
@@ -90,28 +96,36 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowSettings& s) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, s.width, s.height, flags));
-    if (!w->window_) {
-        // Some drivers offer no multisampled configuration; a plain one still draws.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    // Opens the window and its context with `samples` per pixel (0: none); false when the driver
+    // offers no such configuration.
+    auto open = [&](int samples) {
+        w->context_.reset();
+        w->window_.reset();
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         w->window_.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, s.width, s.height, flags));
+        if (w->window_) w->context_.reset(SDL_GL_CreateContext(w->window_.get()));
+        return w->window_ && w->context_;
+    };
+    const int wanted = s.multisampling == Multisampling::Off ? 0 : 4;
+    // Some drivers offer no multisampled configuration; a plain one still draws.
+    bool opened = open(wanted) || (wanted > 0 && open(0));
+    if (opened && s.multisampling == Multisampling::Auto && wanted > 0) {
+        SDL_GL_MakeCurrent(w->window_.get(), w->context_.get());
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (name && software_renderer(name)) opened = open(0);
     }
     if (!w->window_)
         return Error{{}, {}, std::string("could not open the window: ") + SDL_GetError()};
-    w->context_.reset(SDL_GL_CreateContext(w->window_.get()));
     if (!w->context_)
         return Error{
             {}, {}, std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError()};
     SDL_GL_MakeCurrent(w->window_.get(), w->context_.get());
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &w->samples_) != 0) w->samples_ = 0;
     w->vsync_ = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
     w->gamepad_ = std::make_unique<SdlGamepad>();
     if (!s.vsync) SDL_GL_SetSwapInterval(0);

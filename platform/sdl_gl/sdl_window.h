@@ -18,6 +18,7 @@
 // windows may be opened and closed one after another.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
@@ -30,6 +31,12 @@ namespace eng {
 
 class SdlGamepad;
 
+// The drawable's multisampling. Auto asks for 4 samples and drops them on a software renderer,
+// where measured they cost 1.3 to 2.1 times the frame for edges a few pixels smoother; a GPU
+// keeps them. Fixed settings (Off, Four) give the same pictures on every machine that honours
+// them (the screenshot tool asks for Four).
+enum class Multisampling { Auto, Off, Four };
+
 struct WindowSettings {
     std::string title = "Plowpark";
     int width = 540;  // window size in screen points
@@ -37,7 +44,12 @@ struct WindowSettings {
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
     bool resizable = true;
+    Multisampling multisampling = Multisampling::Auto;
 };
+
+// Whether a GL_RENDERER string names a renderer that draws on the processor (llvmpipe,
+// softpipe, SwiftShader and the like).
+bool software_renderer(std::string_view renderer);
 
 class SdlWindow final : public InputFeed {
   public:
@@ -58,6 +70,8 @@ class SdlWindow final : public InputFeed {
     Vec2 drawable_size() const;
     // Whether swap interval 1 was accepted; without it the loop paces frames itself.
     bool vsync() const { return vsync_; }
+    // Samples per pixel of the drawable (0: not multisampled), as the driver granted them.
+    int samples() const { return samples_; }
     bool quit_requested() const { return quit_; }
     void request_quit() { quit_ = true; }
     void set_fullscreen(bool on);
@@ -88,6 +102,7 @@ class SdlWindow final : public InputFeed {
     std::unique_ptr<SdlGamepad> gamepad_;  // reported to the input from the first feed on
     bool gamepad_started_ = false;
     bool vsync_ = false;
+    int samples_ = 0;
     bool quit_ = false;
     bool fullscreen_ = false;
     bool hidden_ = false;

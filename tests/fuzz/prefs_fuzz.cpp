@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(Dir() / "prefs.json", std::ios::binary) << text;
     eng::Prefs p(Dir());
     p.load();
-    // A file over the cap is refused unread and left in place, saves held.
+    // A file over the cap is set aside unread, whatever it holds.
     if (size > eng::kPrefsFileCap) {
-        if (!p.saves_held() || !fs::exists(Dir() / "prefs.json")) std::abort();
+        if (p.saves_held() || fs::exists(Dir() / "prefs.json")) std::abort();
         return 0;
     }
     // Loaded exactly when it parses; otherwise moved aside and started from defaults.

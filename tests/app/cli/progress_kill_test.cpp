@@ -140,7 +140,8 @@ TEST_F(KillTest, KillsAroundTheLevelChangeSaveNeverCorruptOrRewindProgress) {
                 std::chrono::microseconds(static_cast<long>(std::exp(logDelay(rng)))));
             g.Kill();
         }
-        if (fs::exists(root / "data" / "prefs.json.tmp")) ++tmpLeft;
+        for (const auto& e : fs::directory_iterator(root / "data"))
+            if (e.path().filename().string().rfind("prefs.json.tmp", 0) == 0) ++tmpLeft;
         const json p = json::parse(Slurp(root / "data" / "prefs.json"), nullptr, false);
         ASSERT_TRUE(p.is_object()) << "kill " << k << ": " << Slurp(root / "data" / "prefs.json");
         const int nowPlayed = p.value("LevelIndexPlayed", 1);

@@ -37,7 +37,9 @@ class Screens : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto w = eng::SdlWindow::create({"screens", 540, 960, false, false, false});
+        // The screenshots' fixed settings, whatever renders them.
+        auto w = eng::SdlWindow::create(
+            {"screens", 540, 960, false, false, false, eng::Multisampling::Four});
         ASSERT_TRUE(w) << w.error().message();
         window = std::move(*w);
         auto d = eng::GlDevice::create(game::SharedGameContent().shadings);

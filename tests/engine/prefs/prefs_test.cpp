@@ -243,7 +243,7 @@ TEST_F(PrefsTest, TwoStoresOnOneFileMergeTheirChanges) {
     EXPECT_EQ(TempFiles(dir), 0);
 }
 
-TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHolds) {
+TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHoldsButNotForEver) {
     fs::create_directories(dir);
     const int fd = ::open((dir / "prefs.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -264,9 +264,20 @@ TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHolds) {
     Prefs disk(dir);
     disk.load();
     EXPECT_EQ(disk.get_int("LevelIndex"), 2);
+
+    // A game that never lets go (stopped in mid-save) costs a failed save, not a hang.
+    const int stuck = ::open((dir / "prefs.json.lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
+    log::Capture cap;
+    p.set_int("LevelIndex", 3);
+    const Result<void> r = p.save();
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message().find("cannot lock"), std::string::npos) << r.error().message();
+    ::close(stuck);
+    EXPECT_TRUE(p.save());
 }
 
-TEST_F(PrefsTest, LinksAndHugeFilesAreNeverReadOrWrittenThrough) {
+TEST_F(PrefsTest, LinksAreNeverReadOrWrittenThroughAndHugeFilesNeverRead) {
     fs::create_directories(dir);
     const fs::path target = dir.string() + "-target";
     std::ofstream(target) << "{\"LevelIndex\": 4}";
@@ -297,7 +308,8 @@ TEST_F(PrefsTest, LinksAndHugeFilesAreNeverReadOrWrittenThrough) {
     }
     fs::remove(target);
 
-    // A file over the cap (sparse: it costs nothing on disk) is refused before it is read.
+    // A file over the cap (sparse: it costs nothing on disk) is set aside unread, like a corrupt
+    // one, and saves go on.
     fs::remove_all(dir);
     fs::create_directories(dir);
     { std::ofstream(dir / "prefs.json") << "{"; }
@@ -306,8 +318,10 @@ TEST_F(PrefsTest, LinksAndHugeFilesAreNeverReadOrWrittenThrough) {
     Prefs p(dir);
     p.load();
     ASSERT_EQ(cap.errors().size(), 1u);
-    EXPECT_NE(cap.errors()[0].find("prefs.json: is larger than the 64 KiB limit"),
+    EXPECT_NE(cap.errors()[0].find("prefs.json: is larger than the 64 KiB limit; kept it as"),
               std::string::npos)
         << cap.errors()[0];
-    EXPECT_TRUE(p.saves_held());
+    EXPECT_FALSE(p.saves_held());
+    EXPECT_EQ(fs::file_size(dir / "prefs.json.corrupt"), kPrefsFileCap + 1);
+    EXPECT_TRUE(p.save());
 }

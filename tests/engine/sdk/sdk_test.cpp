@@ -134,6 +134,28 @@ TEST_F(SdkTest, AFullFileMovesAsideAndTheNewestRecordsStay) {
     EXPECT_EQ(JsonLinesFile::kDefaultCap, 1024u * 1024u);
 }
 
+TEST_F(SdkTest, ALastLineCutOffByAFullDiskIsCutAwayAtTheNextWrite) {
+    struct Case {
+        const char* before;
+        const char* after;  // once "{\"b\":2}" has been appended
+    };
+    for (Case c :
+         {Case{"{\"a\":1}\n{\"a\"", "{\"a\":1}\n{\"b\":2}\n"}, Case{"{\"cut", "{\"b\":2}\n"},
+          Case{"", "{\"b\":2}\n"}, Case{"{\"a\":1}\n", "{\"a\":1}\n{\"b\":2}\n"}}) {
+        SCOPED_TRACE(c.before);
+        std::ofstream(dir / "log.jsonl", std::ios::binary | std::ios::trunc) << c.before;
+        JsonLinesFile file(dir / "log.jsonl");
+        ASSERT_TRUE(file.append("{\"b\":2}"));
+        EXPECT_EQ(ReadFile(dir / "log.jsonl"), c.after);
+    }
+    // A cut-off line longer than one read back from the end.
+    const std::string longCut = "{\"a\":1}\n{\"x\":\"" + std::string(10000, 'x');
+    std::ofstream(dir / "log.jsonl", std::ios::binary | std::ios::trunc) << longCut;
+    JsonLinesFile file(dir / "log.jsonl");
+    ASSERT_TRUE(file.append("{\"b\":2}"));
+    EXPECT_EQ(ReadFile(dir / "log.jsonl"), "{\"a\":1}\n{\"b\":2}\n");
+}
+
 TEST_F(SdkTest, AFailedWriteIsLoggedOnce) {
     std::ofstream(dir / "file") << "not a directory";
     log::Capture capture;
