@@ -181,6 +181,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
             issuer.skippableLevelsIndex = db_.get_or_create<game::IntList>("skippableLevels");
             issuer.forceLevel = options.forceLevel >= 0;
             issuer.forceLevelIndex = options.forceLevel;
+            issuer.levelsPlayed = levelsPlayed_;
             GameObject& child = scene.create("LevelLoader", &root.transform());
             auto& store = child.add_component<game::LevelSaveManager>();
             store.levelSet = levelSet_;

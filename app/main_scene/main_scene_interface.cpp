@@ -303,9 +303,11 @@ void MainScene::WireInterface(const MainSceneOptions& options) {
     game::FadeManager* fade = ui.fade;
     game::EndPanelBehaviour* panels = ui.endPanels;
 
-    // A level starts: panels away, the label and the pause button back; the first load clears
-    // the covered screen.
+    // A level starts: panels away (and any still waiting to show: a reload during the wait must
+    // not leave one over the new level), the label and the pause button back; the first load
+    // clears the covered screen.
     levelAssets_.OnStartGameplay->add_listener(this, "InterfaceStart", [=] {
+        panels->CancelPending();
         win->Hide();
         lose->Hide();
         label->ShowLabel();
