@@ -101,6 +101,32 @@ TEST_F(AimFixture, OpposedKeysAimNowhereAndAFreshPressStartsFromZero) {
     EXPECT_EQ(count(TouchPhase::Ended), 1) << "Enter launches";
 }
 
+// Two keys of a diagonal are never let go in the same frame. Let go close together, the aim is
+// the diagonal; the key left held for longer takes the aim over.
+TEST_F(AimFixture, ADiagonalLetGoKeyByKeyStaysADiagonal) {
+    struct Case {
+        const char* what;
+        float w_seconds, a_seconds;  // both pressed at once, then let go one after the other
+        Vec2 expected;
+    };
+    const float d = 0.70710678f;
+    const Case cases[] = {
+        {"W let go 30 ms before A", 0.5f, 0.53f, {-d * 0.5f, d * 0.5f}},
+        {"A let go 80 ms before W", 0.68f, 0.6f, {-d * 0.6f, d * 0.6f}},
+        {"A held on 0.3 s: left, the power still growing", 0.5f, 0.8f, {-0.8f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const float t0 = world.time().unscaled_time + 0.05f;
+        script.hold(t0, Key::W, c.w_seconds).hold(t0, Key::A, c.a_seconds);
+        run_to(t0 + std::max(c.w_seconds, c.a_seconds) + 0.2f);
+        EXPECT_NEAR(stick->direction().x, c.expected.x, kTolerance) << c.what;
+        EXPECT_NEAR(stick->direction().y, c.expected.y, kTolerance) << c.what;
+        script.hold(world.time().unscaled_time + 0.02f, Key::Space, 0.05f);
+        run_to(world.time().unscaled_time + 0.1f);
+        EXPECT_FALSE(stick->held()) << c.what;
+    }
+}
+
 TEST_F(AimFixture, TheStickDeflectsTheJoystickAndTheSouthButtonLaunches) {
     script.pad_connected(0.0f, true)
         .pad_stick(0.05f, {0.1f, 0.1f})  // inside the dead zone: nothing
