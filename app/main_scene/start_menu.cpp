@@ -163,6 +163,11 @@ void MainScene::WireParks() {
 }
 
 void MainScene::ShowStartMenu() {
+    // Without a park service (the page build has no threads to prove parks on) only the
+    // campaign and the settings are offered.
+    ui_.menuEndless->game_object().set_active(static_cast<bool>(menuActions_.endless));
+    ui_.menuDaily->game_object().set_active(static_cast<bool>(menuActions_.daily));
+    ui_.menuCode->game_object().set_active(static_cast<bool>(menuActions_.code));
     ui_.startMenu->set_active(true);
     ui_.pauseTime->SetPauseState(true);
 }
