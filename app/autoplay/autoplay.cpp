@@ -1,6 +1,8 @@
 #include "app/autoplay/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace plow {
 
@@ -27,6 +29,29 @@ ThrowData MakeThrow(float at, float angleDegrees, float power) {
     t.to = {r(kDragStart.x + std::cos(a) * reach), r(kDragStart.y + std::sin(a) * reach)};
     t.duration = 0.3f;
     return t;
+}
+
+ThrowData NudgeThrow(ThrowData t, float degrees, float powerScale) {
+    const eng::Vec2 d = t.to - t.from;
+    const float a = degrees * eng::kDeg2Rad;
+    eng::Vec2 r(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a));
+    const float length = glm::length(r);
+    if (length > 0.0f) r *= std::min(length, kJoystickRadius) * powerScale / length;
+    t.to = t.from + r;
+    return t;
+}
+
+std::vector<std::vector<ThrowData>> OneThrowNudges(const std::vector<ThrowData>& throws) {
+    std::vector<std::vector<ThrowData>> out;
+    for (std::size_t i = 0; i < throws.size(); ++i)
+        for (auto [aim, power] :
+             {std::pair{kNudgeDegrees, 1.0f}, std::pair{-kNudgeDegrees, 1.0f},
+              std::pair{0.0f, 1.0f + kNudgePower}, std::pair{0.0f, 1.0f - kNudgePower}}) {
+            std::vector<ThrowData> t = throws;
+            t[i] = NudgeThrow(t[i], aim, power);
+            out.push_back(std::move(t));
+        }
+    return out;
 }
 
 ThrowData ThrowAlong(float at, double dx, double dy, float power) {

@@ -14,16 +14,16 @@ namespace {
 // of a bay's centre, a narrower angle the farther the bay.
 constexpr std::array<DifficultyProfile, kMaxDifficulty> kProfiles{{
     // bays   where          yaw      cones wall batt booth corner shift slack forgiving
-    {1, 1, 8, -6, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 4, 240},
-    {1, 2, 12, -6, 16, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 3, 240},
+    {1, 1, 8, -6, 8, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 4, 240},
+    {1, 2, 12, -6, 16, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 2, 3, 240},
     {2, 2, 17, -2, 25, 30, 20, 0, 1, 0, 0, 0, 0, 3, 1, 2, 2, 240},
-    {2, 3, 17, 0, 25, 40, 25, 0, 2, 25, 0, 0, 0, 3, 1, 2, 1, 240},
+    {2, 3, 17, 0, 25, 40, 25, 0, 2, 25, 0, 0, 0, 3, 1, 2, 2, 240},
     {2, 3, 17, 0, 25, 50, 30, 1, 2, 35, 25, 20, 0, 4, 1, 1, 0, 6},
     {3, 3, 17, 0, 25, 50, 30, 1, 3, 40, 30, 30, 15, 4, 1, 1, 0, 5},
     {3, 3, 17, 0, 25, 60, 30, 2, 3, 45, 35, 35, 20, 4, 0, 1, 0, 4},
-    {3, 4, 17, 0, 25, 60, 30, 2, 3, 50, 40, 35, 25, 4, 0, 1, 0, 3},
-    {3, 4, 17, 0, 25, 70, 30, 2, 4, 55, 45, 40, 30, 4, 0, 0, 0, 2},
-    {4, 4, 17, 0, 25, 70, 30, 3, 4, 60, 50, 40, 30, 4, 0, 0, 0, 2},
+    {3, 4, 17, 0, 25, 60, 30, 2, 3, 50, 40, 35, 25, 4, 0, 1, 0, 1},
+    {3, 4, 17, 0, 25, 70, 30, 2, 4, 55, 45, 40, 30, 4, 0, 0, 0, 1},
+    {4, 4, 17, 0, 25, 70, 30, 3, 4, 60, 50, 40, 30, 4, 0, 0, 0, 0},
 }};
 
 // The park's frame, as the hand-made levels have it: 24 units wide, the snow's 12 x 12 blocks of 2
@@ -68,7 +68,10 @@ class Layout {
         l.snow.columns = static_cast<int>(2.0f * kHalfWidth / kBlock);
         l.snow.rows = static_cast<int>((kTop - l.snow.min.y) / kBlock);
         l.snow.blockSize = kBlock;
-        l.robotStart = {booth ? 0.0f : Half(-2 * p_.robotShift, 2 * p_.robotShift), -11.0f};
+        // The robot stands in the booth's lane, or anywhere on the strip below the snow.
+        l.robotStart =
+            booth ? eng::Vec2{0.0f, -11.0f}
+                  : eng::Vec2{Quarter(-4 * p_.robotShift, 4 * p_.robotShift), Quarter(-52, -40)};
         if (booth)
             l.tollBooth = TollBoothData{{4.0f, -17.0f}, {0.0f, -22.0f}, {0.0f, -10.0f}, 5.0f};
 
@@ -105,8 +108,9 @@ class Layout {
     }
 
   private:
-    // A number on the half-unit grid from lo/2 to hi/2.
+    // A number on the half-unit grid from lo/2 to hi/2, or the quarter-unit one from lo/4 to hi/4.
     float Half(int lo, int hi) { return static_cast<float>(rng_.range(lo, hi)) * 0.5f; }
+    float Quarter(int lo, int hi) { return static_cast<float>(rng_.range(lo, hi)) * 0.25f; }
 
     bool ClearOfBays(const LevelData& l, const Box& b, float margin) const {
         for (const SlotData& s : l.slots)
@@ -124,7 +128,8 @@ class Layout {
 
     void PlaceBay(LevelData& l) {
         SlotData s;
-        s.position = {Half(-p_.bayXMax, p_.bayXMax), Half(p_.bayZMin, p_.bayZMax)};
+        s.position = {Quarter(-2 * p_.bayXMax, 2 * p_.bayXMax),
+                      Quarter(2 * p_.bayZMin, 2 * p_.bayZMax)};
         if (rng_.chance(p_.yawChance)) {
             const int steps = std::max(0, (p_.maxYaw - 15) / 5);
             s.yaw =

@@ -3,7 +3,8 @@
 // hand-made chapters (bays in line and at angles, several bays, walls with gaps, cones,
 // batteries, the toll booth, two rows, corner bays, tight charges) come in a mix that grows with
 // the difficulty; the profile table below says how. Everything is drawn from the park's own
-// PCG32 stream and placed on a half-unit grid, so a seed gives the same parks on every machine.
+// PCG32 stream and placed on a half- or quarter-unit grid, so a seed gives the same parks on every
+// machine.
 //
 // A laid-out park is only a candidate: it carries generous charges and no solution until the
 // proof (app/solver/park_proof.h) solves it, sets its charges and accepts or rejects it.

@@ -82,6 +82,10 @@ void GameFeedback::OnCharge(int, bool recharge) {
     }
     Play(Cue::Launch);
     Play(Cue::Scrape);
+    // The loop starts silent and rises as the plough meets snow.
+    scrapeLevel_ = 0.0f;
+    if (game::AudioBehaviour* s = scrape.get())
+        if (eng::AudioSource* source = s->audioSource.get()) source->set_volume(0.0f);
 }
 
 void GameFeedback::OnStop() {
@@ -162,7 +166,12 @@ void GameFeedback::Follow(game::LevelController& level) {
     }
     const eng::Rigidbody* rb = bot ? bot->rb.get() : nullptr;
     const float speed = rb && world().time().time_scale > 0.0f ? glm::length(rb->velocity()) : 0.0f;
-    source->set_volume(set->volume * std::clamp(speed / kScrapeFullSpeed, 0.0f, 1.0f));
+    // Heard while the plough cuts snow, not over bare asphalt; eased in and out over about a
+    // tenth of a second so entering and leaving the snow does not click.
+    const float target = bot && bot->IsPloughing() ? 1.0f : 0.0f;
+    scrapeLevel_ += (target - scrapeLevel_) * std::min(1.0f, world().time().unscaled_delta * 12.0f);
+    source->set_volume(set->volume * scrapeLevel_ *
+                       std::clamp(speed / kScrapeFullSpeed, 0.0f, 1.0f));
 }
 
 }  // namespace plow

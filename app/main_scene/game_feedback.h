@@ -66,6 +66,7 @@ class GameFeedback : public eng::Behaviour {
     eng::Ref<game::LevelController> level_;
     std::vector<bool> cleaned_, driving_;
     float lastBounce_ = -1.0f;
+    float scrapeLevel_ = 0.0f;  // 0 over bare ground .. 1 while cutting snow
     bool registered_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the main scene's interface that the wiring, the tests and drawing reach for.
 #include <memory>
+#include <vector>
 
 #include "engine/shared/asset.h"
 #include "engine/ui/font.h"
@@ -69,6 +70,22 @@ struct InterfaceParts {
     // Keyboard and controller focus over the panels, and the ring it draws.
     eng::FocusNavigator* navigator = nullptr;
     eng::UiRect* focusRing = nullptr;
+
+    // The start menu and the generated parks' lines (start_menu.cpp).
+    eng::GameObject* startMenu = nullptr;
+    eng::Button* menuCampaign = nullptr;
+    eng::Button* menuEndless = nullptr;
+    eng::Button* menuDaily = nullptr;
+    eng::Button* menuCode = nullptr;
+    eng::Button* menuSettings = nullptr;
+    eng::Button* pauseMenuButton = nullptr;  // on the pause panel: to the start menu
+    eng::GameObject* codePanel = nullptr;    // "Enter code": the keypad
+    eng::Text* codeText = nullptr;
+    eng::Button* codePlay = nullptr;
+    std::vector<eng::Button*> codeKeys;  // one per character of the share-code alphabet
+    eng::Button* codeDelete = nullptr;
+    eng::Text* shareCodeText = nullptr;  // under the level label on a generated park
+    eng::Text* parkStatusText = nullptr;
 
     eng::Variable<bool>* AudioStatus = nullptr;
     eng::Variable<bool>* VibrationStatus = nullptr;

@@ -54,6 +54,7 @@ MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& opti
     CreateFeedback(options);
     CreateReporting(options);
     Wire(options);
+    WireParks();
 }
 
 MainScene::~MainScene() {
@@ -180,6 +181,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
             issuer.skippableLevelsIndex = db_.get_or_create<game::IntList>("skippableLevels");
             issuer.forceLevel = options.forceLevel >= 0;
             issuer.forceLevelIndex = options.forceLevel;
+            issuer.levelsPlayed = levelsPlayed_;
             GameObject& child = scene.create("LevelLoader", &root.transform());
             auto& store = child.add_component<game::LevelSaveManager>();
             store.levelSet = levelSet_;
@@ -263,8 +265,21 @@ void MainScene::Wire(const MainSceneOptions& options) {
     });
     levelLoaded_->add_listener(this, "OnLevelLoaded", [gm] { gm->OnLevelLoaded(); });
     // The progress is on disk before anyone else hears of the win.
-    levelWin_->add_listener(this, "NextLevelRaise", [issuer] { issuer->NextLevelRaise(); });
-    levelRetry_->add_listener(this, "ReloadLevelRaise", [issuer] { issuer->ReloadLevelRaise(); });
+    // A generated park's win is its own: the campaign's progress does not move.
+    levelWin_->add_listener(this, "NextLevelRaise", [this, issuer] {
+        if (park_) {
+            if (park_->onWon) park_->onWon();
+            return;
+        }
+        menuAfterWin_ = currentLevel_->get() + 1 >= static_cast<int>(levels_.size());
+        issuer->NextLevelRaise();
+    });
+    levelRetry_->add_listener(this, "ReloadLevelRaise", [this, issuer, loader] {
+        if (park_)
+            loader->LoadTemplate(parkTemplate_);
+        else
+            issuer->ReloadLevelRaise();
+    });
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
     // R is the reload button (the pause panel closes and time runs again before the level manager

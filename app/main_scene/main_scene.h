@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/main_scene/interface_parts.h"
@@ -117,6 +119,31 @@ class MainScene {
     void frame() { step_(); }
     void frame(float dt) { step_(dt); }
 
+    // Generated parks, played outside the campaign, whose progress stays where it was
+    // (start_menu.cpp). The label reads `label` and `number`, the share code shows under it; a
+    // win calls onWon, the win panel's Next calls onNext, and a retry reloads the park.
+    struct ParkPlay {
+        std::string label;
+        int number = 0;
+        std::string code;
+        std::function<void()> onWon, onNext;
+    };
+    void PlayPark(const LevelData& level, ParkPlay play);
+    // Back to the campaign at its saved level.
+    void PlayCampaign();
+    bool PlayingPark() const { return park_.has_value(); }
+    // What the start menu's Endless, Daily park and Enter code buttons do; the menu closes first.
+    struct MenuActions {
+        std::function<void()> endless, daily;
+        std::function<void(const std::string& code)> code;
+    };
+    void set_menu_actions(MenuActions actions) { menuActions_ = std::move(actions); }
+    // The start menu over the park (time stands still while it is up), and the line under the
+    // level label that says what a generated park is waiting for ("" hides it).
+    void ShowStartMenu();
+    void HideStartMenu();
+    void SetParkStatus(const std::string& text);
+
   private:
     void ApplyCarClearance();
     void PlaceSelection();
@@ -130,6 +157,10 @@ class MainScene {
     void CreateCamera();
     void CreateFeedback(const MainSceneOptions& options);
     void CreateReporting(const MainSceneOptions& options);
+    void CreateStartMenu();
+    void WireParks();
+    // The win panel's Next on a generated park, or after the campaign's last level.
+    void NextAfterPark();
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
@@ -171,6 +202,13 @@ class MainScene {
     // pendingLoad_ until Next is pressed (-1: none waiting).
     bool holdNextLoad_ = false;
     int pendingLoad_ = -1;
+    // The generated park on screen, if any, and its template (retries reload it).
+    std::optional<ParkPlay> park_;
+    eng::ObjectTemplate parkTemplate_;
+    eng::Variable<int>* parkNumber_ = nullptr;
+    MenuActions menuActions_;
+    // The last campaign level was just won: its Next opens the start menu.
+    bool menuAfterWin_ = false;
 
     // Last: its services outlive the objects that use them.
     std::unique_ptr<FeedbackServices> feedback_;

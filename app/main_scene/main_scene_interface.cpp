@@ -1,6 +1,7 @@
 // The main scene's interface: the canvas over the level and how its parts are wired to the game.
 #include <nlohmann/json.hpp>
 
+#include "app/main_scene/interface_builder.h"
 #include "app/main_scene/main_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/shared_assets.h"
@@ -35,82 +36,14 @@ using eng::GameObject;
 using eng::Variable;
 using eng::Vec2;
 
-namespace {
+using interface::Builder;
+namespace col = interface::col;
 
-namespace col {
-constexpr Color kPanel{0.09f, 0.13f, 0.2f, 0.9f};
-constexpr Color kDim{0.02f, 0.04f, 0.08f, 0.55f};
-constexpr Color kButton{1.0f, 0.62f, 0.16f, 1.0f};
-constexpr Color kIcon{0.09f, 0.13f, 0.2f, 1.0f};
-constexpr Color kText{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kCharge{0.36f, 0.88f, 0.45f, 1.0f};
-constexpr Color kUsed{0.5f, 0.55f, 0.6f, 0.45f};
-constexpr Color kTopBar{0.09f, 0.13f, 0.2f, 0.55f};
-constexpr Color kFocus{0.55f, 0.9f, 1.0f, 1.0f};
-}  // namespace col
+namespace {
 
 // The hand's frames and hold times (frames at 30 a second), read as data would be.
 constexpr const char* kTutorialJson =
     R"({"frames": ["Hand", "HandPressed"], "times": [18, 24], "text": "Drag to aim, release to launch"})";
-
-struct Builder {
-    eng::Scene& scene;
-    std::shared_ptr<const eng::Font> font;
-
-    GameObject& Node(const char* name, eng::Transform* parent, Vec2 amin, Vec2 amax, Vec2 pos,
-                     Vec2 size, Vec2 pivot = Vec2(0.5f)) {
-        GameObject& o = scene.create(name, parent);
-        auto& r = o.add_component<eng::UiRect>();
-        r.set_anchors(amin, amax);
-        r.anchored_position = pos;
-        r.size_delta = size;
-        r.pivot = pivot;
-        return o;
-    }
-    GameObject& At(const char* name, eng::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-        return Node(name, parent, anchor, anchor, pos, size);
-    }
-    GameObject& Fill(const char* name, eng::Transform* parent) {
-        return Node(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    }
-    eng::Image& Img(GameObject& o, eng::SpritePtr s, Color c,
-                    eng::ImageType type = eng::ImageType::Simple) {
-        auto& i = o.add_component<eng::Image>();
-        i.sprite = std::move(s);
-        i.color = c;
-        i.type = type;
-        return i;
-    }
-    eng::Text& Label(GameObject& o, std::string text, float size, Color c = col::kText) {
-        auto& t = o.add_component<eng::Text>();
-        t.text = std::move(text);
-        t.font = font;
-        t.font_size = size;
-        t.color = c;
-        return t;
-    }
-    // A round button showing a badge.
-    eng::Button& IconButton(const char* name, eng::Transform* parent, Vec2 anchor, Vec2 pos,
-                            float size, eng::SpritePtr badge) {
-        GameObject& o = At(name, parent, anchor, pos, {size, size});
-        Img(o, std::move(badge), col::kText);
-        return o.add_component<eng::Button>();
-    }
-    // A wide button with a caption that dips while held.
-    eng::Button& CaptionButton(const char* name, eng::Transform* parent, Vec2 pos,
-                               const eng::SpritePtr& panel, std::string caption) {
-        GameObject& o = At(name, parent, {0.5f, 0.5f}, pos, {240, 84});
-        Img(o, panel, col::kButton, eng::ImageType::Sliced);
-        auto& b = o.add_component<eng::Button>();
-        GameObject& c = Fill("Caption", &o.transform());
-        Label(c, std::move(caption), 40, col::kIcon);
-        auto& nudge = o.add_component<game::ButtonPressedDisplacement>();
-        nudge.textRect = c.get_component<eng::UiRect>();
-        b.onDown.add<&game::ButtonPressedDisplacement::Down>(&nudge);
-        b.onUp.add<&game::ButtonPressedDisplacement::Up>(&nudge);
-        return b;
-    }
-};
 
 }  // namespace
 
@@ -330,6 +263,9 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         }};
     scene.instantiate(pauseManager, top);
 
+    // The start menu and the code keypad (start_menu.cpp), under the focus ring and the fade.
+    CreateStartMenu();
+
     // The focus ring over the panels, and the navigator that moves it.
     GameObject& ring = b.Node("FocusRing", top, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0});
     b.Img(ring, eng::sprites::RoundedPanel(112, 112, 50.0f, 7.0f), col::kFocus,
@@ -338,7 +274,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     ui.focusRing = ring.get_component<eng::UiRect>();
     ui.navigator = &root.add_component<eng::FocusNavigator>();
     ui.navigator->ring = ui.focusRing;
-    for (GameObject* panel : {&ui.winPanel->game_object(), &ui.losePanel->game_object(), &pp})
+    for (GameObject* panel : {&ui.winPanel->game_object(), &ui.losePanel->game_object(), &pp,
+                              ui.startMenu, ui.codePanel})
         ui.navigator->groups.emplace_back(panel->get_component<eng::FocusGroup>());
 
     // The fade on top of everything; the screen starts covered and clears at the first load.
@@ -366,9 +303,11 @@ void MainScene::WireInterface(const MainSceneOptions& options) {
     game::FadeManager* fade = ui.fade;
     game::EndPanelBehaviour* panels = ui.endPanels;
 
-    // A level starts: panels away, the label and the pause button back; the first load clears
-    // the covered screen.
+    // A level starts: panels away (and any still waiting to show: a reload during the wait must
+    // not leave one over the new level), the label and the pause button back; the first load
+    // clears the covered screen.
     levelAssets_.OnStartGameplay->add_listener(this, "InterfaceStart", [=] {
+        panels->CancelPending();
         win->Hide();
         lose->Hide();
         label->ShowLabel();
@@ -385,7 +324,7 @@ void MainScene::WireInterface(const MainSceneOptions& options) {
     levelFail_->add_listener(this, "InterfaceFail", ended);
 
     if (!options.headless) {
-        levelWin_->add_listener(this, "HoldNextLoad", [this] { holdNextLoad_ = true; });
+        levelWin_->add_listener(this, "HoldNextLoad", [this] { holdNextLoad_ = !park_; });
         levelWin_->add_listener(this, "ShowWinPanel", [panels] { panels->ShowWinPanel(); });
         levelFail_->add_listener(this, "ShowLosePanel", [panels] { panels->ShowLosePanel(); });
         panels->OnActivateWinScreen->add_listener(this, "WinPanel", [win] { win->Show(); });
@@ -393,6 +332,10 @@ void MainScene::WireInterface(const MainSceneOptions& options) {
         // Next: cover, load the saved next level, clear.
         win->onAction.add(this, "Next", [this, fade, loader] {
             fade->FadeCompleteWithEventBetween([this, loader] {
+                if (park_ || menuAfterWin_) {
+                    NextAfterPark();
+                    return;
+                }
                 const int next = pendingLoad_;
                 pendingLoad_ = -1;
                 if (next >= 0) loader->StartLoadingLevel(next);

@@ -1,5 +1,6 @@
 #include "app/park_proof/generate_command.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/park_proof/park_proof.h"
@@ -7,6 +8,16 @@
 namespace plow::gen {
 
 int RunGenerate(ParkId id, const std::string& outFile, std::ostream& out, std::ostream& err) {
+    // A file that cannot be written is said before the proof, not after it.
+    if (!outFile.empty()) {
+        const std::filesystem::path dir = std::filesystem::path(outFile).parent_path();
+        std::error_code ec;
+        if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
+            err << "error: " << outFile << ": cannot be written (no directory " << dir.string()
+                << ")\n";
+            return 1;
+        }
+    }
     ProofStats stats;
     std::optional<ProvenPark> park;
     {

@@ -1,5 +1,7 @@
 // plowpark: the game's executable: the desktop window, or headless play (stored solutions or
 // scripted touches) for tests and replays.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -14,9 +16,11 @@
 #include "app/cli/headless_runner.h"
 #include "app/cli/stop_signal.h"
 #include "app/desktop/desktop_app.h"
+#include "app/endless/park_service.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
 #include "app/park_proof/generate_command.h"
+#include "app/solver/candidates.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
 #include "engine/core/build_info.h"
@@ -56,6 +60,7 @@ struct WindowRun {
     RunFiles files;
     std::optional<plow::MainScene> scene;
     std::optional<plow::HeadlessRunner> tracer;
+    std::optional<plow::ParkService> parks;
 };
 
 std::filesystem::path DataDir(const plow::CliOptions& o) {
@@ -96,6 +101,17 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.navBuildsOnDemand = false;
     run.scene.emplace(std::move(levels), so);
     plow::MainScene& scene = *run.scene;
+#ifndef __EMSCRIPTEN__
+    // The start menu's generated parks, proven on threads beside the game (one core left to it).
+    run.parks.emplace(
+        scene,
+        [] {
+            using namespace std::chrono;
+            return static_cast<std::int64_t>(
+                duration_cast<hours>(system_clock::now().time_since_epoch()).count() / 24);
+        },
+        std::max(1, plow::DefaultThreads() - 1));
+#endif
     if (files.trace) run.tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
     std::optional<plow::HeadlessRunner>& tracer = run.tracer;
 

@@ -1,7 +1,8 @@
 // plow_solve: finds throws that win a level by playing it headless, and stores them in the level
 // file. A beam search over throws (direction x power), one throw per charge, each throw's
 // candidates played out on threads in this process (J at once, one per core by default); a found
-// solution must win from every physics-step phase before it is kept.
+// solution must win from every physics-step phase before it is kept, and of the completing plays
+// the one that still wins most often with a throw nudged is stored (beam_search.h).
 //
 //   plow_solve LEVEL.json [--write] [--beam B] [--spacing S] [--jobs J]
 //   plow_solve --report [SET.json | LEVEL.json ...] [--jobs J]   (app/solver/level_report.h)
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     search.spacing = spacing;
     search.jobs = jobs;
     search.log = &std::cerr;
+    search.forgivingPicks = 48;
     if (auto found = plow::BeamSearch(level, search)) {
         const std::string solution = plow::SolutionToJson(found->throws);
         std::cout << solution << "\n";

@@ -29,6 +29,23 @@ bool WinsEveryPhase(const LevelData& level, const Throws& t, int jobs) {
     return true;
 }
 
+int ForgivingWins(const LevelData& level, const Throws& t, int jobs) {
+    std::vector<Candidate> work;
+    const float until = t.back().at + 8.0f;
+    for (Throws& n : OneThrowNudges(t))
+        work.push_back({std::move(n), until, false, MainScene::kFrameTime});
+    for (float turn : {-15.0f, -7.5f, 7.5f, 15.0f})
+        for (float power : {0.7f, 0.85f, 1.0f}) {
+            Throws n = t;
+            n.front() = NudgeThrow(n.front(), turn, power);
+            work.push_back({std::move(n), until, false, MainScene::kFrameTime});
+        }
+    int wins = 0;
+    for (const SimResult& r : PlayCandidates(level, work, jobs))
+        wins += (r.complete || r.won) ? 1 : 0;
+    return wins;
+}
+
 std::optional<BeamSearchResult> BeamSearch(const LevelData& level, const BeamSearchOptions& o) {
     auto candidates = o.candidates;
     if (!candidates)
@@ -63,6 +80,33 @@ std::optional<BeamSearchResult> BeamSearch(const LevelData& level, const BeamSea
         if (o.log)
             *o.log << "depth " << depth + 1 << ": best score " << PlayScore(res[order[0]]) << " ("
                    << work.size() << " plays)\n";
+        if (o.forgivingPicks > 0) {
+            // The completing plays, up to forgivingPicks of them spread over the ranking, most
+            // forgiving first (ties keep the ranking's order).
+            std::vector<std::size_t> completing;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                if (!res[order[k]].complete && !res[order[k]].won) break;
+                completing.push_back(order[k]);
+            }
+            const std::size_t picks =
+                std::min(completing.size(), static_cast<std::size_t>(o.forgivingPicks));
+            std::vector<std::size_t> picked;
+            std::vector<int> wins;
+            for (std::size_t i = 0; i < picks; ++i) {
+                picked.push_back(completing[i * completing.size() / picks]);
+                wins.push_back(ForgivingWins(level, work[picked.back()].throws, o.jobs));
+                plays += static_cast<int>(work[picked.back()].throws.size()) * 4 + 12;
+            }
+            std::vector<std::size_t> byWins(picked.size());
+            for (std::size_t i = 0; i < byWins.size(); ++i) byWins[i] = i;
+            std::stable_sort(byWins.begin(), byWins.end(),
+                             [&](std::size_t x, std::size_t y) { return wins[x] > wins[y]; });
+            for (std::size_t i = 0; i < byWins.size(); ++i) order[i] = picked[byWins[i]];
+            if (o.log && !picked.empty())
+                *o.log << "  " << completing.size() << " completing plays; the most forgiving of "
+                       << picked.size() << " wins " << wins[byWins.front()]
+                       << " of its nudged plays\n";
+        }
         for (std::size_t k = 0; k < order.size() && static_cast<int>(k) < o.phaseChecks; ++k) {
             const SimResult& r = res[order[k]];
             if (!r.complete && !r.won) break;

@@ -20,6 +20,9 @@ struct BeamSearchOptions {
     int jobs = 0;          // plays at once on threads; 0: one per core
     int maxThrows = -1;    // -1: one per charge plus one per battery
     int phaseChecks = 24;  // completing plays of a depth checked against every phase
+    // Above 0: of the completing plays of a depth, up to this many (spread over the ranking) are
+    // weighed by ForgivingWins, and the phase checks go through them most forgiving first.
+    int forgivingPicks = 0;
     // The throws to try at game time `at` after a play that ended in `state` (null before the
     // first throw). Unset: GridThrows over 48 directions and five powers.
     std::function<std::vector<ThrowData>(float at, const SimResult* state)> candidates;
@@ -33,6 +36,12 @@ struct BeamSearchResult {
     SimResult play;  // the found play's result at its first phase
     int plays = 0;   // plays the search ran, the default phase checks included
 };
+
+// How many of the play's variants still complete the level: each throw nudged alone (aimed 3
+// degrees either way, 10 % harder or softer; OneThrowNudges), and the first throw turned one or
+// two of the search's 7.5 degree steps either way at three powers, so the later throws of a
+// forgiving play still win from where a rough first throw left the robot.
+int ForgivingWins(const LevelData& level, const std::vector<ThrowData>& throws, int jobs);
 
 // Nothing when no found play wins from every phase.
 std::optional<BeamSearchResult> BeamSearch(const LevelData& level, const BeamSearchOptions& o);

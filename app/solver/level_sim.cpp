@@ -60,6 +60,11 @@ SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws,
             }
         }
         r.endTime = since;
+        if (game::LevelController* c = scene.controller()) {
+            r.allGreen = !c->ParkingSlots.empty();
+            for (auto& s : c->ParkingSlots)
+                r.allGreen = r.allGreen && s && s->isCleaned && !s->CleanButUnreachable();
+        }
         scene.frame();
     }
     if (game::LevelController* c = scene.controller()) {

@@ -17,8 +17,11 @@ struct SimResult {
     float endTime = 0.0f;   // game seconds from the level's load
     int chargesLeft = 0;
     float nearestDirty = 0.0f;  // from the robot to the closest slot not yet clean (0: none)
-    eng::Vec2 robot{0.0f};      // where the robot was at the end, on the ground (x, z)
-    unsigned cleanMask = 0;     // bit i: slot i reported clean
+    // At the play's end every slot showed clean and not marked unreachable: what the player
+    // reads as a won park.
+    bool allGreen = false;
+    eng::Vec2 robot{0.0f};   // where the robot was at the end, on the ground (x, z)
+    unsigned cleanMask = 0;  // bit i: slot i reported clean
 };
 
 // Plays `level` with `throws` (times from the level's load) until `until` game seconds after

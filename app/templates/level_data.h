@@ -15,6 +15,9 @@ namespace plow {
 // own), and the robot's linear damping, 1/s: a full throw slides about 20 units and rests (below
 // 0.1 units/s) within about 2.3 s.
 inline constexpr float kRobotLaunchSpeed = 56.0f;
+// Percent of a bay's area the robot must wipe before the bay reads clean (and clears the rest of
+// itself): most of it, so a pass that covers most of the bay's width counts.
+inline constexpr float kDefaultCleanThreshold = 50.0f;
 inline constexpr float kRobotLinearDamping = 2.8f;
 // The robot's velocity cap: launches must stay at or under it.
 inline constexpr float kRobotMaxVelocity = 80.0f;
@@ -89,7 +92,7 @@ struct LevelData {
     std::vector<eng::Vec2> batteries;
     std::optional<TollBoothData> tollBooth;
     std::optional<TutorialArrowData> tutorialArrow;
-    float cleanThreshold = 100.0f;  // percent of a bay's entry zone to wipe
+    float cleanThreshold = kDefaultCleanThreshold;
     std::vector<ThrowData> solution;
 };
 

@@ -81,12 +81,11 @@ LevelLook MakeLevelLook() {
         Make("SnowEdge", game::shading::SnowWall, eng::Material::kOpaqueQueue, pal::kSnowWall);
     k.slot = Make("Slot", game::shading::SlotMarking, kShadowQueue + 10);
     k.slotHint = Make("SlotHint", game::shading::SlotHint, kShadowQueue + 110);
+    k.bayOutline = Make("BayOutline", S::Unlit, kShadowQueue + 115);
     k.aim = Make("Aim", S::Unlit, kShadowQueue + 200);
     k.aim->set_int(prop::kZTest, static_cast<int>(eng::CompareFunction::Always));
     k.dot = Make("TrajectoryDot", S::Unlit, kShadowQueue + 190);
     k.dot->set_color(prop::kColor, pal::kDot);
-    k.line =
-        Make("TrajectoryLine", S::Unlit, kShadowQueue + 180, pal::with_alpha(pal::kDot, 0.35f));
     k.spray = Make("Spray", S::Particle, kShadowQueue + 300);
     k.smoke = Make("Smoke", S::Particle, kShadowQueue + 290);
     k.sparkle = Make("Sparkle", S::Particle, kShadowQueue + 310);
@@ -99,6 +98,21 @@ LevelLook MakeLevelLook() {
                                 r.cast_shadows = false;
                             }});
     return k;
+}
+
+eng::MeshPtr BayOutlineMesh(Vec2 size, Color carColor) {
+    eng::ShapeBuffer b;
+    const float hx = size.x * 0.5f, hz = size.y * 0.5f, w = 0.24f;
+    // Sides and head as bars just inside the bay's edge, so the outline is the bay's own size.
+    b.band(kId, {-hx + w * 0.5f, 0, -hz}, {-hx + w * 0.5f, 0, hz}, w, pal::kBayOutline);
+    b.band(kId, {hx - w * 0.5f, 0, -hz}, {hx - w * 0.5f, 0, hz}, w, pal::kBayOutline);
+    b.band(kId, {-hx, 0, hz - w * 0.5f}, {hx, 0, hz - w * 0.5f}, w, pal::kBayOutline);
+    // The mouth, where the car comes in: dashed.
+    Dashes(b, {-hx, 0, -hz + w * 0.35f}, {hx, 0, -hz + w * 0.35f}, w * 0.7f, 0.35f, 0.3f,
+           pal::kBayOutline);
+    // The car's colour as a mark across the head.
+    b.band(kId, {-hx + w, 0, hz - w * 2.2f}, {hx - w, 0, hz - w * 2.2f}, w * 1.6f, carColor);
+    return b.to_mesh();
 }
 
 eng::MeshPtr FlatQuad(float w, float l, float y) {

@@ -13,7 +13,8 @@ namespace plow {
 
 struct LevelLook {
     eng::MaterialPtr ground, surroundings, car, robot, booth, obstacle, battery, glow;
-    eng::MaterialPtr snowFace, snowWall, slot, slotHint, aim, dot, line, spray, smoke, sparkle;
+    eng::MaterialPtr snowFace, snowWall, slot, slotHint, bayOutline, aim, dot, spray, smoke,
+        sparkle;
     // One dot of the slide preview (a MeshRenderer with the dot material).
     std::shared_ptr<eng::ObjectTemplate> dotTemplate;
 };
@@ -34,6 +35,10 @@ eng::MeshPtr ConeMesh(float radius, float height);
 eng::MeshPtr BatteryMesh();
 eng::MeshPtr GlowRingMesh(float radius);
 eng::MeshPtr FlatQuad(float width, float length, float y = 0.0f);
+// A buried bay's outline lying on the snow, centred on its object: the two sides and the head
+// (+z) as solid bars in kBayOutline, the mouth (-z) dashed, and a bar across the head in the bay's
+// car colour. Unlit vertex colours.
+eng::MeshPtr BayOutlineMesh(eng::Vec2 size, eng::Color carColor);
 eng::MeshPtr AimRingMesh();
 eng::MeshPtr AimHeadMesh();
 eng::MeshPtr DotMesh();

@@ -28,6 +28,7 @@
 #include "engine/ui/sprite_factory.h"
 #include "game/content/game_shadings.h"
 #include "game/flow/level_controller.h"
+#include "game/parking/bay_clearance.h"
 #include "game/parking/obstacle.h"
 #include "game/parking/parking_slot.h"
 #include "game/parking/toolbooth.h"
@@ -36,7 +37,6 @@
 #include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
 #include "game/robot/shovel_bot_template.h"
-#include "game/robot/trajectory.h"
 #include "game/snow/clip_shape_behaviour.h"
 #include "game/snow/destructible_trunk.h"
 #include "game/snow/dirt.h"
@@ -174,14 +174,15 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     return trunk;
 }
 
-// A world canvas lying over the bay with its caption, read from the overview camera.
+// A world canvas standing beyond the bay's head with its caption: white on a dark plate, large
+// enough to read from the overview camera, and clear of the bay's own marks.
 void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
     label.transform().set_local_euler_angles({90.0f, 0.0f, 0.0f});
     // Stood up toward the camera, so the caption reads from any camera the level uses.
     // The caption's face is the sheet's back: half a turn shows it the right way round.
     label.add_component<game::LookAtCamera>().additionalRotation = {0.0f, 180.0f, 0.0f};
-    constexpr Vec2 kUnits{300.0f, 80.0f};
-    constexpr float kScale = 0.012f;  // 3.6 x 1 world units
+    constexpr Vec2 kUnits{340.0f, 84.0f};
+    constexpr float kScale = 0.016f;  // 5.4 x 1.3 world units
     GameObject& sheet =
         Child(label, "Sheet", {-kUnits.x * kScale * 0.5f, -kUnits.y * kScale * 0.5f, 0.0f});
     auto& canvas = sheet.add_component<eng::Canvas>();
@@ -189,13 +190,16 @@ void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& f
     canvas.world_size = kUnits;
     canvas.world_scale = kScale;
     sheet.add_component<eng::CanvasRenderer>();
+    GameObject& plate = Child(sheet, "Plate");
+    plate.add_component<eng::UiRect>().stretch();
+    plate.add_component<eng::Image>().color = {0.08f, 0.16f, 0.38f, 0.88f};
     GameObject& text = Child(sheet, "Caption");
     text.add_component<eng::UiRect>().stretch();
     auto& caption = text.add_component<eng::Text>();
     caption.text = "Clear the bay!";
     caption.font = font;
-    caption.font_size = 48.0f;
-    caption.color = {0.1f, 0.14f, 0.22f, 1.0f};
+    caption.font_size = 54.0f;
+    caption.color = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s, const LevelData& l,
@@ -203,18 +207,27 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     GameObject& o = Child(root, "Slot " + std::to_string(i), Ground(s.position));
     o.transform().set_euler_angles({0.0f, s.yaw, 0.0f});
     o.set_tag(game::ShovelBot::kSnowTag);
+    // The robot wipes the mask while its cut overlaps the bay: the volume and the ground its
+    // ray reads reach one cut radius beyond the painted bay, the ground's uv running on past 0..1
+    // there, so a pass beside the bay wipes the part of the mask its cut covers.
+    const float reach = kRobotCutDiameter * 0.5f;
     auto& volume = o.add_component<eng::BoxCollider>();
     volume.set_is_trigger(true);
-    volume.set_size({s.size.x, 2.0f, s.size.y});
+    volume.set_size({s.size.x + 2.0f * reach, 2.0f, s.size.y + 2.0f * reach});
     volume.set_center({0.0f, 1.0f, 0.0f});
 
-    // The bay's ground: its uv runs over the mask, and only the masks' rays see it.
+    // The bay's ground: its uv runs over the mask, and only its own mask's ray sees it (each bay
+    // has a layer of its own, so a ray near a neighbour never reads the neighbour's uv).
     GameObject& bay = Child(o, "Bay", {0.0f, 0.01f, 0.0f});
-    bay.set_layer(kSlotMaskLayer);
+    const int layer = SlotMaskLayer(i);
+    bay.set_layer(layer);
     const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
     eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
     bay.add_component<eng::MeshHolder>(quad);
-    bay.add_component<eng::MeshCollider>(quad);
+    eng::MeshPtr ground = Quad(-hx - reach, -hz - reach, hx + reach, hz + reach);
+    const float du = reach / s.size.x, dv = reach / s.size.y;
+    ground->uv = {{-du, -dv}, {-du, 1 + dv}, {1 + du, 1 + dv}, {1 + du, -dv}};
+    bay.add_component<eng::MeshCollider>(ground);
     // Each bay's paint is drawn to its own size; the mask copies this material at start.
     eng::MaterialPtr bayMaterial = eng::instantiate_material(*a.slotMaterial);
     bayMaterial->set_vector(game::shading_property::kSize,
@@ -224,8 +237,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
 
     auto& dirt = o.add_component<game::Dirt>();
     dirt.material = bayMaterial;
-    dirt.dirtMaskTextureBase = EntryZoneMask(s.size);
-    dirt.dirtLayerMask = 1u << kSlotMaskLayer;
+    dirt.dirtMaskTextureBase = BayMask(s.size);
+    dirt.dirtLayerMask = 1u << layer;
     dirt.meshRenderer = &renderer;
     dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
     dirt.mult = kSlotMaskMult;
@@ -246,13 +259,26 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     reveal.duration = 0.4f;
     marker.transform().set_local_scale(reveal.from);
     slot.discoverAnimation = &reveal;
-    GameObject& label = Child(o, "Label", {0.0f, 1.5f, 0.0f});
+    GameObject& label = Child(o, "Label", {0.0f, l.snow.depth + 0.8f, hz + 1.2f});
     BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
+    // A bay that reads clean first clears what snow is left in it, then reports itself clean.
+    auto& clearance = o.add_component<game::BayClearance>();
+    clearance.size = s.size;
+    eng::ParticleSystem& burst = Effect(o, "clearFX", false, a.look.spray, pal::kParticle, 0.4f);
+    burst.max_particles = game::BayClearance::kSprayBurst;
+    burst.burst_count = 0;
+    clearance.sprayFX = &burst;
+    dirt.OnCleanDirt.add<&game::BayClearance::Clear>(&clearance);
     dirt.OnCleanDirt.add<&game::ParkingSlot::SetCleaned>(&slot);
 
-    // The bay's outline over the snow, so buried bays read from above.
+    // The bay's whole outline lying on the snow from the first frame, with its car's colour as a
+    // mark, so a player sees where each buried bay is, how big and which way it runs.
+    GameObject& outline = Child(o, "Outline", {0.0f, l.snow.depth + 0.04f, 0.0f});
+    Show(outline, BayOutlineMesh(s.size, pal::kCars[i % std::size(pal::kCars)]), a.look.bayOutline,
+         false);
+    // Its state over the snow: the mark (ring, tick or cross) and the paint, fading where wiped.
     GameObject& hintObject = Child(o, "Hint", {0.0f, l.snow.depth + 0.03f, 0.0f});
     eng::MaterialPtr hintMaterial = eng::instantiate_material(*a.look.slotHint);
     hintMaterial->set_vector(game::shading_property::kSize,
@@ -262,6 +288,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     look.slot = &slot;
     look.dirt = &dirt;
     look.hint = &hint;
+    look.outline = &outline;
     return slot;
 }
 
@@ -406,21 +433,12 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
     if (!aim.aimPivot || !a.look.dotTemplate) return;
     GameObject& preview =
         Child(aim.aimPivot->game_object(), "slidePreview", {0.0f, lift + 0.05f, 0.0f});
-    GameObject& arc = Child(preview, "trajectory");
-    auto& line = arc.add_component<eng::LineRenderer>();
-    line.width = 0.12f;
-    line.material = a.look.line;
-    auto& power = arc.add_component<TrajectoryPower>();
-    auto& trajectory = arc.add_component<game::Trajectory>();
-    trajectory.resolution = 8;
-    trajectory.angle = 10.0f;  // a low arc whose full-power range is about the slide's reach
-    trajectory.isTrajectoryVisible = true;
-    trajectory.deltaTransparencyTrajectory = a.deltaTransparencyTrajectory;
-    trajectory.maxTransparencyTrajectory = a.maxTransparencyTrajectory;
-    trajectory.dotRadiusTrajectory = a.dotRadiusTrajectory;
-    trajectory.dotTemplate = a.look.dotTemplate.get();
-    power.trajectory = &trajectory;
-    power.bot = &bot;
+    auto& line = preview.add_component<SlidePreview>();
+    line.bot = &bot;
+    line.dotTemplate = a.look.dotTemplate.get();
+    line.deltaTransparency = a.deltaTransparencyTrajectory;
+    line.minTransparency = a.maxTransparencyTrajectory;
+    line.dotRadius = a.dotRadiusTrajectory;
 }
 
 void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets& a) {
@@ -541,7 +559,7 @@ eng::Result<void> CheckLevelSettings(const LevelData& l) {
             return eng::Error{l.file, "/tollBooth/laneWidth", r.error().expected};
     eng::TexturePtr brush = MakeSnowBrush();
     for (std::size_t i = 0; i < l.slots.size(); ++i) {
-        eng::TexturePtr mask = EntryZoneMask(l.slots[i].size);
+        eng::TexturePtr mask = BayMask(l.slots[i].size);
         if (auto r = game::Dirt::ValidateSettings(mask.get(), brush.get(), kSlotMaskMult); !r)
             return eng::Error{l.file, "/slots/" + std::to_string(i), r.error().expected};
     }
@@ -572,17 +590,11 @@ eng::TexturePtr MakeSnowBrush() {
     return t;
 }
 
-eng::TexturePtr EntryZoneMask(Vec2 baySize) {
+eng::TexturePtr BayMask(Vec2 baySize) {
     const int w = std::max(1, static_cast<int>(std::lround(baySize.x * kMaskPixelsPerUnit)));
     const int h = std::max(1, static_cast<int>(std::lround(baySize.y * kMaskPixelsPerUnit)));
     auto t = std::make_shared<eng::Texture>(w, h, eng::TextureFormat::RgbaFloat);
-    const float radius = kEntryZoneRadius * kMaskPixelsPerUnit;
-    const Vec2 centre(w * 0.5f, h * 0.5f);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const bool zone = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius;
-            t->set_pixel(x, y, eng::Color(0.0f, zone ? 1.0f : 0.0f, 0.0f, 1.0f));
-        }
+    t->fill(eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
     return t;
 }
 

@@ -37,7 +37,13 @@ namespace plow {
 
 // Physics layers.
 inline constexpr int kRobotLayer = 8;
-inline constexpr int kSlotMaskLayer = 9;  // the bays' ground meshes, hit by the masks' rays
+// The bays' ground meshes, hit by the masks' rays: bay i on layer kSlotMaskLayer + i (a level has
+// at most 16 bays, so layers 9 to 24).
+inline constexpr int kSlotMaskLayer = 9;
+static_assert(kMaxSlots <= 16, "each bay needs a physics layer of its own");
+inline constexpr int SlotMaskLayer(std::size_t slot) {
+    return kSlotMaskLayer + static_cast<int>(slot % kMaxSlots);
+}
 
 inline constexpr float kRobotCutDiameter = 3.0f;
 
@@ -45,13 +51,6 @@ inline constexpr float kRobotCutDiameter = 3.0f;
 // with (the main scene reads it from here). Recast keeps it in whole cells of 0.2 plus the wall's
 // own cell, so the mesh ends about 0.8 from the remaining snow.
 inline constexpr float kCarClearance = 0.7f;
-
-// A bay's mask measures its entry zone: the disc around the bay's entry point that must be free
-// of snow for the mesh to reach that point (the slot samples the mesh within 0.1 of it). Measured
-// with the cut-bay table in tests/app/levels, the mesh reaches the entry point once the nearest
-// snow is 0.65 to 0.75 away (by the cut's direction against the cells); the zone reaches 0.85, so
-// a bay that reads clean is reachable there.
-inline constexpr float kEntryZoneRadius = kCarClearance + 0.15f;
 
 // The mask covers the bay at 40 pixels a unit, which keeps the 14-pixel gap between stamps at
 // 0.35 units. The brush is the cut's disc: a brush pixel wipes only where the cut surely clears,
@@ -98,8 +97,9 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
 
 // The brush the robot stamps into the masks (green 0 wipes, 1 keeps).
 eng::TexturePtr MakeSnowBrush();
-// A bay's starting mask for a bay of `baySize` (width, length): full snow (green 1) over its
-// entry zone, none elsewhere.
-eng::TexturePtr EntryZoneMask(eng::Vec2 baySize);
+// A bay's starting mask for a bay of `baySize` (width, length): full snow (green 1) all over.
+// The bay reads clean once the level's cleanThreshold percent of it is wiped, and then clears
+// the rest of its rectangle itself (game::BayClearance).
+eng::TexturePtr BayMask(eng::Vec2 baySize);
 
 }  // namespace plow

@@ -13,6 +13,8 @@ inline constexpr eng::Color kSnow{0.86f, 0.89f, 0.94f};
 inline constexpr eng::Color kSnowWall{0.66f, 0.76f, 0.90f};
 inline constexpr eng::Color kSnowRim{0.66f, 0.73f, 0.82f};  // trodden snow at a cut's edge
 inline constexpr eng::Color kSlotLine{0.98f, 0.80f, 0.18f};
+// A buried bay's outline over the snow: a deep blue that reads on white at overview distance.
+inline constexpr eng::Color kBayOutline{0.10f, 0.22f, 0.55f};
 inline constexpr eng::Color kSlotLineClean{0.45f, 0.88f, 0.45f};
 inline constexpr eng::Color kSlotResidue{0.93f, 0.95f, 0.99f, 0.85f};
 inline constexpr eng::Color kRobotBody{0.98f, 0.56f, 0.14f};

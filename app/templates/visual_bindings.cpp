@@ -6,11 +6,12 @@
 
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/physics_system.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
 #include "engine/world/world.h"
 #include "game/content/game_shadings.h"
 #include "game/parking/parking_slot.h"
 #include "game/robot/shovel_bot.h"
-#include "game/robot/trajectory.h"
 #include "game/snow/dirt.h"
 
 namespace plow {
@@ -21,6 +22,7 @@ void SlotLook::on_late_frame() {
     if (!slot || !dirt || !dirt->material) return;
     eng::Material& bay = *dirt->material;
     bay.set_int(prop::kIsFullCleaned, slot->isCleaned ? 1 : 0);
+    if (outline && outline->active_self() == slot->isCleaned) outline->set_active(!slot->isCleaned);
     if (!hint) return;
     const eng::MaterialPtr& over = hint->material();
     if (!over) return;
@@ -46,7 +48,7 @@ void ArrowSkin::on_late_frame() {
     }
 }
 
-float TrajectoryPower::SlideReach(float speed, float damping) {
+float SlidePreview::SlideReach(float speed, float damping) {
     if (!(speed > 0.0f)) return 0.0f;
     if (!(damping > 0.0f)) return std::numeric_limits<float>::infinity();
     // The steps' distances form a geometric series, step * speed * q^k for k >= 1 with
@@ -54,15 +56,15 @@ float TrajectoryPower::SlideReach(float speed, float damping) {
     return speed / damping;
 }
 
-float TrajectoryPower::ContactDistance(float distance, float radius, eng::Vec3 direction,
-                                       eng::Vec3 normal) {
+float SlidePreview::ContactDistance(float distance, float radius, eng::Vec3 direction,
+                                    eng::Vec3 normal) {
     // Head-on the circle stops one radius short; at a glancing angle further short, but never
     // more than the ray went (a wall it slides along is kept at a tenth).
     const float facing = std::max(-glm::dot(eng::normalized(direction), normal), 0.1f);
     return std::max(distance - radius / facing, 0.0f);
 }
 
-float TrajectoryPower::PreviewLength() const {
+float SlidePreview::PreviewLength() const {
     if (!bot || !bot->rb) return 0.0f;
     const eng::Vec3 d = bot->Direction();
     const eng::Vec3 flat(d.x, 0.0f, d.z);
@@ -84,16 +86,49 @@ float TrajectoryPower::PreviewLength() const {
     return reach;
 }
 
-void TrajectoryPower::on_frame() {
-    if (!trajectory || !bot) return;
-    // Only while the arc is drawn (the robot is being aimed): the ray cast is not free.
-    const eng::LineRenderer* line = trajectory->lineRenderer.get();
-    if (!line || !line->is_active_and_enabled()) return;
-    // The arc's range is speed^2 * sin(2 angle) / g: the speed that gives the preview's length.
-    const float g = trajectory->gravity_magnitude();
-    const float s = std::sin(2.0f * trajectory->angle * eng::kPi / 180.0f);
-    if (!(g > 0.0f) || !(s > 0.0f)) return;
-    trajectory->speed = std::sqrt(PreviewLength() * g / s);
+eng::Vec3 SlidePreview::EndPoint() const {
+    if (!bot) return eng::Vec3(0.0f);
+    const eng::Vec3 d = bot->Direction();
+    const eng::Vec3 flat(d.x, 0.0f, d.z);
+    const eng::Vec3 from = bot->transform().position();
+    if (!(eng::length(flat) > 1e-4f)) return from;
+    return from + eng::normalized(flat) * PreviewLength();
+}
+
+eng::GameObject& SlidePreview::Dot(std::size_t index) {
+    while (dots.size() <= index) dots.emplace_back(&scene().instantiate(*dotTemplate));
+    if (!dots[index]) dots[index] = &scene().instantiate(*dotTemplate);
+    eng::GameObject& d = *dots[index];
+    if (d.transform().parent() != &transform()) d.transform().set_parent(&transform(), false);
+    return d;
+}
+
+void SlidePreview::on_frame() {
+    if (!bot || !dotTemplate) return;
+    // Only while the line is shown (the robot is being aimed): the ray cast is not free.
+    const float length = PreviewLength();
+    const int count =
+        length > 0.0f ? std::min(kMaxDots, 1 + static_cast<int>(length / kDotSpacing)) : 0;
+    const float delta = deltaTransparency ? deltaTransparency->get() : 0.0f;
+    const float faintest = minTransparency ? minTransparency->get() : 1.0f;
+    const float scale = dotRadius ? dotRadius->get() : 0.3f;
+    for (int i = 0; i < count; ++i) {
+        // Evenly from the robot to the end, the last dot on the end point itself.
+        const float along = count > 1 ? length * static_cast<float>(i + 1) / count : length;
+        eng::GameObject& d = Dot(static_cast<std::size_t>(i));
+        d.transform().set_local_position({0.0f, 0.0f, along});
+        d.transform().set_local_scale(eng::Vec3(scale));
+        if (auto* r = d.get_component<eng::MeshRenderer>(); r && r->material()) {
+            eng::Color c =
+                r->material()->get_color(eng::material_property::kColor, eng::Color::white());
+            c.a = std::max(faintest, 1.0f - delta * static_cast<float>(i));
+            r->material()->set_color(eng::material_property::kColor, c);
+        }
+        if (!d.active_self()) d.set_active(true);
+    }
+    for (std::size_t i = static_cast<std::size_t>(count); i < dots.size(); ++i)
+        if (dots[i] && dots[i]->active_self()) dots[i]->set_active(false);
+    shownDots = count;
 }
 
 }  // namespace plow

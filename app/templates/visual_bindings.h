@@ -1,17 +1,21 @@
 #pragma once
 // Small scene bindings between the game's state and what shows of it: each copies a value from a
 // behaviour into a transform, a mesh or a material, as an editor binding would.
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/core/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/object_template.h"
 #include "engine/scene/transform.h"
+#include "engine/shared/asset.h"
 
 namespace game {
 class Dirt;
 class ParkingSlot;
 class ShovelBot;
-class Trajectory;
 }  // namespace game
 
 namespace plow {
@@ -23,6 +27,8 @@ class SlotLook : public eng::Behaviour {
     eng::Ref<game::ParkingSlot> slot;
     eng::Ref<game::Dirt> dirt;
     eng::Ref<eng::MeshRenderer> hint;
+    // The outline over the snow: shown while the bay is buried, gone once it is clean.
+    eng::Ref<eng::GameObject> outline;
     void on_late_frame() override;
 };
 
@@ -38,13 +44,25 @@ class ArrowSkin : public eng::Behaviour {
     void on_late_frame() override;
 };
 
-// The slide preview ends where the robot would: its arc's speed is set each frame so that the
-// arc reaches as far as a launch at the robot's current power slides (the robot's damping, step
-// by step) or, nearer, to where the robot would first touch a wall, a car or an obstacle.
-class TrajectoryPower : public eng::Behaviour {
+// The aim's slide preview: a straight dotted line from the robot along the aim to where the throw
+// would stop (a launch at the robot's current power slides under its damping) or, nearer, to
+// where the robot would first touch a wall, a car or an obstacle. The dots are pooled children of
+// this object, whose forward axis is the aim's; they fade along the line as the shared opacity
+// settings say, and the line shows while this object is (the aim's pivot shows it while aiming).
+class SlidePreview : public eng::Behaviour {
   public:
-    eng::Ref<game::Trajectory> trajectory;
+    static constexpr float kDotSpacing = 0.9f;  // world units between dots
+    static constexpr int kMaxDots = 64;
+
     eng::Ref<game::ShovelBot> bot;
+    const eng::ObjectTemplate* dotTemplate = nullptr;
+    eng::Variable<float>* deltaTransparency = nullptr;  // opacity lost from one dot to the next
+    eng::Variable<float>* minTransparency = nullptr;    // the faintest a dot gets
+    eng::Variable<float>* dotRadius = nullptr;          // each dot's scale
+    std::vector<eng::Ref<eng::GameObject>> dots;        // grows when needed, never shrinks
+    // Dots shown on the last frame, from the robot out.
+    int shownDots = 0;
+
     void on_frame() override;
 
     // How far a body launched at `speed` slides under `damping` (1/s), as the physics damps it
@@ -56,6 +74,11 @@ class TrajectoryPower : public eng::Behaviour {
                                  eng::Vec3 normal);
     // The slide length the preview shows now; 0 when there is nothing to aim.
     float PreviewLength() const;
+    // The ground point where the line ends now (the robot's position when there is no aim).
+    eng::Vec3 EndPoint() const;
+
+  private:
+    eng::GameObject& Dot(std::size_t index);
 };
 
 }  // namespace plow

@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/text_file.h"
@@ -120,8 +122,7 @@ class FileLock {
                 ::unlink(path.c_str());
                 continue;
             }
-            while (::flock(fd_, LOCK_EX) != 0) {
-                if (errno == EINTR) continue;
+            if (!wait_for_lock()) {
                 ::close(fd_);
                 fd_ = -1;
                 break;
@@ -138,7 +139,21 @@ class FileLock {
     bool held() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }
 
+    // Another game holds the lock only for a save's few milliseconds; one stopped in mid-save
+    // (a debugger, SIGSTOP) must not stall this game for ever.
+    static constexpr auto kPatience = std::chrono::seconds(2);
+
   private:
+    bool wait_for_lock() const {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     int fd_ = -1;
     std::string error_;
 };

@@ -11,10 +11,11 @@
 // the store starts from defaults and saves are held back so the file stays exactly as it was.
 //
 // Several games may share one data directory. Loads and saves hold an exclusive flock on
-// prefs.json.lock, and a save merges with what is on disk: a key this store did not change since
-// it last loaded or saved keeps the value on disk (another game may have changed it); a key both
-// changed goes through the key's merge rule, or, without one, takes this store's value (the last
-// writer wins). The values in memory are this store's own; only the file is merged.
+// prefs.json.lock (waiting at most 2 s for another game's; a save that cannot get it fails, and a
+// load goes on without it), and a save merges with what is on disk: a key this store did not change
+// since it last loaded or saved keeps the value on disk (another game may have changed it); a key
+// both changed goes through the key's merge rule, or, without one, takes this store's value (the
+// last writer wins). The values in memory are this store's own; only the file is merged.
 #include <filesystem>
 #include <functional>
 #include <map>

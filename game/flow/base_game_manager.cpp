@@ -48,6 +48,8 @@ void BaseGameManager::StartGameplay() {
 }
 
 void BaseGameManager::LevelWin() {
+    // The attempt ended in a win: a reload before the next level starts is no failure of it.
+    isFailProgressionTracked = true;
     SetState(GameState::GameOver);
     if (OnLevelWin) OnLevelWin->raise();
 }

@@ -62,8 +62,35 @@ void GameManager::on_start() {
     TimedSequence::CreateSequence(this, 0.5f, [this] { OpeningCloseUp(); });
 }
 
+void GameManager::StartGameplay() {
+    if (carTransform || carPoint) {
+        carTransform = eng::Ref<eng::Transform>();
+        BackToNormalCamera();
+    }
+    if (game::TutorialManager* t = TutorialManager.get()) {
+        t->Hide();
+        if (t->image) t->image->set_enabled(false);
+    }
+    waitingReleaseInput = false;
+    BaseGameManager::StartGameplay();
+}
+
+bool GameManager::LevelUnderway() const {
+    if (!gameStateVariable || gameStateVariable->Value() != GameState::Playing) return false;
+    const LevelController* c = LevelController::Instance();
+    if (c && c->completedLevel) return false;
+    const ShovelBot* bot = LevelRobot();
+    return !bot || bot->currentThrowAttempt == 0;
+}
+
 void GameManager::OpeningCloseUp() {
     if (!IsFirstLevel()) return;
+    // The goal in plain words while the camera shows the robot, before "Aim!".
+    if (game::TutorialManager* t = TutorialManager.get()) {
+        t->Show();
+        if (t->image) t->image->set_enabled(false);
+    }
+    SetPrompt(kGoalPrompt);
     eng::GameObject& focus = scene().create("camFocus");
     // Where the robot stands, so the close-up never looks at the origin for a frame.
     if (ShovelBot* bot = LevelRobot()) focus.transform().set_position(bot->transform().position());
@@ -83,6 +110,11 @@ void GameManager::SetPrompt(const char* text) {
 
 void GameManager::BeginTutorial() {
     game::TutorialManager* t = TutorialManager.get();
+    // A throw made during the opening, or a park already cleared, needs no aiming lesson.
+    if (!LevelUnderway()) {
+        if (t) t->Hide();
+        return;
+    }
     if (t) t->Show();
     SetPrompt("Aim!");
     if (t && t->image) t->image->set_enabled(true);
@@ -111,7 +143,11 @@ void GameManager::ReleaseBot() {
 void GameManager::FollowCar() {
     if (!IsFirstLevel()) return;
     SetPrompt("Great!");
-    if (game::TutorialManager* t = TutorialManager.get()) t->Show();
+    waitingReleaseInput = false;
+    if (game::TutorialManager* t = TutorialManager.get()) {
+        t->Show();
+        if (t->image) t->image->set_enabled(false);  // the hand's lesson is over
+    }
     TimedSequence::CreateSequence(this, 3.0f, [this] {
         if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
     });

@@ -51,6 +51,9 @@ class GameManager : public BaseGameManager, public GameFlow {
 
     // Bound to the level loader's level-loaded channel.
     void OnLevelLoaded() { StartGameplay(); }
+    // A level starts: a close-up on the last attempt's car (a reload during the first level's
+    // follow) goes back to the overview, and no hint of the last attempt stays up.
+    void StartGameplay() override;
     void LevelWin() override;
     // Called by the level controller at completion; the camera follows a car on the first level
     // only.
@@ -60,6 +63,8 @@ class GameManager : public BaseGameManager, public GameFlow {
     void ReleaseBot();
     // Switches to the overview camera.
     void BackToNormalCamera();
+    // The first level's goal, said before it is shown how to aim.
+    static constexpr const char* kGoalPrompt = "Clear the bay so the car can park";
 
     // The base wiring and the cameras; one error line naming what is missing.
     bool CheckWiring() const;
@@ -78,6 +83,8 @@ class GameManager : public BaseGameManager, public GameFlow {
 
     bool IsFirstLevel() const { return currentLevel && currentLevel->get() == 1; }
     void OpeningCloseUp();
+    // Playing, not yet complete, and nothing thrown yet: the aiming lesson still has a use.
+    bool LevelUnderway() const;
     void SetPrompt(const char* text);
     // The close-up camera on `target`, shown instead of the overview.
     void CloseUpOn(eng::Transform& target);

@@ -81,10 +81,14 @@ void ParkingSlot::SetVehicleArrived() {
 void ParkingSlot::on_frame() {
     const float percentage = dirt ? dirt->cleanPercentage : 0.0f;
     if (pulseFX && pulseFX->is_playing() && percentage > kPulseStopPercentage) pulseFX->stop();
-    if (percentage > 0.0f && slotLabel && !slotLabel->active_self()) {
+    // On the first level the caption names the bay's task while the bay is buried, from the
+    // first frame, and goes once the bay is clean (a clean bay needs no caption, and the caption
+    // would otherwise hang over the parked car).
+    if (slotLabel) {
         GameFlow* flow = LiveGameFlow();
         const eng::Variable<int>* level = flow ? flow->FlowLevel() : nullptr;
-        if (level && level->get() == 1) slotLabel->set_active(true);
+        const bool show = level && level->get() == 1 && !isCleaned && !vehicleHasArrived;
+        if (slotLabel->active_self() != show) slotLabel->set_active(show);
     }
 }
 

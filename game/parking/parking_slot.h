@@ -2,7 +2,7 @@
 // One bay of the car park: owns a snow mask, has one car assigned, and answers whether it is clean
 // and whether its car can reach it over the navigation mesh. It also drives its own feedback:
 // the pulse inviting the player to clear it, the reveal when it is clean, and on the first level
-// a label over the slot once cleaning has begun.
+// a caption over the slot while it is buried.
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
@@ -32,7 +32,7 @@ class ParkingSlot : public eng::Behaviour {
     eng::Ref<eng::TweenAnimation> discoverAnimation;
     eng::Ref<eng::ParticleSystem> discoverFX;
     eng::Ref<eng::ParticleSystem> pulseFX;
-    eng::Ref<eng::GameObject> slotLabel;  // inactive in the template; only ever activated here
+    eng::Ref<eng::GameObject> slotLabel;  // inactive in the template; shown while buried, level 1
 
     void StartGameplay();
     void ShovelBotStop();

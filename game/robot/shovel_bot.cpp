@@ -1,6 +1,7 @@
 #include "game/robot/shovel_bot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/timing/timed_sequence.h"
@@ -15,6 +16,7 @@
 #include "game/robot/aim_shot_visual.h"
 #include "game/robot/bot_visual.h"
 #include "game/robot/util_references.h"
+#include "game/snow/destructible_trunk.h"
 #include "game/snow/dirt.h"
 
 namespace game {
@@ -184,6 +186,7 @@ void ShovelBot::Launch() {
     rb->set_velocity(eng::length(_direction) > kMinDirection
                          ? eng::normalized(_direction) * currentAccumulatedForce
                          : eng::Vec3(0.0f));
+    _settleStamped = false;
     ++currentThrowAttempt;
     OnChargeChanged().raise(maxThrowAttempts - currentThrowAttempt, false);
     BotVisual& visual = *currentBotVisual;
@@ -199,9 +202,15 @@ void ShovelBot::on_physics_step() {
     eng::Vec3 p = transform().position();
     if (cutPosition) cutPosition->set(eng::Vec3(p.x, p.z + kClipPlaneOffset, 0.0f));
     if (!canMove || !beginPlay || !Wired()) return;
-    for (const eng::Ref<Dirt>& dirt : _dirts)
-        if (Dirt* d = dirt.get()) d->TryClean(transform().position(), snowBrush);
-    StopDetection(eng::length(rb->velocity()));
+    const float speed = eng::length(rb->velocity());
+    const bool settle = !_settleStamped && speed < kSettleStampSpeed;
+    if (settle) _settleStamped = true;
+    // A robot whose stop has been reported wipes nothing more until it moves again: the stop's
+    // decision has read the masks, and a bay turning clean after it would wait for no one.
+    if (!requestedUpdate || speed > minSpeed)
+        for (const eng::Ref<Dirt>& dirt : _dirts)
+            if (Dirt* d = dirt.get()) d->TryClean(transform().position(), snowBrush, settle);
+    StopDetection(speed);
     PloughEffects();
 }
 
@@ -219,15 +228,27 @@ void ShovelBot::PloughEffects() {
     BotVisual& visual = *currentBotVisual;
     eng::Vec3 v = rb->velocity();
     if (!(eng::length(v) > minSpeed)) {
+        _ploughing = false;
         if (visual.snowFX->is_playing()) visual.snowFX->stop();
         return;
     }
     transform().set_rotation(eng::look_rotation(v));
-    eng::Vec3 probe = transform().position() + transform().forward() * kPloughProbe;
-    const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
-    eng::NavHit hit;
-    bool ground = nav && nav->peek_position(probe, kPloughProbeRadius, kWalkableAreaMask, hit);
-    if (!ground) {
+    // The snow itself, not the navigation mesh (which keeps a clearance from every wall and is
+    // rebuilt only now and then): is any left just beyond the cut's front?
+    const eng::Vec3 p = transform().position();
+    const eng::Vec3 f = transform().forward();
+    _ploughing = false;
+    for (float side : {0.0f, -kPloughProbeSpread, kPloughProbeSpread}) {
+        const float a = side * eng::kDeg2Rad;
+        const eng::Vec3 d(f.x * std::cos(a) - f.z * std::sin(a), 0.0f,
+                          f.x * std::sin(a) + f.z * std::cos(a));
+        const eng::Vec3 probe = p + d * kPloughProbe;
+        if (DestructibleTrunk::SnowLiesAt({probe.x, probe.z + kClipPlaneOffset})) {
+            _ploughing = true;
+            break;
+        }
+    }
+    if (_ploughing) {
         if (!visual.snowFX->is_playing()) visual.snowFX->play();
         snowPiecesFXLeft->emit(1);
         snowPiecesFXRight->emit(1);

@@ -34,8 +34,15 @@ class ShovelBot : public SelectableBase {
   public:
     static constexpr float kClipPlaneOffset = 10.3f;  // clip-plane y = world z + this
     static constexpr float kAimReach = 3.0f;          // world units of aim point per unit of drag
-    static constexpr float kPloughProbe = 1.1f;       // units ahead where the snow is looked for
-    static constexpr float kPloughProbeRadius = 1.0f;
+    // The plough sprays while snow lies just beyond its cut's front: probes at this distance
+    // from the robot (the cut's radius and a little), straight ahead and kPloughProbeSpread
+    // degrees either side.
+    static constexpr float kPloughProbe = 1.8f;
+    static constexpr float kPloughProbeSpread = 40.0f;
+    // Below this speed a slide has about a third of a unit left: the masks get one stamp where the
+    // robot is, whatever their stamp spacing, so the bay under a robot coming to rest counts what
+    // its cut cleared (early enough for the navigation mesh to follow before the stop).
+    static constexpr float kSettleStampSpeed = 1.0f;
     static constexpr std::uint32_t kWalkableAreaMask = 1;
     static constexpr const char* kBatteryTag = "Battery";
     static constexpr const char* kSnowTag = "Snow";
@@ -89,6 +96,8 @@ class ShovelBot : public SelectableBase {
     eng::Variable<float>* MaxAccumulatedForce() const { return maxAccumulatedForce; }
     float CurrentAccumulatedForce() const { return currentAccumulatedForce; }
     eng::Vec3 Direction() const { return _direction; }
+    // Snow lay ahead of the sliding robot at the last physics step: it is cutting.
+    bool IsPloughing() const { return _ploughing; }
 
     void SetCanMove(bool enabled);
     void SetVisualEnabled(bool enabled);
@@ -120,6 +129,8 @@ class ShovelBot : public SelectableBase {
     eng::Routine CoUpdateNavmesh();
     eng::Ref<eng::GameObject> _aimPivotObject;
     eng::Ref<eng::GameObject> _pickBatteryFXObject;  // detached at the first pick-up
+    bool _settleStamped = true;                      // this slide's settling stamp is done
+    bool _ploughing = false;
     void SetAllowCut(bool v) {
         if (AllowCut) AllowCut->set(v);
     }

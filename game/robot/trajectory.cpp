@@ -25,8 +25,10 @@ float Trajectory::gravity_magnitude() const {
 
 void Trajectory::RenderArc(float v, float angleDegrees, int n) {
     eng::LineRenderer& line = *lineRenderer;
-    if (n < 1) {  // no segments: nothing to draw, and no division by zero below
+    if (n < 1) {  // no segments: nothing to draw (no dot either), and no division by zero below
         line.set_position_count(0);
+        for (auto& d : dotsGO)
+            if (d) d->set_active(false);
         return;
     }
     float theta = angleDegrees * eng::kPi / 180.0f;

@@ -145,4 +145,11 @@ void DestructibleTrunk::ExecuteClip(IClip& clip, ClipType clipType) {
                                         clipType);
 }
 
+bool DestructibleTrunk::SnowLiesAt(eng::Vec2 p) {
+    for (IDestructible* subject : DestructibleTerrainManager::Instance().subjectList())
+        if (auto* field = dynamic_cast<DestructibleTrunk*>(subject))
+            if (field->alive() && field->HasSnowAt(p)) return true;
+    return false;
+}
+
 }  // namespace game

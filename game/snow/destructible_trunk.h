@@ -67,6 +67,10 @@ class DestructibleTrunk : public eng::Behaviour, public IDestructible {
 
     // The field origin in the clip plane.
     eng::Vec2 Origin() const;
+    // Whether snow is left at the clip-plane point p.
+    bool HasSnowAt(eng::Vec2 p) const { return grid.HasSnowAt(p, Origin()); }
+    // Whether any live field of the current world has snow at the clip-plane point p.
+    static bool SnowLiesAt(eng::Vec2 p);
 
     void on_create() override;
     void on_destroy() override;

@@ -53,17 +53,18 @@ void Dirt::on_start() {
     if (material) material->set_int("_isFullCleaned", 0);
 }
 
-void Dirt::TryClean(eng::Vec3 position, const eng::TexturePtr& dirtBrush) {
+void Dirt::TryClean(eng::Vec3 position, const eng::TexturePtr& dirtBrush, bool anyDistance) {
     if (isFullCleaned) return;
     std::optional<eng::Vec2> hit;
     if (auto* physics = world().services().get<eng::PhysicsSystem>())
         if (auto h = physics->raycast(position + eng::Vec3(0.0f, kRayLift, 0.0f),
                                       eng::Vec3(0.0f, -1.0f, 0.0f), kRayLength, dirtLayerMask))
             hit = h->texture_coord;
-    CleanAtTextureCoord(hit, dirtBrush);
+    CleanAtTextureCoord(hit, dirtBrush, anyDistance);
 }
 
-void Dirt::CleanAtTextureCoord(std::optional<eng::Vec2> hit, const eng::TexturePtr& dirtBrush) {
+void Dirt::CleanAtTextureCoord(std::optional<eng::Vec2> hit, const eng::TexturePtr& dirtBrush,
+                               bool anyDistance) {
     if (isFullCleaned || !dirtMaskTexture) return;
     eng::Texture& mask = *dirtMaskTexture;
     if (hit) {
@@ -73,7 +74,7 @@ void Dirt::CleanAtTextureCoord(std::optional<eng::Vec2> hit, const eng::TextureP
             const long long moved =
                 std::llabs(static_cast<long long>(*px) - lastPaintPixelPosition.x) +
                 std::llabs(static_cast<long long>(*py) - lastPaintPixelPosition.y);
-            if (moved < kMinStampDistance) return;
+            if (moved < kMinStampDistance && (!anyDistance || moved == 0)) return;
             lastPaintPixelPosition = glm::ivec2(*px, *py);
             eng::PixelRect touched;
             if (dirtBrush)

@@ -59,9 +59,11 @@ class Dirt : public eng::Behaviour {
     // Casts a ray down from just above position onto the ground of dirtLayerMask and stamps
     // dirtBrush into the mask at the texture coordinate it hits; then updates the percentage and
     // completes the slot when it crosses minAmountToFullClean. A null brush stamps nothing.
-    void TryClean(eng::Vec3 position, const eng::TexturePtr& dirtBrush);
+    // Stamps are kMinStampDistance apart; `anyDistance` stamps however near the last one was.
+    void TryClean(eng::Vec3 position, const eng::TexturePtr& dirtBrush, bool anyDistance = false);
     // TryClean after the ray: hit is the texture coordinate under the robot, or none for a miss.
-    void CleanAtTextureCoord(std::optional<eng::Vec2> hit, const eng::TexturePtr& dirtBrush);
+    void CleanAtTextureCoord(std::optional<eng::Vec2> hit, const eng::TexturePtr& dirtBrush,
+                             bool anyDistance = false);
     // Wipes the whole working mask (one upload); changes no amount, percentage or flag.
     void Complete();
     // Wipes the mask column by column, uploading after every 11 columns and pausing between

@@ -271,4 +271,21 @@ void TrunkGrid::WriteBlock(std::size_t index) {
     p.triangleUsed = nt;
 }
 
+bool TrunkGrid::HasSnowAt(eng::Vec2 p, eng::Vec2 origin) const {
+    if (blocks.empty() || !(blockSize > 0.0f)) return false;
+    const eng::Vec2 local = (p - origin) / blockSize;
+    if (!(local.x >= 0.0f && local.y >= 0.0f && local.x < static_cast<float>(resolutionX) &&
+          local.y < static_cast<float>(resolutionY)))
+        return false;
+    const std::size_t i =
+        Index(static_cast<std::int32_t>(local.x), static_cast<std::int32_t>(local.y));
+    const IntPoint o = VectorEx::ToVector2i(origin), q = VectorEx::ToVector2i(p);
+    const IntPoint at(q.X - o.X, q.Y - o.Y);
+    int winding = 0;
+    for (const Polygon& poly : blocks[i].polygons)
+        if (ClipperLib::PointInPolygon(at, poly) != 0)
+            winding += ClipperLib::Orientation(poly) ? 1 : -1;
+    return winding != 0;
+}
+
 }  // namespace game

@@ -66,6 +66,10 @@ class TrunkGrid {
     Polygon BlockSquare(std::int32_t x, std::int32_t y) const;
     DestructibleBlock& Block(std::int32_t x, std::int32_t y) { return blocks[Index(x, y)]; }
 
+    // Whether snow is left at the clip-plane point p (non-zero fill over its block's polygons);
+    // false outside the grid.
+    bool HasSnowAt(eng::Vec2 p, eng::Vec2 origin) const;
+
     // Sum of the blocks' wall vertex counts (kept as blocks change): zero once no snow is left.
     std::size_t VertexCount() const { return liveVertices_; }
     // Writes the walls of the blocks changed since the last merge into edgeMesh.

@@ -27,23 +27,26 @@ void LevelLoaderAsync::LoadLevel(int levelIndex) {
                         " is outside the level set of " + std::to_string(count));
         return;
     }
+    LoadTemplate((*levelSet)[static_cast<std::size_t>(levelIndex)]);
+}
+
+void LevelLoaderAsync::LoadTemplate(const eng::ObjectTemplate& level) {
     if (IsLoading()) {
         stop_routine(running_);
         if (made_) scene().destroy(*made_);
     }
     made_.reset();
-    running_ = start_routine(LoadRoutine(levelIndex));
+    running_ = start_routine(LoadRoutine(level));
 }
 
-eng::Routine LevelLoaderAsync::LoadRoutine(int levelIndex) {
+eng::Routine LevelLoaderAsync::LoadRoutine(eng::ObjectTemplate level) {
     if (currentLevelObject) {
         if (eng::GameObject* old = currentLevelObject->get().get()) {
             scene().destroy(*old);
             co_await eng::next_frame();
         }
     }
-    eng::GameObject& instance =
-        scene().instantiate((*levelSet)[static_cast<std::size_t>(levelIndex)]);
+    eng::GameObject& instance = scene().instantiate(level);
     made_ = eng::Ref<eng::GameObject>(instance);
     if (currentLevelObject) currentLevelObject->set(made_);
     co_await eng::next_frame();

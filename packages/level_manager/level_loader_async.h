@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/scene/component.h"
+#include "engine/scene/object_template.h"
 #include "engine/shared/asset.h"
 #include "packages/level_manager/level_set.h"
 
@@ -25,11 +26,13 @@ class LevelLoaderAsync : public eng::Behaviour {
     void StartLoadingLevel(int levelIndex);
     void LoadAfterSignal() { LoadLevel(levelToLoad); }
     void LoadLevel(int levelIndex);
+    // A level from outside the set (a generated park), loaded the same way.
+    void LoadTemplate(const eng::ObjectTemplate& level);
 
     bool IsLoading() const;
 
   private:
-    eng::Routine LoadRoutine(int levelIndex);
+    eng::Routine LoadRoutine(eng::ObjectTemplate level);
     eng::RoutineHandle running_;
     eng::Ref<eng::GameObject> made_;  // the instance the running load made, if any
 };

@@ -9,7 +9,11 @@
 namespace game {
 
 void LevelManagerDebugger::on_start() {
-    if (forceLevel) currentLevel.set(forceLevelIndex);
+    if (forceLevel) {
+        currentLevel.set(forceLevelIndex);
+        const int n = levelSet ? static_cast<int>(levelSet->Count()) : 0;
+        if (levelsPlayed && n > 0) levelsPlayed->set((forceLevelIndex % n + n) % n + 1);
+    }
     saveManager =
         eng::Ref<LevelSaveManager>(game_object().get_component_in_children<LevelSaveManager>());
     if (saveManager) {

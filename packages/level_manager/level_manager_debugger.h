@@ -22,6 +22,10 @@ class LevelManagerDebugger : public eng::Behaviour {
     IntList* skippableLevelsIndex = nullptr;
     bool forceLevel = false;
     std::int32_t forceLevelIndex = 0;
+    // Optional: the level number shown to the player (the store's played count). A forced start
+    // sets it to the forced level's own number (its index in the set + 1), so the label and the
+    // first level's guidance follow the level actually played.
+    eng::Variable<int>* levelsPlayed = nullptr;
     eng::Ref<LevelSaveManager> saveManager;
 
     void NextLevelRaise();

@@ -1,6 +1,5 @@
 #include "packages/ui/end_panel_behaviour.h"
 
-#include "common/timing/timed_sequence.h"
 #include "engine/core/log.h"
 
 namespace game {
@@ -19,7 +18,22 @@ void EndPanelBehaviour::Show(const std::optional<eng::ValueRef<float>>& delay,
         eng::log::error("Missing references: EndPanelBehaviour");
         return;
     }
-    TimedSequence::CreateSequence(this, delay->get(), [channel] { channel->raise(); });
+    // Waits that are over are dropped here, so the list holds the live ones only.
+    std::erase_if(pending_,
+                  [](const std::shared_ptr<TimedSequence>& s) { return !s->IsRunning(); });
+    pending_.push_back(
+        TimedSequence::CreateSequence(this, delay->get(), [channel] { channel->raise(); }));
+}
+
+bool EndPanelBehaviour::HasPending() const {
+    for (const std::shared_ptr<TimedSequence>& s : pending_)
+        if (s->IsRunning()) return true;
+    return false;
+}
+
+void EndPanelBehaviour::CancelPending() {
+    for (const std::shared_ptr<TimedSequence>& s : pending_) s->Stop();
+    pending_.clear();
 }
 
 }  // namespace game

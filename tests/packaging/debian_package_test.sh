@@ -31,6 +31,16 @@ for f in ./usr/games/plowpark ./usr/share/plowpark/levels/set.json \
   grep -qF " $f" <<<"$contents" || fail "the package lacks $f"
 done
 grep -E ' \./usr/games/plowpark$' <<<"$contents" | grep -q '^-rwxr-xr-x' || fail "plowpark is not executable"
+# Hardened as Debian builds its own: relocations read-only and bound at start, fortified calls
+# (optimised builds; a sanitizer build checks memory its own way).
+if ! grep -q '^PLOW_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  dpkg-deb -x "$deb" "$tmp/root"
+  elf=$(readelf -dlW "$tmp/root/usr/games/plowpark")
+  grep -q 'BIND_NOW' <<<"$elf" || fail "plowpark is not linked with -z now"
+  grep -q 'GNU_RELRO' <<<"$elf" || fail "plowpark is not linked with -z relro"
+  imports=$(nm -D --undefined-only "$tmp/root/usr/games/plowpark")
+  grep -q '_chk@' <<<"$imports" || fail "plowpark calls no fortified function"
+fi
 if command -v lintian >/dev/null 2>&1; then
   report=$(lintian --allow-root --no-cfg --tag-display-limit 0 "$deb" 2>&1) || true
   if grep -E '^E: ' <<<"$report"; then fail "lintian reports errors"; fi

@@ -105,27 +105,35 @@ struct Player {
         return p && p->game_object().active_in_hierarchy() &&
                scene->ui().navigator->focused() == p->actionButton.get();
     }
-    // Aims the stored throw with the precise keys from the aim where it is, then launches.
-    void ThrowWithKeys(const ThrowData& t) {
+    enum Control { kLeft, kRight, kUp, kDown };
+    // Aims the stored throw with the precise controls from the aim where it is: `press(control,
+    // times, fine)` presses one of them.
+    void AimAt(const ThrowData& t, const std::function<void(Control, int, bool)>& press) {
         const eng::KeyboardGamepadAim* aim =
             scene->world().scene().find("Joystick")->get_component<eng::KeyboardGamepadAim>();
         const eng::Vec2 drag = t.to - t.from;
         const float target = std::atan2(drag.y, drag.x) * eng::kRad2Deg;
         const float power = std::min(1.0f, eng::length(drag) / 100.0f);
         float turn = std::remainder(target - aim->heading_degrees(), 360.0f);
-        const SDL_Keycode way = turn >= 0 ? SDLK_LEFT : SDLK_RIGHT;
+        const Control way = turn >= 0 ? kLeft : kRight;
         turn = std::abs(turn);
         const int coarse = static_cast<int>(turn / kTurn);
-        Tap(way, coarse);
-        Tap(way, static_cast<int>(std::lround((turn - coarse * kTurn) / kFineTurn)), SDLK_LSHIFT);
+        press(way, coarse, false);
+        press(way, static_cast<int>(std::lround((turn - coarse * kTurn) / kFineTurn)), true);
         float more = power - aim->power();
-        const SDL_Keycode up = more >= 0 ? SDLK_UP : SDLK_DOWN;
+        const Control up = more >= 0 ? kUp : kDown;
         more = std::abs(more);
         const int steps = static_cast<int>(more / kPower + 1e-4f);
-        Tap(up, steps);
-        Tap(up, static_cast<int>(std::lround((more - steps * kPower) / kFinePower)), SDLK_LSHIFT);
+        press(up, steps, false);
+        press(up, static_cast<int>(std::lround((more - steps * kPower) / kFinePower)), true);
         EXPECT_NEAR(std::remainder(aim->heading_degrees() - target, 360.0f), 0.0f, 0.26f);
         EXPECT_NEAR(aim->power(), power, 0.006f);
+    }
+    void ThrowWithKeys(const ThrowData& t) {
+        static constexpr SDL_Keycode kKeys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+        AimAt(t, [this](Control c, int times, bool fine) {
+            Tap(kKeys[c], times, fine ? SDLK_LSHIFT : SDLK_UNKNOWN);
+        });
         Tap(SDLK_SPACE);
     }
     // Plays the level's stored throws from the keyboard, each when the stored one starts.
@@ -190,12 +198,21 @@ TEST(Controls, AControllerAloneWinsTheFirstLevelPressesNextAndSwitchesTheSoundOf
     };
     ASSERT_TRUE(p.RunUntil([&] { return p.loads > 0; }, 5.0));
     ASSERT_TRUE(p.scene->input().pad_connected());
-    const ThrowData t = p.scene->levels()[0].solution.at(0);
-    p.RunUntil([] { return false; }, p.loadedAt + t.at - p.now());
-    // The first level's throw is straight up at full power: the d-pad raises the power from
-    // half, the south button launches.
-    press(SDL_CONTROLLER_BUTTON_DPAD_UP, 10);
-    press(SDL_CONTROLLER_BUTTON_A);
+    // The level's stored throws, aimed with the d-pad (the left shoulder for fine steps) and
+    // launched with the south button.
+    for (const ThrowData& t : p.scene->levels()[0].solution) {
+        p.RunUntil([&] { return p.wins + p.fails > 0; }, p.loadedAt + t.at - p.now());
+        static constexpr SDL_GameControllerButton kPad[] = {
+            SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+            SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
+        p.AimAt(t, [&](Player::Control c, int times, bool fine) {
+            if (times == 0) return;
+            if (fine) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+            press(kPad[c], times);
+            if (fine) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0);
+        });
+        press(SDL_CONTROLLER_BUTTON_A);
+    }
     const InterfaceParts& ui = p.scene->ui();
     ASSERT_TRUE(p.RunUntil([&] { return p.Shown(ui.winPanel); }, 40.0));
     press(SDL_CONTROLLER_BUTTON_A);

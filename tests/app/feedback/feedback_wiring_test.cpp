@@ -9,14 +9,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/autoplay/autoplay.h"
 #include "app/cli/headless_runner.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/game_feedback.h"
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
+#include "engine/input/scripted_input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "game/flow/level_controller.h"
+#include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
 #include "tests/support/temp_dir.h"
 
@@ -142,6 +147,53 @@ TEST_F(Feedback, TheScrapeLoopsWhileTheRobotSlidesAndStopsWithIt) {
     EXPECT_TRUE(hushedWhilePaused);
     EXPECT_TRUE(stoppedAfter);
     EXPECT_TRUE(scrape->loop);
+}
+
+// A throw that starts on bare ground and runs on into the snow: the spray and the scrape come
+// with the cutting, not with the slide.
+TEST_F(Feedback, TheSprayAndTheScrapeComeWithTheCutNotWithTheSlide) {
+    auto parsed = ParseLevel(R"({"name": "Into the snow", "charges": 3,
+      "ground": {"min": [-10, -20], "max": [10, 20]},
+      "snow": {"min": [-10, 2], "columns": 10, "rows": 9},
+      "robot": {"position": [0, -12]},
+      "slots": [{"position": [6, 12]}],
+      "cars": {"start": [-6, -16]}})",
+                             "into_the_snow.json");
+    ASSERT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error().message());
+    MainSceneOptions o;
+    o.dataDir = dir;
+    o.forceLevel = 0;
+    MainScene scene({parsed.value()}, o);
+    GameFeedback& feedback = Of(scene);
+    eng::AudioSource* scrape = feedback.scrape->audioSource.get();
+    ASSERT_NE(scrape, nullptr);
+    eng::ScriptedInput script;
+    AddSolution(script, {MakeThrow(1.5f, 90.0f, 1.0f)}, 0.0);
+    scene.set_input_feed(&script);
+    int asphalt = 0, asphaltQuiet = 0, snow = 0, snowHeard = 0;
+    for (int i = 0; i < 60 * 6; ++i) {
+        scene.frame();
+        game::LevelController* c = scene.controller();
+        game::ShovelBot* bot = c ? c->ShovelBot.get() : nullptr;
+        if (!bot || bot->currentThrowAttempt == 0 || !(glm::length(bot->rb->velocity()) > 2.0f))
+            continue;
+        const float z = bot->transform().position().z;
+        const bool spraying = bot->currentBotVisual->snowFX->is_playing();
+        if (z < -4.0f) {  // well short of the snow (it starts at z = 2)
+            ++asphalt;
+            EXPECT_FALSE(spraying) << "at z " << z;
+            asphaltQuiet += scrape->volume() < 0.05f ? 1 : 0;
+        } else if (z > 3.0f) {  // inside the field
+            ++snow;
+            EXPECT_TRUE(spraying) << "at z " << z;
+            snowHeard += scrape->isPlaying() && scrape->volume() > 0.1f ? 1 : 0;
+        }
+    }
+    scene.set_input_feed(nullptr);
+    EXPECT_GT(asphalt, 5);
+    EXPECT_GT(snow, 5);
+    EXPECT_EQ(asphaltQuiet, asphalt);
+    EXPECT_EQ(snowHeard, snow);
 }
 
 TEST_F(Feedback, BouncesAreHeardAboveAnImpactSpeedAndNotTwiceInOneMoment) {

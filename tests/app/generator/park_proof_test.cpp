@@ -90,13 +90,13 @@ struct GenerateCommand : ::testing::Test {
 
 TEST_F(GenerateCommand, WritesTheProvenParkThatTheGameThenWins) {
     const fs::path levels = tmp / "assets" / "levels";
-    ASSERT_EQ(Run("--generate 5 --difficulty 1 --out " + (levels / "park.json").string()), 0)
+    ASSERT_EQ(Run("--generate 3 --difficulty 1 --out " + (levels / "park.json").string()), 0)
         << Read(tmp / "err");
-    EXPECT_NE(Read(tmp / "err").find("park " + EncodeShareCode({5u, 1}) + ": difficulty 1"),
+    EXPECT_NE(Read(tmp / "err").find("park " + EncodeShareCode({3u, 1}) + ": difficulty 1"),
               std::string::npos)
         << Read(tmp / "err");
     // Standard output gets the same file when no --out is given.
-    ASSERT_EQ(Run("--generate 5 --difficulty 1"), 0);
+    ASSERT_EQ(Run("--generate 3 --difficulty 1"), 0);
     EXPECT_EQ(Read(tmp / "out"), Read(levels / "park.json"));
 
     std::ofstream(levels / "set.json") << R"({"levels": ["park.json"]})";
@@ -112,7 +112,7 @@ TEST_F(GenerateCommand, BadArgumentsGiveOneErrorAndNoFile) {
                              "--out f.json", "--generate 5 --generate 6 --difficulty 3"})
         EXPECT_EQ(Run(args), 2) << args;
     EXPECT_EQ(
-        Run("--generate 5 --difficulty 1 --out " + (tmp / "no" / "such" / "dir.json").string()), 1);
+        Run("--generate 3 --difficulty 1 --out " + (tmp / "no" / "such" / "dir.json").string()), 1);
     EXPECT_NE(Read(tmp / "err").find("cannot be written"), std::string::npos);
 }
 

@@ -126,8 +126,11 @@ TEST(FirstLevelOpening, RunsThePromptsStepByStep) {
             if (f <= frame) s = v;
         return s;
     };
-    // Step 1 at 0.5 s: the close-up (the focus point exists), the robot held, no overlay.
-    EXPECT_FALSE(at(35).overlay) << dump;
+    // Step 1 at 0.5 s: the close-up (the focus point exists), the robot held, the goal in plain
+    // words without the hand.
+    EXPECT_TRUE(at(35).overlay) << dump;
+    EXPECT_EQ(at(35).text, game::GameManager::kGoalPrompt);
+    EXPECT_FALSE(at(35).image) << dump;
     EXPECT_TRUE(at(35).camFocus) << dump;
     EXPECT_FALSE(at(35).robotMoves) << dump;
     // Step 2 at 3.5 s: "Aim!" with the hand; the robot moves again.

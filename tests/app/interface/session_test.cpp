@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,12 @@
 #include "app/main_scene/main_scene.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/game_object.h"
+#include "engine/sdk/progression_analytics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "game/flow/game_manager.h"
 #include "packages/ui/end_panel.h"
+#include "packages/ui/end_panel_behaviour.h"
 #include "packages/ui/fade_manager.h"
 #include "packages/ui/tutorial_manager.h"
 
@@ -112,10 +117,12 @@ TEST(FirstSession, FromAFreshInstallToARestart) {
     {
         Session s(dir, levels);
         const InterfaceParts& ui = s.scene.ui();
-        // The opening: the close-up, then "Aim!".
+        // The opening: the close-up with the goal in words, then "Aim!".
         ASSERT_TRUE(s.RunUntil([&] { return ui.tutorial->Running(); }, 5.0f)) << s.Dump();
         s.Note("prompt \"" + ui.tutorial->tutorialTextUI->text + "\"");
-        EXPECT_EQ(ui.tutorial->tutorialTextUI->text, "Aim!");
+        EXPECT_EQ(ui.tutorial->tutorialTextUI->text, game::GameManager::kGoalPrompt);
+        ASSERT_TRUE(s.RunUntil([&] { return ui.tutorial->tutorialTextUI->text == "Aim!"; }, 5.0f))
+            << s.Dump();
         // The winning throw, straight up the middle.
         s.Throw(90.0f, 1.0f);
         ASSERT_TRUE(s.RunUntil([&] { return s.wins == 1; }, 30.0f)) << s.Dump();
@@ -165,6 +172,95 @@ TEST(FirstSession, FromAFreshInstallToARestart) {
     EXPECT_EQ(again.scene.prefs().get_int("vibrationON"), 1);
     std::printf("%s", again.Dump().c_str());
     std::filesystem::remove_all(dir);
+}
+
+std::string AnalyticsLog(const std::filesystem::path& dir) {
+    std::ifstream in(dir / eng::ProgressionAnalytics::kFileName);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A reload tapped while an end panel waits to show: the new level starts without the panel (it
+// would catch every touch, and after a win its Next would have nothing to load), and a won level
+// is not reported as failed.
+TEST(Reload, DuringTheEndPanelsWaitLeavesNoPanelOverTheNewLevel) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "after a win" : "after a loss");
+        const auto dir = FreshDir(win ? "plow_reload_after_win" : "plow_reload_after_loss");
+        Session s(dir, {Parse(LevelJson(1)), Parse(LevelJson(1))});
+        const InterfaceParts& ui = s.scene.ui();
+        ASSERT_TRUE(s.RunUntil([&] { return ui.tutorial->tutorialTextUI->text == "Aim!"; }, 6.0f));
+        s.Throw(win ? 90.0f : 270.0f, win ? 1.0f : 0.5f);
+        ASSERT_TRUE(s.RunUntil([&] { return win ? s.wins == 1 : s.fails == 1; }, 30.0f))
+            << s.Dump();
+        ASSERT_TRUE(ui.endPanels->HasPending());
+        s.Tap(ui.reloadButton, "reload");
+        ASSERT_TRUE(s.RunUntil([&] { return s.loads == 2; }, 3.0f)) << s.Dump();
+        s.Run(3.0f);  // well past both panels' delays
+        EXPECT_FALSE(ui.winPanel->Shown()) << s.Dump();
+        EXPECT_FALSE(ui.losePanel->Shown()) << s.Dump();
+        EXPECT_FALSE(ui.endPanels->HasPending());
+        // The new level plays: a throw launches.
+        const int launches = s.scene.world().time().frame_count;
+        s.Throw(90.0f, 1.0f);
+        ASSERT_TRUE(s.RunUntil([&] { return s.wins + s.fails == 2; }, 30.0f)) << s.Dump();
+        EXPECT_GT(s.scene.world().time().frame_count, launches);
+        const std::string log = AnalyticsLog(dir);
+        const std::size_t fails = [&] {
+            std::size_t n = 0;
+            for (std::size_t at = log.find("fail"); at != std::string::npos;
+                 at = log.find("fail", at + 1))
+                ++n;
+            return n;
+        }();
+        // A won first level is never reported as failed; a lost one is reported once.
+        EXPECT_EQ(fails, win ? 0u : 1u) << log;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// A reload while the first level's camera follows its car: the new attempt starts on the
+// overview, and stays there.
+TEST(Reload, DuringTheFirstLevelsCarFollowReturnsToTheOverview) {
+    const auto dir = FreshDir("plow_reload_during_follow");
+    Session s(dir, {Parse(LevelJson(3)), Parse(LevelJson(1))});
+    const InterfaceParts& ui = s.scene.ui();
+    game::GameManager& gm = s.scene.gameManager();
+    ASSERT_TRUE(s.RunUntil([&] { return ui.tutorial->tutorialTextUI->text == "Aim!"; }, 6.0f));
+    s.Throw(90.0f, 1.0f);
+    ASSERT_TRUE(s.RunUntil([&] { return gm.carTransform.get() != nullptr; }, 20.0f)) << s.Dump();
+    EXPECT_EQ(gm.shovelBotVcam->priority(), game::GameManager::kShown);
+    s.Tap(ui.reloadButton, "reload during the follow");
+    ASSERT_TRUE(s.RunUntil([&] { return s.loads == 2; }, 3.0f)) << s.Dump();
+    s.Run(4.0f);
+    EXPECT_EQ(s.wins, 0) << s.Dump();
+    EXPECT_EQ(gm.shovelBotVcam->priority(), game::GameManager::kHidden);
+    EXPECT_EQ(gm.vcam->priority(), game::GameManager::kShown);
+    EXPECT_FALSE(gm.carTransform);
+    EXPECT_EQ(ui.levelText->text, "Level 1");
+    std::filesystem::remove_all(dir);
+}
+
+// A run told which level to play (--level N) on a fresh install: the label and the first level's
+// guidance follow the level played, not the count of levels reached.
+TEST(ForcedLevel, ShowsItsOwnNumberAndOnlyTheFirstLevelHasTheOpening) {
+    for (const int index : {0, 2}) {
+        SCOPED_TRACE(index);
+        const auto dir = FreshDir("plow_forced_level");
+        MainSceneOptions o = Session::Options(dir);
+        o.forceLevel = index;
+        MainScene scene({Parse(LevelJson(3)), Parse(LevelJson(3)), Parse(LevelJson(3))}, o);
+        bool opening = false;
+        for (int i = 0; i < 300; ++i) {
+            scene.frame();
+            opening = opening || scene.ui().tutorial->Running();
+        }
+        EXPECT_EQ(scene.CurrentLevel().get(), index);
+        EXPECT_EQ(scene.ui().levelText->text, "Level " + std::to_string(index + 1));
+        EXPECT_EQ(opening, index == 0);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

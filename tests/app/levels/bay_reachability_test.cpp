@@ -1,5 +1,7 @@
-// A bay reads clean only when its car can reach it: the robot is led along given paths through a
-// snowed-in bay, and afterwards the slot's clean report and its reachability query must agree.
+// A bay reads clean once most of it is wiped, and then clears the rest of its own rectangle, so a
+// bay that reads clean is open to its car wherever the cut reaches open ground: the robot is led
+// along given paths through a snowed-in bay, and afterwards the slot's clean report and its
+// reachability query are read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,13 +24,14 @@ using eng::Vec2;
 
 // An open park with a block of snow in the middle (or against the east wall) around one bay;
 // the car waits on open ground to the south, so only the snow at the bay decides its path.
-LevelData CutBayLevel(Vec2 bay, Vec2 snowMin, int columns) {
+LevelData CutBayLevel(Vec2 bay, Vec2 snowMin, int columns, Vec2 robot = {0, -12}) {
     const std::string text = R"({"name": "Cut bay", "charges": 3,
       "ground": {"min": [-14, -20], "max": [14, 14]},
       "snow": {"min": [)" + std::to_string(snowMin.x) +
                              ", " + std::to_string(snowMin.y) + R"(], "columns": )" +
                              std::to_string(columns) + R"(, "rows": 6},
-      "robot": {"position": [0, -12]},
+      "robot": {"position": [)" +
+                             std::to_string(robot.x) + ", " + std::to_string(robot.y) + R"(]},
       "slots": [{"position": [)" +
                              std::to_string(bay.x) + ", " + std::to_string(bay.y) + R"(]}],
       "cars": {"start": [0, -16]}})";
@@ -81,45 +84,55 @@ Outcome CutAndAsk(const LevelData& level, const std::vector<Vec2>& path) {
             slot.dirt->material->get_float(game::ParkingSlot::kReachableProperty, -1.0f)};
 }
 
-TEST(BayReachability, CleanAndReachableAgreeForEveryCut) {
+TEST(BayReachability, APassOverMostOfABayLeavesItCleanAndReachable) {
     const LevelData middle = CutBayLevel({0, 0}, {-6, -6}, 6);
     // The bay against the east wall (x = 14), in a field that reaches the wall.
     const LevelData byWall = CutBayLevel({12.5f, 0}, {2, -6}, 6);
+    // The robot starting in the snow, on the bay's mouth: a cut that never reaches open ground.
+    const LevelData buried = CutBayLevel({0, 0}, {-6, -6}, 6, {0, -2.2f});
     const float d = std::sqrt(0.5f);
-    // Two-pass paths go round outside the field (it covers [-6, 6] on both axes), so the way
-    // from one pass to the next cuts nothing.
+    // Paths that leave the field (it covers [-6, 6] on both axes) carve a lane to the open ground
+    // the car waits on; two-pass paths go round outside it, so the way between passes cuts nothing.
     struct Case {
         const char* name;
         const LevelData* level;
         std::vector<Vec2> path;
         bool clean;
+        bool reachable;
     } cases[] = {
-        {"centre pass", &middle, {{0, -10}, {0, 10}}, true},
-        {"across the centre", &middle, {{-10, 0}, {10, 0}}, true},
-        {"0.5 off centre", &middle, {{0.5f, -10}, {0.5f, 10}}, true},
-        {"1.0 off centre", &middle, {{1.0f, -10}, {1.0f, 10}}, false},
-        {"across, 1.0 off centre", &middle, {{-10, 1.0f}, {10, 1.0f}}, false},
-        {"1.5 off centre", &middle, {{1.5f, -10}, {1.5f, 10}}, false},
-        {"diagonal through the centre", &middle, {{-8, -8}, {8, 8}}, true},
-        {"diagonal 1.5 off",
+        {"centre pass", &middle, {{0, -10}, {0, 10}}, true, true},
+        {"across the centre", &middle, {{-10, 0}, {10, 0}}, true, true},
+        {"across, 1.0 off centre", &middle, {{-10, 1.0f}, {10, 1.0f}}, true, true},
+        {"0.5 off centre", &middle, {{0.5f, -10}, {0.5f, 10}}, true, true},
+        {"1.2 off centre", &middle, {{1.2f, -10}, {1.2f, 10}}, true, true},
+        {"1.2 off the other way", &middle, {{-1.2f, 10}, {-1.2f, -10}}, true, true},
+        {"2.0 off centre: a third of the bay", &middle, {{2.0f, -10}, {2.0f, 10}}, false, false},
+        {"diagonal through the centre", &middle, {{-8, -8}, {8, 8}}, true, true},
+        {"diagonal 1.0 off",
          &middle,
-         {Vec2(-8, -8) + Vec2(-d, d) * 1.5f, Vec2(8, 8) + Vec2(-d, d) * 1.5f},
-         false},
-        {"down the bay along the wall", &byWall, {{12.5f, -10}, {12.5f, 10}}, true},
-        {"two passes leaving a far corner piece",
-         &middle,
-         {{-0.4f, -10}, {-0.4f, 10}, {-11, 10}, {-11, -0.4f}, {10, -0.4f}},
+         {Vec2(-8, -8) + Vec2(-d, d) * 1.0f, Vec2(8, 8) + Vec2(-d, d) * 1.0f},
+         true,
          true},
-        {"two passes leaving a corner piece at the entry",
+        {"stopping in the middle after coming in at the mouth",
          &middle,
-         {{-1.2f, -10}, {-1.2f, 10}, {-11, 10}, {-11, -1.2f}, {10, -1.2f}},
-         false},
+         {{0.6f, -10}, {0.6f, 0}},
+         true,
+         true},
+        {"only the mouth", &middle, {{0, -10}, {0, -2.4f}}, false, false},
+        {"down the bay along the wall", &byWall, {{12.5f, -10}, {12.5f, 10}}, true, true},
+        {"two side passes, each too far off alone",
+         &middle,
+         {{-1.7f, -10}, {-1.7f, 10}, {-11, 10}, {-11, 11}, {1.7f, 11}, {1.7f, -10}},
+         true,
+         true},
+        // Clean, but the cut never leaves the snow: the car still has no way in.
+        {"inside the field only", &buried, {{0, -2.2f}, {0, 2.2f}}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome r = CutAndAsk(*c.level, c.path);
         EXPECT_EQ(r.cleaned, c.clean) << r.percentage << " %";
-        EXPECT_EQ(r.reachable, r.cleaned) << "clean and reachable disagree";
+        EXPECT_EQ(r.reachable, c.reachable);
         EXPECT_EQ(r.materialReachable, r.reachable ? 1.0f : 0.0f);
     }
 }

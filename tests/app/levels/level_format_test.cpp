@@ -48,7 +48,7 @@ TEST(LevelFormat, AGoodLevelParsesWithItsDefaults) {
     EXPECT_EQ(l.slots[1].yaw, 90.0f);
     EXPECT_EQ(l.snow.blockSize, 2.0f);
     EXPECT_EQ(l.robotMaxForce, kRobotLaunchSpeed);
-    EXPECT_EQ(l.cleanThreshold, 100.0f);
+    EXPECT_EQ(l.cleanThreshold, kDefaultCleanThreshold);
     EXPECT_EQ(l.cars.stoppingDistance, 0.05f);
     ASSERT_TRUE(l.tollBooth.has_value());
     EXPECT_EQ(l.tollBooth->laneWidth, 5.0f);

@@ -67,7 +67,7 @@ TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
     game::ParkingSlot& slot = *c->ParkingSlots[0];
     EXPECT_EQ(slot.game_object().tag(), "Snow");
     ASSERT_TRUE(slot.dirt);
-    EXPECT_EQ(slot.dirt->minAmountToFullClean, 100);
+    EXPECT_EQ(slot.dirt->minAmountToFullClean, static_cast<int>(kDefaultCleanThreshold));
     EXPECT_NEAR(slot.parkingTransform->position().x, -3.0f, 1e-5f);
     slot.dirt->OnCleanDirt.raise();  // the mask's clean report reaches the slot
     EXPECT_TRUE(slot.isCleaned);

@@ -107,8 +107,12 @@ TEST_P(RangeBounds, TheLevelEndsWonOrLostInBoundedTime) {
     }
 }
 
-// Slots, cars and obstacles at the largest counts, placed on the first level's ground
-// ([-10, 10] x [-24, 14]) away from its throw's lane.
+// A wide one-bay park ([-10, 10] x [-24, 14]) won by one straight throw up the middle, which
+// needs none of its walls: the ground and slot-count bounds are tried on it.
+constexpr const char* kWide = "../../tests/app/levels/wide_first_bay.json";
+
+// Slots, cars and obstacles at the largest counts, placed on the wide park's ground away from
+// its throw's lane.
 const json kSixteenSlots = Objects(Points(16, -8.75f, 2.0f, 2.5f, 6.0f), "position");
 const json kObstacles = [] {
     json a = Objects(Points(kMaxObstacles, -9.5f, -23.5f, 0.3f, 0.3f), "position");
@@ -119,8 +123,8 @@ const json kObstacles = [] {
 const Bound kBounds[] = {
     {"charges_min", "/charges", 1, true},
     {"charges_max", "/charges", kMaxCharges, true},
-    {"ground_min", "/ground/min", json::array({-38, -38}), true},
-    {"ground_max", "/ground/max", json::array({38, 38}), true},
+    {"ground_min", "/ground/min", json::array({-38, -38}), true, nullptr, nullptr, kWide},
+    {"ground_max", "/ground/max", json::array({38, 38}), true, nullptr, nullptr, kWide},
     {"columns_min", "/snow/columns", 1},
     {"columns_max", "/snow/columns", kMaxSnowBlocks},
     {"rows_min", "/snow/rows", 1},
@@ -132,7 +136,7 @@ const Bound kBounds[] = {
     {"force_min", "/robot/maxForce", kMinRobotMaxForce},
     {"force_max", "/robot/maxForce", kRobotMaxVelocity},
     {"slots_max", "/slots", kSixteenSlots, false, "/cars",
-     json{{"start", {-9, -22}}, {"step", {1, 0}}}},
+     json{{"start", {-9, -22}}, {"step", {1, 0}}}, kWide},
     {"slot_yaw_min", "/slots/0/yaw", -360, true},
     {"slot_yaw_max", "/slots/0/yaw", 360, true},
     {"slot_size_min", "/slots/0/size", json::array({1, 1})},

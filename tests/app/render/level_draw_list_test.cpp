@@ -7,6 +7,7 @@
 
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_set_file.h"
+#include "app/templates/visual_bindings.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/scene_renderer.h"
@@ -167,8 +168,11 @@ TEST(LevelDrawList, AimingShowsTheIndicatorAndTheSlidePreview) {
     for (int i = 0; i < 130; ++i) scene.frame();
     const auto n = ByMaterial(scene.renderer().list());
     EXPECT_EQ(n.count("Aim") ? n.at("Aim") : 0, 3);  // ring, body, head
-    EXPECT_EQ(n.count("TrajectoryLine") ? n.at("TrajectoryLine") : 0, 1);
-    EXPECT_EQ(n.count("TrajectoryDot") ? n.at("TrajectoryDot") : 0, 9);  // one a point of the arc
+    // The straight dotted line alone: no arc's line under it.
+    EXPECT_EQ(n.count("TrajectoryLine"), 0u);
+    const int dots = n.count("TrajectoryDot") ? n.at("TrajectoryDot") : 0;
+    EXPECT_GT(dots, 1);
+    EXPECT_LE(dots, SlidePreview::kMaxDots);
     scene.set_input_feed(nullptr);
 }
 

@@ -10,6 +10,8 @@
 #include "app/templates/level_set_file.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/camera.h"
+#include "game/flow/level_controller.h"
+#include "game/parking/parking_slot.h"
 
 namespace plow {
 namespace {
@@ -30,9 +32,9 @@ class LevelOnePixels : public ::testing::Test {
         ASSERT_FALSE(levels.empty());
     }
     std::vector<eng::RgbaImage> capture(std::vector<int> frames,
-                                        eng::ScriptedInput* input = nullptr) {
+                                        eng::ScriptedInput* input = nullptr, int level = 0) {
         MainSceneOptions o;
-        o.forceLevel = 0;
+        o.forceLevel = level;
         o.faceTextureSize = 512;
         scene.reset();  // one main scene at a time: its game manager is the only instance
         scene = std::make_unique<MainScene>(levels, o);
@@ -76,7 +78,7 @@ TEST_F(LevelOnePixels, AThrowCutsACorridorAndWipesTheBay) {
     // first level's camera keeps moving (the opening's close-up, then the car once the level
     // completes): the shot before the throw is a capture of its own, and the shot after it comes
     // while the robot is coming to rest, before the completion.
-    const eng::Vec3 corridor{0.0f, 1.0f, -4.0f}, beside{-6.0f, 1.0f, -4.0f}, bay{0.0f, 0.0f, 5.0f};
+    const eng::Vec3 corridor{0.0f, 1.0f, 3.0f}, beside{-2.5f, 1.0f, 3.0f}, bay{0.0f, 0.0f, 6.0f};
     const auto before = capture({60});
     ASSERT_EQ(before.size(), 1u);
     save(before[0], "plow_level1_start.png");
@@ -87,12 +89,49 @@ TEST_F(LevelOnePixels, AThrowCutsACorridorAndWipesTheBay) {
     save(shots[0], "plow_level1_aim.png");
     save(shots[1], "plow_level1_after.png");
     // After: the corridor shows the ground, the snow beside it stays, the bay's snow is gone.
-    const Rgb cut = at(shots[1], {0.0f, 0.0f, -4.0f});
+    const Rgb cut = at(shots[1], {0.0f, 0.0f, 3.0f});
     EXPECT_FALSE(cut.snow()) << cut.r << " " << cut.g << " " << cut.b;
     EXPECT_LT(cut.r, 150);
     EXPECT_TRUE(at(shots[1], beside).snow());
     const Rgb wiped = at(shots[1], bay);
     EXPECT_FALSE(wiped.snow()) << wiped.r << " " << wiped.g << " " << wiped.b;
+}
+
+// From the first frame every buried bay shows its whole outline over the snow at overview
+// distance: the outline's deep blue is found all along each bay's two sides and its head, on the
+// guided first level and on level 12 (four bays, two of them side by side).
+TEST_F(LevelOnePixels, EveryBaysOutlineShowsAlongItsEdgesAtTheStart) {
+    for (const int index : {0, 11}) {
+        SCOPED_TRACE("level " + std::to_string(index + 1));
+        const auto shots = capture({20}, nullptr, index);
+        ASSERT_EQ(shots.size(), 1u);
+        save(shots[0], index == 0 ? "plow_level1_outlines.png" : "plow_level12_outlines.png");
+        game::LevelController* c = scene->controller();
+        ASSERT_TRUE(c);
+        const LevelData& level = levels[static_cast<std::size_t>(index)];
+        ASSERT_EQ(c->ParkingSlots.size(), level.slots.size());
+        for (std::size_t k = 0; k < level.slots.size(); ++k) {
+            SCOPED_TRACE("bay " + std::to_string(k));
+            const eng::Transform& bay = c->ParkingSlots[k]->transform();
+            const float hx = level.slots[k].size.x * 0.5f, hz = level.slots[k].size.y * 0.5f;
+            const float y = level.snow.depth + 0.04f, in = 0.12f;  // the bars' middle
+            std::vector<eng::Vec3> edge;
+            for (float t : {-0.7f, -0.35f, 0.0f, 0.35f, 0.7f}) {
+                edge.push_back({-hx + in, y, t * hz});  // the sides
+                edge.push_back({hx - in, y, t * hz});
+                edge.push_back({t * hx, y, hz - in});  // the head
+            }
+            int found = 0;
+            for (const eng::Vec3& local : edge) {
+                const Rgb p = at(shots[0], bay.transform_point(local));
+                const bool outline = p.b > 90 && p.b > p.r + 50 && p.b > p.g + 30;
+                found += outline ? 1 : 0;
+                EXPECT_TRUE(outline) << "at (" << local.x << ", " << local.z << "): " << p.r << " "
+                                     << p.g << " " << p.b;
+            }
+            EXPECT_EQ(found, static_cast<int>(edge.size()));
+        }
+    }
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(PrefsTest, TwoStoresOnOneFileMergeTheirChanges) {
     EXPECT_EQ(TempFiles(dir), 0);
 }
 
-TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHolds) {
+TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHoldsButNotForEver) {
     fs::create_directories(dir);
     const int fd = ::open((dir / "prefs.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -264,6 +264,17 @@ TEST_F(PrefsTest, ASaveWaitsForTheLockAnotherGameHolds) {
     Prefs disk(dir);
     disk.load();
     EXPECT_EQ(disk.get_int("LevelIndex"), 2);
+
+    // A game that never lets go (stopped in mid-save) costs a failed save, not a hang.
+    const int stuck = ::open((dir / "prefs.json.lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
+    log::Capture cap;
+    p.set_int("LevelIndex", 3);
+    const Result<void> r = p.save();
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message().find("cannot lock"), std::string::npos) << r.error().message();
+    ::close(stuck);
+    EXPECT_TRUE(p.save());
 }
 
 TEST_F(PrefsTest, LinksAreNeverReadOrWrittenThroughAndHugeFilesNeverRead) {

@@ -15,11 +15,12 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // A world whose input comes from a script, with an interface bar across the top of the screen.
 struct JoystickFixture : ::testing::Test {
-    World world;
     Input input;
     ScriptedInput script;
     FrameInput frame_input{input, &script};
     EventSystem events{input};
+    // Declared after the event system: the world's objects (a canvas) leave it as they go.
+    World world;
     ScreenRectTarget top_bar{{{0, 900}, {540, 960}}};
     Joystick* stick = nullptr;
 
@@ -32,7 +33,11 @@ struct JoystickFixture : ::testing::Test {
         stick->radius = 100.0f;
         stick->touch_area = {{0, 0}, {540, 960}};
     }
-    void TearDown() override { events.remove(top_bar); }
+    // Canvases leave the event system as they go: the scene goes while the system lives.
+    void TearDown() override {
+        world.scene().destroy_all();
+        events.remove(top_bar);
+    }
     // Runs frames until the script's clock has passed t.
     void run_to(float t) {
         while (world.time().unscaled_time < t) world.frame(kDt);

@@ -83,6 +83,12 @@ TEST_F(ManagerTest, OutcomesAndTracking) {
     gm->LevelWin();
     EXPECT_EQ(log, (V{"GameOver", "OnLevelWin", "OnLevelWin"}));
     log.clear();
+    // A reload after the win (before the next level starts) is no failure of the won attempt.
+    gm->LevelRetry();
+    gm->OnRetryEventRaised();
+    EXPECT_EQ(log, (V{"OnLevelRetry"}));
+    gm->StartGameplay();
+    log.clear();
     gm->gameStateVariable->SetValue(GameState::Paused);   // no tracking for other states
     gm->gameStateVariable->SetValue(GameState::Playing);  // back from pause: tracked again
     EXPECT_EQ(log, (V{"Paused", "TrackStarted", "Playing"}));

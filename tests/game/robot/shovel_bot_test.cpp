@@ -283,7 +283,7 @@ TEST(ShovelBotSlots, EveryEntryIsListedAndRemovedOnePerExit) {
     EXPECT_TRUE(bot._dirts.empty());
 }
 
-TEST(ShovelBotSlide, PublishesItsCutPointEveryStepAndPloughsAwayFromTheGround) {
+TEST(ShovelBotSlide, PublishesItsCutPointEveryStepAndSpraysOnlyWhereSnowLies) {
     RobotWorld w;
     ShovelBot& bot = w.Spawn();
     bot.transform().set_position({2, 0, -4});
@@ -295,10 +295,10 @@ TEST(ShovelBotSlide, PublishesItsCutPointEveryStepAndPloughsAwayFromTheGround) {
     // Written at the step's start: at most one step's travel behind the robot.
     eng::Vec3 p = bot.transform().position();
     ExpectNear(w.assets.cutPosition->get(), {p.x, p.z + 10.3f, 0}, 24.0f * 0.02f);
-    // No walkable ground ahead (no navigation mesh at all): the robot counts as ploughing.
-    EXPECT_TRUE(w.visual().snowFX->is_playing());
-    EXPECT_GT(bot.snowPiecesFXLeft->emitted_total(), 5u);
-    EXPECT_EQ(bot.snowPiecesFXLeft->emitted_total(), bot.snowPiecesFXRight->emitted_total());
+    // No snow field at all: nothing to plough, so no spray (the level test sees it cut snow).
+    EXPECT_FALSE(bot.IsPloughing());
+    EXPECT_FALSE(w.visual().snowFX->is_playing());
+    EXPECT_EQ(bot.snowPiecesFXLeft->emitted_total(), 0u);
     ASSERT_TRUE(w.RunUntilStop());
     EXPECT_FALSE(w.visual().snowFX->is_playing());
 }

@@ -110,9 +110,11 @@ TEST_F(TrajectoryTest, StraightUpAndDegenerateSettings) {
     EXPECT_EQ(line->position_count(), 11);
     for (int i = 0; i < line->position_count(); ++i)
         EXPECT_TRUE(std::isfinite(line->get_position(i).y));
-    arc->resolution = 0;  // no segments: nothing drawn
+    arc->resolution = 0;  // no segments: nothing drawn, no dot left showing
     world.frame(kDt);
     EXPECT_EQ(line->position_count(), 0);
+    ASSERT_FALSE(arc->dotsGO.empty());
+    for (auto& d : arc->dotsGO) EXPECT_FALSE(d->active_self());
 }
 
 TEST(TrajectoryFormulas, RangeAndLaunchVelocity) {

@@ -5,6 +5,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/snow/destructible_trunk.h"
 #include "game/snow/dirt.h"
 #include "tests/game/robot/robot_world.h"
 #include "tests/support/allocation_counter.h"
@@ -25,8 +26,8 @@ eng::MeshPtr Quad(float x0, float z0, float x1, float z1) {
 
 TEST(ShovelBotStep, SlidingThroughASlotAllocatesNothing) {
     RobotWorld w;
-    // Walkable ground for the first half of the slide (then the robot counts as ploughing), and
-    // a slot mask under the whole path.
+    // Walkable ground for the first half of the slide, then snow (the robot ploughs it), and a
+    // slot mask under the whole path.
     auto navData = std::make_shared<eng::NavMeshData>();
     w.nav.add_data(navData);
     w.nav.update_now(navData, w.nav.build_settings(0),
@@ -51,6 +52,16 @@ TEST(ShovelBotStep, SlidingThroughASlotAllocatesNothing) {
     dirt.minAmountToFullClean = 101;  // never completes: every step keeps stamping
     w.assets.snowBrush =
         std::make_shared<eng::Texture>(4, 4, eng::TextureFormat::Rgba8, eng::Color(0, 0.5f, 0, 1));
+
+    // Snow over the second half of the path, so the later steps plough it.
+    auto& snow = w.world.scene().create("snow");
+    snow.transform().set_position({-20.0f, 12.0f + 10.3f, 0.0f});
+    auto& trunk = snow.add_component<DestructibleTrunk>();
+    trunk.blockSize = 2.0f;
+    trunk.resolutionX = 20;
+    trunk.resolutionY = 10;
+    trunk.meshParents = &w.world.scene().create("snowVisuals").transform();
+    trunk.Init();
 
     ShovelBot& bot = w.Spawn();
     w.Throw({0.0f, 1.0f});

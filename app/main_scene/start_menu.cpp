@@ -1,0 +1,225 @@
+// The start menu (Campaign, Endless, Daily park, Enter code, Settings), the share-code keypad,
+// and generated parks played outside the campaign.
+#include "app/level_generator/share_code.h"
+#include "app/main_scene/interface_builder.h"
+#include "app/main_scene/main_scene.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
+#include "packages/level_manager/level_loader_async.h"
+#include "packages/ui/pause_manger_behaviour.h"
+#include "packages/ui/small_behaviours.h"
+#include "packages/ui/update_label_behaviour.h"
+
+namespace plow {
+
+using eng::GameObject;
+using eng::Vec2;
+using interface::Builder;
+namespace col = interface::col;
+
+namespace {
+
+// The typed code as it stands, with the characters still to come as dots.
+std::string CodeLine(const std::string& typed) {
+    std::string out = typed;
+    while (out.size() < gen::kShareCodeLength) out += '.';
+    return out;
+}
+
+}  // namespace
+
+void MainScene::CreateStartMenu() {
+    eng::Scene& scene = world_.scene();
+    InterfaceParts& ui = ui_;
+    Builder b{scene, ui.font};
+    eng::Transform* top = &ui.canvas->game_object().transform();
+    const auto panel = eng::sprites::RoundedPanel(96, 96, 28.0f);
+
+    // Under the level label: a generated park's share code, and what it is waiting for.
+    eng::Transform* bar = ui.levelText->game_object().transform().parent();
+    GameObject& code = b.At("ShareCode", bar, {0.5f, 0.0f}, {0, -24}, {420, 40});
+    ui.shareCodeText = &b.Label(code, "", 30);
+    code.set_active(false);
+    GameObject& status = b.At("ParkStatus", bar, {0.5f, 0.0f}, {0, -64}, {480, 40});
+    ui.parkStatusText = &b.Label(status, "", 28);
+    status.set_active(false);
+
+    GameObject& menu = b.Fill("StartMenu", top);
+    ui.startMenu = &menu;
+    auto& menuGroup = menu.add_component<eng::FocusGroup>();
+    b.Img(menu, nullptr, col::kDim).set_raycast_target(true);
+    GameObject& card = b.At("Card", &menu.transform(), {0.5f, 0.5f}, {0, 0}, {460, 660});
+    b.Img(card, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);
+    b.Label(b.At("Title", &card.transform(), {0.5f, 1.0f}, {0, -60}, {420, 80}), "Plowpark", 56);
+    float y = 170.0f;
+    auto item = [&](const char* name, const char* caption) {
+        eng::Button* button = &b.CaptionButton(name, &card.transform(), {0, y}, panel, caption);
+        button->game_object().get_component<eng::UiRect>()->size_delta = {320, 84};
+        y -= 98.0f;
+        return button;
+    };
+    ui.menuCampaign = item("Campaign", "Campaign");
+    ui.menuEndless = item("Endless", "Endless");
+    ui.menuDaily = item("Daily", "Daily park");
+    ui.menuCode = item("EnterCode", "Enter code");
+    ui.menuSettings = item("Settings", "Settings");
+    menuGroup.first = ui.menuEndless;
+    menu.set_active(false);
+
+    // The pause panel leads to the menu from under its card.
+    ui.pauseMenuButton =
+        &b.CaptionButton("Menu", &ui.pausePanel->transform(), {0, -310}, panel, "Menu");
+
+    // "Enter code": the code so far, a key for every character of the alphabet, delete, play.
+    GameObject& keypad = b.Fill("CodePanel", top);
+    ui.codePanel = &keypad;
+    keypad.add_component<eng::FocusGroup>();
+    b.Img(keypad, nullptr, col::kDim).set_raycast_target(true);
+    GameObject& kcard = b.At("Card", &keypad.transform(), {0.5f, 0.5f}, {0, 0}, {500, 800});
+    b.Img(kcard, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);
+    b.Label(b.At("Title", &kcard.transform(), {0.5f, 1.0f}, {0, -56}, {460, 70}), "Enter code", 48);
+    ui.codeText =
+        &b.Label(b.At("Code", &kcard.transform(), {0.5f, 1.0f}, {0, -130}, {460, 70}), "", 52);
+    auto key = [&](const std::string& label, Vec2 at, float width) {
+        GameObject& o = b.At("Key", &kcard.transform(), {0.5f, 0.5f}, at, {width, 66});
+        b.Img(o, panel, col::kButton, eng::ImageType::Sliced);
+        b.Label(b.Fill("Caption", &o.transform()), label, 36, col::kIcon);
+        return &o.add_component<eng::Button>();
+    };
+    const std::string_view alphabet = gen::kShareCodeAlphabet;
+    for (std::size_t i = 0; i <= alphabet.size(); ++i) {
+        const float x = -195.0f + 78.0f * static_cast<float>(i % 6);
+        const float ky = 150.0f - 76.0f * static_cast<float>(i / 6);
+        if (i == alphabet.size()) {
+            eng::Button* del = key("Del", {x + 39.0f, ky}, 144);
+            ui.codeDelete = del;
+            del->onClick.add(this, "CodeDelete", [this] {
+                std::string t = ui_.codeText->text;
+                t.erase(t.find_first_of('.') == std::string::npos ? t.size() : t.find('.'));
+                if (t.size() > gen::kShareCodeLength) t.clear();  // a message, not a code
+                if (!t.empty()) t.pop_back();
+                ui_.codeText->text = CodeLine(t);
+            });
+            break;
+        }
+        const char c = alphabet[i];
+        ui.codeKeys.push_back(key(std::string(1, c), {x, ky}, 66));
+        ui.codeKeys.back()->onClick.add(this, "CodeKey", [this, c] {
+            std::string t = ui_.codeText->text;
+            const std::size_t dot = t.find('.');
+            if (dot == std::string::npos && t.size() > gen::kShareCodeLength) t.clear();
+            if (t.empty()) t = CodeLine("");
+            const std::size_t at = t.find('.');
+            if (at != std::string::npos) t[at] = c;
+            ui_.codeText->text = t;
+        });
+    }
+    ui.codePlay = &b.CaptionButton("Play", &kcard.transform(), {-100, -320}, panel, "Play");
+    ui.codePlay->game_object().get_component<eng::UiRect>()->size_delta = {180, 84};
+    eng::Button& back = b.CaptionButton("Back", &kcard.transform(), {100, -320}, panel, "Back");
+    back.game_object().get_component<eng::UiRect>()->size_delta = {180, 84};
+    back.onClick.add(this, "CodeBack", [this] { ui_.codePanel->set_active(false); });
+    keypad.set_active(false);
+}
+
+void MainScene::WireParks() {
+    InterfaceParts& ui = ui_;
+    parkNumber_ = db_.get_or_create<eng::Variable<int>>("parkNumber");
+    ui.menuCampaign->onClick.add(this, "MenuCampaign", [this] {
+        HideStartMenu();
+        PlayCampaign();
+    });
+    ui.menuEndless->onClick.add(this, "MenuEndless", [this] {
+        HideStartMenu();
+        if (menuActions_.endless) menuActions_.endless();
+    });
+    ui.menuDaily->onClick.add(this, "MenuDaily", [this] {
+        HideStartMenu();
+        if (menuActions_.daily) menuActions_.daily();
+    });
+    ui.menuCode->onClick.add(this, "MenuCode", [this] {
+        ui_.codeText->text = CodeLine("");
+        ui_.codePanel->set_active(true);
+    });
+    ui.menuSettings->onClick.add(this, "MenuSettings", [this] {
+        HideStartMenu();
+        if (!ui_.isPauseOpen->get()) ui_.pause->ClickedPauseButton();
+    });
+    ui.pauseMenuButton->onClick.add(this, "PauseMenu", [this] {
+        if (ui_.isPauseOpen->get()) ui_.pause->ClickedPauseButton();
+        ShowStartMenu();
+    });
+    ui.codePlay->onClick.add(this, "CodePlay", [this] {
+        const std::string typed = ui_.codeText->text;
+        if (!gen::DecodeShareCode(typed)) {
+            ui_.codeText->text = "Not a park code";
+            return;
+        }
+        ui_.codePanel->set_active(false);
+        HideStartMenu();
+        if (menuActions_.code) menuActions_.code(typed);
+    });
+}
+
+void MainScene::ShowStartMenu() {
+    // Without a park service (the page build has no threads to prove parks on) only the
+    // campaign and the settings are offered.
+    ui_.menuEndless->game_object().set_active(static_cast<bool>(menuActions_.endless));
+    ui_.menuDaily->game_object().set_active(static_cast<bool>(menuActions_.daily));
+    ui_.menuCode->game_object().set_active(static_cast<bool>(menuActions_.code));
+    ui_.startMenu->set_active(true);
+    ui_.pauseTime->SetPauseState(true);
+}
+
+void MainScene::HideStartMenu() {
+    ui_.startMenu->set_active(false);
+    ui_.codePanel->set_active(false);
+    ui_.pauseTime->SetPauseState(ui_.isPauseOpen->get());
+}
+
+void MainScene::SetParkStatus(const std::string& text) {
+    ui_.parkStatusText->text = text;
+    ui_.parkStatusText->game_object().set_active(!text.empty());
+}
+
+void MainScene::PlayPark(const LevelData& level, ParkPlay play) {
+    parkTemplate_ = LevelTemplate(level, levelAssets_);
+    parkNumber_->set(play.number);
+    ui_.levelLabel->prependLabel = play.label;
+    ui_.levelLabel->levelPlaying = parkNumber_;
+    ui_.shareCodeText->text = "Code " + play.code;
+    ui_.shareCodeText->game_object().set_active(true);
+    park_ = std::move(play);
+    holdNextLoad_ = false;
+    pendingLoad_ = -1;
+    menuAfterWin_ = false;
+    if (ui_.isPauseOpen->get()) ui_.pause->ClickedPauseButton();
+    HideStartMenu();
+    loader_->LoadTemplate(parkTemplate_);
+}
+
+void MainScene::PlayCampaign() {
+    const bool wasPark = park_.has_value();
+    park_.reset();
+    menuAfterWin_ = false;
+    ui_.levelLabel->prependLabel = "Level";
+    ui_.levelLabel->levelPlaying = levelsPlayed_;
+    ui_.shareCodeText->game_object().set_active(false);
+    SetParkStatus("");
+    // After the campaign's last win the saved next level waits; from a park the saved one loads.
+    const int next = pendingLoad_ >= 0 ? pendingLoad_ : wasPark ? currentLevel_->get() : -1;
+    pendingLoad_ = -1;
+    if (next >= 0) loader_->StartLoadingLevel(next);
+}
+
+void MainScene::NextAfterPark() {
+    if (park_) {
+        if (park_->onNext) park_->onNext();
+        return;
+    }
+    menuAfterWin_ = false;
+    ShowStartMenu();
+}
+
+}  // namespace plow

@@ -1,0 +1,184 @@
+// The start menu with a player: Endless chosen from the pause panel's Menu, the first generated
+// park proven in the background and played from its stored solution through scripted touches,
+// its win kept with the progress and Next leading to the second park; a share code typed on the
+// keypad plays that park, and a mistyped one is refused.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/autoplay/autoplay.h"
+#include "app/endless/park_service.h"
+#include "app/level_generator/level_generator.h"
+#include "app/main_scene/main_scene.h"
+#include "app/park_proof/park_proof.h"
+#include "engine/input/scripted_input.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "packages/ui/end_panel.h"
+
+namespace plow {
+namespace {
+
+LevelData Campaign() {
+    auto r = ParseLevel(R"({"name": "Campaign", "charges": 3,
+      "ground": {"min": [-10, -24], "max": [10, 14]},
+      "snow": {"min": [-10, -8], "columns": 10, "rows": 10},
+      "robot": {"position": [0, -11]},
+      "slots": [{"position": [0, 6]}],
+      "cars": {"start": [0, -17]}})",
+                        "campaign.json");
+    EXPECT_TRUE(r.ok());
+    return r.value();
+}
+
+struct Player {
+    gen::QuietPlays quiet{std::cerr};
+    std::filesystem::path dir;
+    MainScene scene;
+    ParkService parks;
+    eng::ScriptedInput script;
+    int loads = 0, wins = 0;
+    std::string label;  // the level label as the park started
+    // The first level's opening (the close-up, the pause button coming in) is over.
+    bool Opened() {
+        return RunUntil([&] { return loads == 1; }, 5.0f) &&
+               RunUntil([&] { return scene.ui().pauseButton->game_object().active_in_hierarchy(); },
+                        10.0f) &&
+               (RunUntil([] { return false; }, 3.0f), true);
+    }
+
+    explicit Player(const std::filesystem::path& d)
+        : dir(d), scene({Campaign()}, Options(d)), parks(scene, [] { return 20000; }) {
+        scene.set_input_feed(&script);
+        scene.OnLevelLoaded().add_listener(this, "loaded", [this] { ++loads; });
+        scene.OnLevelWin().add_listener(this, "win", [this] { ++wins; });
+    }
+    ~Player() { scene.set_input_feed(nullptr); }
+    static MainSceneOptions Options(const std::filesystem::path& d) {
+        MainSceneOptions o;
+        o.dataDir = d;
+        o.headless = false;
+        return o;
+    }
+    float Now() { return static_cast<float>(scene.world().time().unscaled_time); }
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        return scene.world().run_until(done, MainScene::kFrameTime,
+                                       static_cast<int>(seconds / MainScene::kFrameTime));
+    }
+    void Tap(const eng::Button* b) {
+        const eng::UiRect* r = b->game_object().get_component<eng::UiRect>();
+        script.tap(Now() + 0.05f, scene.ui().canvas->to_screen(r->box().center()));
+        RunUntil([] { return false; }, 0.2f);
+    }
+    // Frames go on (a few milliseconds apart) while the proof runs on its threads, until `done`
+    // or two minutes of wall time.
+    bool WaitFor(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            scene.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    // Waits (frames running, the proof on its threads) for a generated park to load, then plays
+    // `solution` from its load as the game's autoplay does, until the win.
+    bool PlayParkWith(const std::vector<ThrowData>& solution) {
+        const int before = loads;
+        if (!WaitFor([&] { return loads > before && scene.PlayingPark(); })) return false;
+        RunUntil([] { return false; }, 0.5f);
+        label = scene.ui().levelText->text;
+        AddSolution(script, solution, scene.world().time().unscaled_clock);
+        const int won = wins;
+        return RunUntil([&] { return wins > won; }, 90.0f);
+    }
+};
+
+std::filesystem::path FreshDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               (std::string(name) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
+    const auto dir = FreshDir("plow_endless_menu");
+    constexpr std::uint32_t kRun = 4242u;
+    const gen::ParkId first{gen::EndlessSeed(kRun, 0), gen::EndlessDifficulty(0)};
+    std::optional<gen::ProvenPark> park;
+    {
+        gen::QuietPlays quiet(std::cerr);
+        park = gen::ProvePark(first, {});
+    }
+    ASSERT_TRUE(park);
+    {
+        Player p(dir);
+        p.scene.prefs().set_int(ParkService::kEndlessSeedKey, static_cast<int>(kRun));
+        const InterfaceParts& ui = p.scene.ui();
+        ASSERT_TRUE(p.Opened());
+        p.Tap(ui.pauseButton);
+        p.Tap(ui.pauseMenuButton);
+        ASSERT_TRUE(ui.startMenu->active_self());
+        p.Tap(ui.menuEndless);
+        EXPECT_FALSE(ui.startMenu->active_self());
+        ASSERT_TRUE(p.PlayParkWith(park->level.solution));
+        EXPECT_EQ(p.label, "Endless 1");
+        EXPECT_NE(ui.shareCodeText->text.find(gen::EncodeShareCode(first)), std::string::npos);
+        EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessIndexKey), 1);
+        EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessBestKey), first.difficulty);
+        EXPECT_EQ(p.scene.prefs().get_int("LevelIndex"), 0) << "the campaign stays where it was";
+
+        ASSERT_TRUE(p.RunUntil([&] { return ui.winPanel->Shown(); }, 5.0f));
+        const int loads = p.loads;
+        p.Tap(ui.nextButton);
+        ASSERT_TRUE(p.WaitFor([&] { return p.loads > loads; }));
+        p.RunUntil([] { return false; }, 0.5f);
+        EXPECT_EQ(ui.levelText->text, "Endless 2");
+    }
+    // The progress is on disk: a new game reads it.
+    eng::Prefs again(dir);
+    again.load();
+    EXPECT_EQ(again.get_int(ParkService::kEndlessIndexKey), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EndlessMenu, AShareCodeTypedOnTheKeypadPlaysThatPark) {
+    const auto dir = FreshDir("plow_code_menu");
+    const gen::ParkId id{77u, 2};
+    const std::string code = gen::EncodeShareCode(id);
+    Player p(dir);
+    const InterfaceParts& ui = p.scene.ui();
+    ASSERT_TRUE(p.Opened());
+    auto type = [&](const std::string& text) {
+        for (char c : text) p.Tap(ui.codeKeys[gen::kShareCodeAlphabet.find(c)]);
+    };
+    p.Tap(ui.pauseButton);
+    p.Tap(ui.pauseMenuButton);
+    p.Tap(ui.menuCode);
+    ASSERT_TRUE(ui.codePanel->active_self());
+    // One slip (the last character changed) is refused; deleted and retyped, the code plays.
+    const char wrong = code.back() == '2' ? '3' : '2';
+    type(code.substr(0, code.size() - 1) + wrong);
+    p.Tap(ui.codePlay);
+    EXPECT_EQ(ui.codeText->text, "Not a park code");
+    EXPECT_TRUE(ui.codePanel->active_self());
+    p.Tap(ui.codeDelete);
+    type(code);
+    EXPECT_EQ(ui.codeText->text, code);
+    p.Tap(ui.codePlay);
+    EXPECT_FALSE(ui.codePanel->active_self());
+    const int loads = p.loads;
+    ASSERT_TRUE(p.WaitFor([&] { return p.loads > loads && p.scene.PlayingPark(); }));
+    EXPECT_EQ(ui.levelText->text, "Difficulty 2");
+    EXPECT_NE(ui.shareCodeText->text.find(code), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace plow
