@@ -84,7 +84,7 @@ bool KeyboardGamepadAim::settling_release(unsigned mask, float dt) {
 bool KeyboardGamepadAim::covered(const Input&) const {
     const auto* events = world().services().get<EventSystem>();
     const Joystick* j = joystick.get();
-    return events && j && events->is_point_over_element(j->touch_area.center());
+    return events && j && events->is_point_over_element(j->press_area().center());
 }
 
 bool KeyboardGamepadAim::adjust(const Input& input, float dt) {
@@ -211,7 +211,7 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
 void KeyboardGamepadAim::press(Input& input, Source source) {
     source_ = source;
     aim_ = Vec2(0.0f);
-    anchor_ = joystick.get()->touch_area.center();
+    anchor_ = joystick.get()->press_area().center();
     input.queue_touch(TouchAction::Down, kFingerId, anchor_);
 }
 

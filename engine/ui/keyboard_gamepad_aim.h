@@ -3,8 +3,9 @@
 // stick move a finger of their own on the joystick, so everything that reads touches (the
 // joystick's reading, the pointer's press and lift) sees one input whatever the player holds.
 //
-// Keyboard, quick: W A S D press the finger at the centre of the joystick's touch area and point
-// it (diagonals by two keys); while one is held the deflection grows from 0 to full over
+// Keyboard, quick: W A S D press the finger at the centre of where the joystick takes presses
+// (on a canvas: the whole screen as it is this frame) and point it (diagonals by two keys);
+// while one is held the deflection grows from 0 to full over
 // `power_rise_seconds`, and a fresh press after every one of them was let go starts again from 0.
 // Letting go keeps the aim. Fingers never lift two keys in the same frame: when some of the
 // held keys are let go and the rest follow within `diagonal_release_seconds`, the aim stays as it

@@ -10,6 +10,7 @@
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/world/world.h"
 
 namespace eng {
@@ -125,6 +126,22 @@ TEST_F(AimFixture, ADiagonalLetGoKeyByKeyStaysADiagonal) {
         run_to(world.time().unscaled_time + 0.1f);
         EXPECT_FALSE(stick->held()) << c.what;
     }
+}
+
+// On a screen canvas the joystick takes presses on the whole screen, whatever its size: the keys'
+// finger goes down at that screen's centre. A wide, low window has no room at the centre of the
+// 540 x 960 layout the interface is drawn on.
+TEST_F(AimFixture, OnACanvasTheKeysPressAtTheCentreOfTheScreenAsItIsNow) {
+    Canvas& canvas = world.scene().create("canvas").add_component<Canvas>();
+    canvas.scaling = CanvasScaling::ShorterSide;
+    input.set_screen_size({1280, 400});
+    canvas.set_screen(input.screen_size());
+    stick->canvas = &canvas;
+    script.hold(0.05f, Key::W, 0.5f);
+    run_to(0.3f);
+    ASSERT_TRUE(stick->held());
+    EXPECT_EQ(stick->background_center(), Vec2(640, 200));
+    EXPECT_GT(stick->direction().y, 0.1f);
 }
 
 TEST_F(AimFixture, TheStickDeflectsTheJoystickAndTheSouthButtonLaunches) {
