@@ -1,6 +1,7 @@
 // plow_screenshots ASSETS_DIR OUT_DIR: the README's pictures of level 1 at its start, mid-throw
 // and at the win, drawn offscreen at fixed steps with the level's stored throw, so they come out
-// the same on every machine. scripts/screenshots runs it.
+// the same on every machine, and a contact sheet of every level's first frame (levels.png: six
+// across, in set order, each shot a third of its size). scripts/screenshots runs it.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -93,5 +94,47 @@ int main(int argc, char** argv) {
         }
         std::cout << (out / names[i]).string() << "\n";
     }
+    // Every level's first frame (after the robot's start-up, before the first level's close-up),
+    // a third of its size, six across.
+    constexpr int kAcross = 6, kShrink = 3, kW = 540 / kShrink, kH = 960 / kShrink;
+    const int n = static_cast<int>(levels.size());
+    eng::RgbaImage sheet;
+    sheet.width = kAcross * kW;
+    sheet.height = ((n + kAcross - 1) / kAcross) * kH;
+    sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 4, 255);
+    for (int i = 0; i < n; ++i) {
+        plow::MainSceneOptions o = Options();
+        o.forceLevel = i;
+        plow::MainScene level(levels, o);
+        auto first = plow::CaptureFrames(level.world(), level.renderer(), {540, 960, {20}});
+        if (!first || first.value().empty()) {
+            std::cerr << "error: level " << i + 1 << " could not be drawn\n";
+            return 1;
+        }
+        const eng::RgbaImage& img = first.value().front();
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                // The mean of each kShrink x kShrink block.
+                int sum[4] = {0, 0, 0, 0};
+                for (int dy = 0; dy < kShrink; ++dy)
+                    for (int dx = 0; dx < kShrink; ++dx) {
+                        const auto p = img.at(x * kShrink + dx, y * kShrink + dy);
+                        for (int c = 0; c < 4; ++c) sum[c] += p[static_cast<std::size_t>(c)];
+                    }
+                const std::size_t at = (static_cast<std::size_t>((i / kAcross) * kH + y) *
+                                            static_cast<std::size_t>(sheet.width) +
+                                        static_cast<std::size_t>((i % kAcross) * kW + x)) *
+                                       4;
+                for (int c = 0; c < 4; ++c)
+                    sheet.pixels[at + static_cast<std::size_t>(c)] =
+                        static_cast<std::uint8_t>(sum[c] / (kShrink * kShrink));
+            }
+    }
+    const std::filesystem::path sheetPath = out / "levels.png";
+    if (auto saved = eng::write_png(sheetPath.string(), sheet); !saved) {
+        std::cerr << "error: " << saved.error().message() << "\n";
+        return 1;
+    }
+    std::cout << sheetPath.string() << "\n";
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Assets that never change once made (synthesised sound clips, painted sprites, loaded fonts, a
-// level's first navigation tiles) are made once per process and shared, read-only, by every
-// world that asks for them, on any thread: the solution search builds a world for every candidate
-// play, and a long headless run builds one for every level it loads.
+// Assets that never change once made (the interface font; a level's first navigation tiles keep
+// their own store under the same switch) are made once per process and shared, read-only, by
+// every world that asks for them, on any thread: the solution search builds a world for every
+// candidate play, and a long headless run builds one for every level it loads.
 //
 // SharedAsset<T>::get(key, make) returns the asset made for key, calling make() the first time
 // (outside the lock: two threads asking at once may both make it, and the first one stored wins).

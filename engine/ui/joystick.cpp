@@ -72,6 +72,11 @@ bool Joystick::background_visible() const {
     return mode == JoystickMode::Fixed || held();
 }
 
+ScreenRect Joystick::press_area() const {
+    const Canvas* c = canvas.get();
+    return c ? ScreenRect{Vec2(0.0f), c->screen_size()} : touch_area;
+}
+
 void Joystick::update(const Input& input, const EventSystem* events) {
     const Touch* touch = nullptr;
     if (held_) {
@@ -82,8 +87,7 @@ void Joystick::update(const Input& input, const EventSystem* events) {
             return;
         }
     } else {
-        const Canvas* c = canvas.get();
-        const ScreenRect area = c ? ScreenRect{Vec2(0.0f), c->screen_size()} : touch_area;
+        const ScreenRect area = press_area();
         for (int i = 0; i < input.touch_count() && !touch; ++i) {
             const Touch& t = input.touch(i);
             if (t.phase != TouchPhase::Began || !area.contains(t.position)) continue;

@@ -48,6 +48,9 @@ class Joystick : public Component {
     Ref<Canvas> canvas;
     // The background radius in pixels this frame.
     float radius_pixels() const;
+    // Where a press grabs the handle this frame, pixels: the canvas's whole screen when set,
+    // otherwise touch_area.
+    ScreenRect press_area() const;
 
     // The reading of this frame.
     Vec2 direction() const;

@@ -50,10 +50,41 @@ Vec2 KeyboardGamepadAim::key_direction(const Input& input) {
     return d;
 }
 
+unsigned KeyboardGamepadAim::key_mask(const Input& input) {
+    unsigned m = 0;
+    if (input.key(Key::W)) m |= 1u;
+    if (input.key(Key::A)) m |= 2u;
+    if (input.key(Key::S)) m |= 4u;
+    if (input.key(Key::D)) m |= 8u;
+    return m;
+}
+
+bool KeyboardGamepadAim::settling_release(unsigned mask, float dt) {
+    const bool pressed = (mask & ~keys_mask_) != 0;
+    const bool let_go = (keys_mask_ & ~mask) != 0;
+    keys_mask_ = mask;
+    if (pressed) {
+        release_timer_ = -1.0f;  // a new key aims at once
+    } else if (let_go && release_timer_ < 0.0f) {
+        if (mask == 0) return false;  // all let go together
+        release_timer_ = 0.0f;
+        power_at_release_ = power_;
+    } else if (release_timer_ >= 0.0f) {
+        release_timer_ += dt;
+    }
+    const bool settling = release_timer_ >= 0.0f && release_timer_ < diagonal_release_seconds;
+    if (mask == 0) {
+        // The rest followed in time: the aim is the one from before the first release.
+        if (settling) power_ = power_at_release_;
+        release_timer_ = -1.0f;
+    }
+    return settling;
+}
+
 bool KeyboardGamepadAim::covered(const Input&) const {
     const auto* events = world().services().get<EventSystem>();
     const Joystick* j = joystick.get();
-    return events && j && events->is_point_over_element(j->touch_area.center());
+    return events && j && events->is_point_over_element(j->press_area().center());
 }
 
 bool KeyboardGamepadAim::adjust(const Input& input, float dt) {
@@ -124,6 +155,7 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
     const bool keys_held = keys != Vec2(0.0f);
     const bool fresh_keys = keys_held && !keys_were_held_;
     keys_were_held_ = keys_held;
+    const bool settling = settling_release(key_mask(input), dt);
 
     Vec2 stick = input.pad_connected() ? input.pad_stick() : Vec2(0.0f);
     const float deflection = length(stick);
@@ -155,9 +187,11 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
         if (fresh_keys) power_ = 0.0f;
         const float rise = power_rise_seconds > 0.0f ? dt / power_rise_seconds : 1.0f;
         power_ = std::min(1.0f, power_ + rise);
-        const Vec2 heading = normalized(keys);
-        heading_ = std::atan2(heading.y, heading.x) * kRad2Deg;
-        point(input, heading * power_);
+        if (!settling) {
+            const Vec2 heading = normalized(keys);
+            heading_ = std::atan2(heading.y, heading.x) * kRad2Deg;
+            point(input, heading * power_);
+        }
     } else if (source_ == Source::Pad && stick != Vec2(0.0f)) {
         heading_ = std::atan2(stick.y, stick.x) * kRad2Deg;
         power_ = std::min(1.0f, length(stick));
@@ -177,7 +211,7 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
 void KeyboardGamepadAim::press(Input& input, Source source) {
     source_ = source;
     aim_ = Vec2(0.0f);
-    anchor_ = joystick.get()->touch_area.center();
+    anchor_ = joystick.get()->press_area().center();
     input.queue_touch(TouchAction::Down, kFingerId, anchor_);
 }
 

@@ -3,10 +3,14 @@
 // stick move a finger of their own on the joystick, so everything that reads touches (the
 // joystick's reading, the pointer's press and lift) sees one input whatever the player holds.
 //
-// Keyboard, quick: W A S D press the finger at the centre of the joystick's touch area and point
-// it (diagonals by two keys); while one is held the deflection grows from 0 to full over
+// Keyboard, quick: W A S D press the finger at the centre of where the joystick takes presses
+// (on a canvas: the whole screen as it is this frame) and point it (diagonals by two keys);
+// while one is held the deflection grows from 0 to full over
 // `power_rise_seconds`, and a fresh press after every one of them was let go starts again from 0.
-// Letting go keeps the aim.
+// Letting go keeps the aim. Fingers never lift two keys in the same frame: when some of the
+// held keys are let go and the rest follow within `diagonal_release_seconds`, the aim stays as it
+// was at the first release (a diagonal stays a diagonal); the keys still held take over the aim
+// only once they are held on past that.
 // Keyboard, precise: Left and Right turn the aim by `turn_step_degrees` a press (counter-clockwise
 // and clockwise), Up and Down change the power by `power_step` a press; held past
 // `repeat_delay_seconds` they go on at `turn_degrees_per_second` and `power_per_second`. Shift
@@ -42,9 +46,10 @@ class KeyboardGamepadAim : public Component {
 
     Ref<Joystick> joystick;           // the control to aim through; empty: does nothing
     float power_rise_seconds = 1.0f;  // held direction keys reach full deflection in this time
-    float stick_dead_zone = 0.2f;     // stick deflections up to this length read as centred
-    float turn_step_degrees = 2.5f;   // one press of Left or Right (a fifth with Shift)
-    float power_step = 0.05f;         // one press of Up or Down (a fifth with Shift)
+    float diagonal_release_seconds = 0.1f;  // keys let go this close together count as one release
+    float stick_dead_zone = 0.2f;           // stick deflections up to this length read as centred
+    float turn_step_degrees = 2.5f;         // one press of Left or Right (a fifth with Shift)
+    float power_step = 0.05f;               // one press of Up or Down (a fifth with Shift)
     float turn_degrees_per_second = 45.0f;  // Left or Right held
     float power_per_second = 0.5f;          // Up or Down held
     float repeat_delay_seconds = 0.3f;      // a held key goes on after this long
@@ -68,6 +73,10 @@ class KeyboardGamepadAim : public Component {
   private:
     enum Adjust { TurnLeft, TurnRight, PowerUp, PowerDown, kAdjusts };
     static Vec2 key_direction(const Input& input);
+    static unsigned key_mask(const Input& input);
+    // Follows which direction keys are held; true while a partial release may yet turn out to be
+    // the first of a diagonal's two (the aim then stays put).
+    bool settling_release(unsigned mask, float dt);
     Vec2 finger_at(Vec2 aim) const;
     bool covered(const Input& input) const;
     void press(Input& input, Source source);
@@ -81,7 +90,10 @@ class KeyboardGamepadAim : public Component {
     float heading_ = 90.0f;  // degrees
     float power_ = 0.5f;
     bool keys_were_held_ = false;
-    bool stick_centred_ = true;  // the stick came back to the centre since its last aim
+    unsigned keys_mask_ = 0;       // the direction keys held last frame
+    float release_timer_ = -1.0f;  // seconds since some keys were let go and others kept; < 0: none
+    float power_at_release_ = 0.0f;  // the power when that happened
+    bool stick_centred_ = true;      // the stick came back to the centre since its last aim
     Vec2 anchor_{0.0f};
     std::array<float, kAdjusts> held_for_{};  // seconds each precise control has been held
 };

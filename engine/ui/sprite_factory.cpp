@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <string>
-#include <utility>
 
-#include "engine/core/shared_assets.h"
 #include "engine/ui/sprite_paint.h"
 
 namespace eng::sprites {
 
-namespace {
-
-SpritePtr PaintRoundedPanel(int w, int h, float r, float line) {
+SpritePtr RoundedPanel(int w, int h, float r, float line) {
     const Vec2 c{w * 0.5f, h * 0.5f}, half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
     const float b = r + 2.0f;
     return paint(line > 0.0f ? "PanelOutline" : "Panel", w, h,
@@ -24,17 +18,17 @@ SpritePtr PaintRoundedPanel(int w, int h, float r, float line) {
                  {b, b, b, b});
 }
 
-SpritePtr PaintCircle(int d) {
+SpritePtr Circle(int d) {
     const float r = d * 0.5f;
     return paint("Circle", d, d, [=](Vec2 p) { return circle(p, Vec2(r), r - 1.0f); });
 }
 
-SpritePtr PaintRing(int d, float t) {
+SpritePtr Ring(int d, float t) {
     const float r = d * 0.5f;
     return paint("Ring", d, d, [=](Vec2 p) { return outline(circle(p, Vec2(r), r - 1.0f), t); });
 }
 
-SpritePtr PaintPauseIcon(int s) {
+SpritePtr PauseIcon(int s) {
     const float u = s / 10.0f;
     return paint("Pause", s, s, [=](Vec2 p) {
         return unite(round_box(p, {3.5f * u, 5 * u}, {1.1f * u, 3.2f * u}, 0.5f * u),
@@ -42,14 +36,14 @@ SpritePtr PaintPauseIcon(int s) {
     });
 }
 
-SpritePtr PaintPlayIcon(int s) {
+SpritePtr PlayIcon(int s) {
     const float u = s / 10.0f;
     return paint("Play", s, s, [=](Vec2 p) {
         return convex(p, {{3 * u, 1.8f * u}, {8 * u, 5 * u}, {3 * u, 8.2f * u}});
     });
 }
 
-SpritePtr PaintNextIcon(int s) {
+SpritePtr NextIcon(int s) {
     const float u = s / 10.0f;
     return paint("Next", s, s, [=](Vec2 p) {
         return unite(convex(p, {{2 * u, 2.2f * u}, {6.2f * u, 5 * u}, {2 * u, 7.8f * u}}),
@@ -57,7 +51,7 @@ SpritePtr PaintNextIcon(int s) {
     });
 }
 
-SpritePtr PaintReloadIcon(int s) {
+SpritePtr ReloadIcon(int s) {
     const float u = s / 10.0f;
     const Vec2 c{5 * u, 5 * u};
     return paint("Reload", s, s, [=](Vec2 p) {
@@ -71,7 +65,7 @@ SpritePtr PaintReloadIcon(int s) {
     });
 }
 
-SpritePtr PaintSoundIcon(int s, bool on) {
+SpritePtr SoundIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "SoundOn" : "SoundOff", s, s, [=](Vec2 p) {
         float d = unite(round_box(p, {2.6f * u, 5 * u}, {1.0f * u, 1.4f * u}, 0.2f * u),
@@ -95,7 +89,7 @@ SpritePtr PaintSoundIcon(int s, bool on) {
     });
 }
 
-SpritePtr PaintVibrationIcon(int s, bool on) {
+SpritePtr VibrationIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "VibrationOn" : "VibrationOff", s, s, [=](Vec2 p) {
         float d = outline(round_box(p, {5 * u, 5 * u}, {1.8f * u, 3.2f * u}, 0.6f * u), 0.8f * u);
@@ -108,7 +102,7 @@ SpritePtr PaintVibrationIcon(int s, bool on) {
     });
 }
 
-SpritePtr PaintMotionIcon(int s, bool on) {
+SpritePtr MotionIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "MotionOn" : "MotionOff", s, s, [=](Vec2 p) {
         // A ball and its trail of speed lines; crossed out when motion is reduced.
@@ -121,7 +115,7 @@ SpritePtr PaintMotionIcon(int s, bool on) {
     });
 }
 
-SpritePtr PaintBadge(const SpritePtr& icon, Color disc, Color mark) {
+SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
     if (!icon || !icon->texture) return icon;
     const Texture& src = *icon->texture;
     const int w = src.width(), h = src.height();
@@ -144,7 +138,7 @@ SpritePtr PaintBadge(const SpritePtr& icon, Color disc, Color mark) {
     return s;
 }
 
-SpritePtr PaintArrow(int s) {
+SpritePtr Arrow(int s) {
     const float u = s / 10.0f;
     return paint("Arrow", s, s, [=](Vec2 p) {
         return unite(round_box(p, {5 * u, 3.4f * u}, {1.0f * u, 2.8f * u}, 0.4f * u),
@@ -152,7 +146,7 @@ SpritePtr PaintArrow(int s) {
     });
 }
 
-SpritePtr PaintHand(int s, bool pressed) {
+SpritePtr Hand(int s, bool pressed) {
     const float u = s / 10.0f;
     return paint(pressed ? "HandPressed" : "Hand", s, s, [=](Vec2 p) {
         const float lift = pressed ? 0.0f : 0.8f * u;
@@ -163,81 +157,6 @@ SpritePtr PaintHand(int s, bool pressed) {
         if (pressed) d = unite(d, outline(circle(p, {4.5f * u, 8.6f * u}, 1.2f * u), 0.5f * u));
         return d;
     });
-}
-
-// Each sprite is painted once per process for its arguments and shared from then on.
-std::string key_part(int v) {
-    return std::to_string(v);
-}
-std::string key_part(float v) {
-    return std::to_string(v);
-}
-std::string key_part(bool v) {
-    return v ? "1" : "0";
-}
-std::string key_part(Color c) {
-    return key_part(c.r) + "," + key_part(c.g) + "," + key_part(c.b) + "," + key_part(c.a);
-}
-template <class... A>
-std::string key_of(const char* what, const A&... args) {
-    std::string key = std::string("sprite/") + what;
-    ((key += "/" + key_part(args)), ...);
-    return key;
-}
-template <class F>
-SpritePtr shared(const std::string& key, F&& paint) {
-    return SharedAsset<const Sprite>::get(key, [&] { return paint(); });
-}
-
-}  // namespace
-
-SpritePtr RoundedPanel(int w, int h, float r, float line) {
-    return shared(key_of("RoundedPanel", w, h, r, line),
-                  [&] { return PaintRoundedPanel(w, h, r, line); });
-}
-SpritePtr Circle(int d) {
-    return shared(key_of("Circle", d), [&] { return PaintCircle(d); });
-}
-SpritePtr Ring(int d, float t) {
-    return shared(key_of("Ring", d, t), [&] { return PaintRing(d, t); });
-}
-SpritePtr PauseIcon(int s) {
-    return shared(key_of("PauseIcon", s), [&] { return PaintPauseIcon(s); });
-}
-SpritePtr PlayIcon(int s) {
-    return shared(key_of("PlayIcon", s), [&] { return PaintPlayIcon(s); });
-}
-SpritePtr NextIcon(int s) {
-    return shared(key_of("NextIcon", s), [&] { return PaintNextIcon(s); });
-}
-SpritePtr ReloadIcon(int s) {
-    return shared(key_of("ReloadIcon", s), [&] { return PaintReloadIcon(s); });
-}
-SpritePtr SoundIcon(int s, bool on) {
-    return shared(key_of("SoundIcon", s, on), [&] { return PaintSoundIcon(s, on); });
-}
-SpritePtr VibrationIcon(int s, bool on) {
-    return shared(key_of("VibrationIcon", s, on), [&] { return PaintVibrationIcon(s, on); });
-}
-SpritePtr MotionIcon(int s, bool on) {
-    return shared(key_of("MotionIcon", s, on), [&] { return PaintMotionIcon(s, on); });
-}
-SpritePtr Arrow(int s) {
-    return shared(key_of("Arrow", s), [&] { return PaintArrow(s); });
-}
-SpritePtr Hand(int s, bool pressed) {
-    return shared(key_of("Hand", s, pressed), [&] { return PaintHand(s, pressed); });
-}
-SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
-    if (!icon) return icon;
-    // Keyed by the icon's address, so the stored pair keeps the icon alive: the address cannot
-    // come back as another icon's.
-    using Pair = const std::pair<SpritePtr, SpritePtr>;
-    const auto made = SharedAsset<Pair>::get(
-        "sprite/Badge/" + std::to_string(reinterpret_cast<std::uintptr_t>(icon.get())) + "/" +
-            key_part(disc) + "/" + key_part(mark),
-        [&] { return std::make_shared<Pair>(icon, PaintBadge(icon, disc, mark)); });
-    return made->second;
 }
 
 }  // namespace eng::sprites

@@ -1,7 +1,6 @@
 #pragma once
 // The interface's own sprites, painted in code (sprite_paint.h): white shapes with soft edges that
-// images tint. Each is painted once per process for its arguments and shared read-only from then
-// on (engine/core/shared_assets.h): a caller must not draw into a sprite's texture.
+// images tint. Each call paints a new texture; the main scene makes them once.
 #include <string>
 
 #include "engine/core/math.h"

@@ -10,6 +10,7 @@
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/world/world.h"
 
 namespace eng {
@@ -99,6 +100,48 @@ TEST_F(AimFixture, OpposedKeysAimNowhereAndAFreshPressStartsFromZero) {
     script.hold(1.8f, Key::Enter, 0.05f);
     run_to(1.9f);
     EXPECT_EQ(count(TouchPhase::Ended), 1) << "Enter launches";
+}
+
+// Two keys of a diagonal are never let go in the same frame. Let go close together, the aim is
+// the diagonal; the key left held for longer takes the aim over.
+TEST_F(AimFixture, ADiagonalLetGoKeyByKeyStaysADiagonal) {
+    struct Case {
+        const char* what;
+        float w_seconds, a_seconds;  // both pressed at once, then let go one after the other
+        Vec2 expected;
+    };
+    const float d = 0.70710678f;
+    const Case cases[] = {
+        {"W let go 30 ms before A", 0.5f, 0.53f, {-d * 0.5f, d * 0.5f}},
+        {"A let go 80 ms before W", 0.68f, 0.6f, {-d * 0.6f, d * 0.6f}},
+        {"A held on 0.3 s: left, the power still growing", 0.5f, 0.8f, {-0.8f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const float t0 = world.time().unscaled_time + 0.05f;
+        script.hold(t0, Key::W, c.w_seconds).hold(t0, Key::A, c.a_seconds);
+        run_to(t0 + std::max(c.w_seconds, c.a_seconds) + 0.2f);
+        EXPECT_NEAR(stick->direction().x, c.expected.x, kTolerance) << c.what;
+        EXPECT_NEAR(stick->direction().y, c.expected.y, kTolerance) << c.what;
+        script.hold(world.time().unscaled_time + 0.02f, Key::Space, 0.05f);
+        run_to(world.time().unscaled_time + 0.1f);
+        EXPECT_FALSE(stick->held()) << c.what;
+    }
+}
+
+// On a screen canvas the joystick takes presses on the whole screen, whatever its size: the keys'
+// finger goes down at that screen's centre. A wide, low window has no room at the centre of the
+// 540 x 960 layout the interface is drawn on.
+TEST_F(AimFixture, OnACanvasTheKeysPressAtTheCentreOfTheScreenAsItIsNow) {
+    Canvas& canvas = world.scene().create("canvas").add_component<Canvas>();
+    canvas.scaling = CanvasScaling::ShorterSide;
+    input.set_screen_size({1280, 400});
+    canvas.set_screen(input.screen_size());
+    stick->canvas = &canvas;
+    script.hold(0.05f, Key::W, 0.5f);
+    run_to(0.3f);
+    ASSERT_TRUE(stick->held());
+    EXPECT_EQ(stick->background_center(), Vec2(640, 200));
+    EXPECT_GT(stick->direction().y, 0.1f);
 }
 
 TEST_F(AimFixture, TheStickDeflectsTheJoystickAndTheSouthButtonLaunches) {
