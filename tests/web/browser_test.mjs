@@ -54,7 +54,9 @@ function fetchHeaders(path, encoding) {
                                      (res) => { res.resume(); ok(res); }).on('error', no));
 }
 for (const [path, type] of [['plowpark.wasm', 'application/wasm'], ['plowpark.js', 'text/javascript'],
-                            ['plowpark.data', 'application/octet-stream']]) {
+                            ['plowpark.data', 'application/octet-stream'],
+                            ['plowpark_prover.wasm', 'application/wasm'],
+                            ['plowpark_prover.js', 'text/javascript']]) {
   for (const [accepted, sent] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['', undefined]]) {
     const res = await fetchHeaders(path, accepted);
     if (res.statusCode !== 200 || res.headers['content-type'] !== type ||
