@@ -128,12 +128,15 @@ class MainScene {
     void frame(float dt) { step_(dt); }
 
     // Generated parks, played outside the campaign, whose progress stays where it was
-    // (start_menu.cpp). The label reads `label` and `number`, the share code shows under it; a
-    // win calls onWon, the win panel's Next calls onNext, and a retry reloads the park.
+    // (start_menu.cpp). The label reads `label` and `number` (`label` alone for 0), the share
+    // code shows under the charges; a win calls onWon, the win panel's Next calls onNext, and a
+    // retry reloads the park. The start menu opened from the park has the focus on `entry`.
+    enum class MenuEntry { Endless, Daily, Code };
     struct ParkPlay {
         std::string label;
         int number = 0;
         std::string code;
+        MenuEntry entry = MenuEntry::Endless;
         std::function<void()> onWon, onNext;
     };
     void PlayPark(const LevelData& level, ParkPlay play);
@@ -169,6 +172,8 @@ class MainScene {
     void WireParks();
     // The win panel's Next on a generated park, or after the campaign's last level.
     void NextAfterPark();
+    // Places the park status line under the share code, or in its row when no code shows.
+    void LayOutParkLines();
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
