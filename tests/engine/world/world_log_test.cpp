@@ -67,9 +67,8 @@ TEST(WorldLog, AWorldWithoutASinkAndCodeOutsideAnyWorldLogToTheProcesssSink) {
     t.join();
     eng::log::info("main thread");
     EXPECT_EQ(own.infos(), std::vector<std::string>{"sink set while current"});
-    EXPECT_EQ(process.infos(),
-              (std::vector<std::string>{"no sink given", "sink taken back", "after the world",
-                                        "main thread"}));
+    EXPECT_EQ(process.infos(), (std::vector<std::string>{"no sink given", "sink taken back",
+                                                         "after the world", "main thread"}));
 }
 
 }  // namespace
