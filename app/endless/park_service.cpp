@@ -133,10 +133,16 @@ void ParkService::Start(const gen::ProvenPark& park) {
         play.label = "Endless";
         play.number = EndlessIndex() + 1;
         play.code = code + " - difficulty " + std::to_string(id.difficulty);
+        play.entry = MainScene::MenuEntry::Endless;
+    } else if (mode == Mode::Daily) {
+        play.label = "Daily park";
+        play.code = code + " - daily park";
+        play.entry = MainScene::MenuEntry::Daily;
     } else {
         play.label = "Difficulty";
         play.number = id.difficulty;
-        play.code = code + (mode == Mode::Daily ? " - daily park" : "");
+        play.code = code;
+        play.entry = MainScene::MenuEntry::Code;
     }
     play.onWon = [this, id, mode] { Won(id, mode); };
     play.onNext = [this, mode] {

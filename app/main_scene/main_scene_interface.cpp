@@ -127,7 +127,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     // The overview frames the park below the bars.
     auto& clear = root.add_component<OverviewClearOfBars>();
     clear.overview = cameras_.overview;
-    clear.lowestBar = row.get_component<eng::UiRect>();
+    clear.bars.push_back(row.get_component<eng::UiRect>());
     ui.battery = &row.add_component<game::BatteryUI>();
     ui.battery->parent = &row.transform();
     const auto cell = content_.sprites.draw(game::sprite::BatteryCell, 40, 64);
