@@ -28,8 +28,18 @@ using eng::Channel;
 using eng::GameObject;
 using eng::Variable;
 
+namespace {
+eng::WorldOptions WorldFor(const MainSceneOptions& options) {
+    eng::WorldOptions w;
+    w.log = options.log;
+    w.build.forced_development = options.development;
+    return w;
+}
+}  // namespace
+
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
-    : prefs_(options.dataDir),
+    : world_(WorldFor(options)),
+      prefs_(options.dataDir),
       content_(options.content ? *options.content : game::SharedGameContent()),
       levels_(std::move(levels)) {
     prefs_.load();

@@ -69,6 +69,11 @@ struct MainSceneOptions {
     std::filesystem::path fontFile = eng::kDefaultFontPath;
     // The game's sounds and sprites; null: the process's shared content (SharedGameContent()).
     const game::GameContent* content = nullptr;
+    // Where the scene's world logs (its objects, its loads, its plays); null: the process's sink.
+    // Plays on threads each hand their own, or one that is safe across threads.
+    eng::log::LogSink* log = nullptr;
+    // A release build run as a development one (--dev): the world's BuildInfo says so.
+    bool development = false;
 };
 
 class MainScene {
@@ -110,6 +115,9 @@ class MainScene {
     // The running level's controller, or null.
     game::LevelController* controller() const;
 
+    // The game's registered content the scene plays and draws with; a front end creates its GL
+    // device with content().shadings.
+    const game::GameContent& content() const { return content_; }
     // Sound, haptics and the publisher hooks (see main_scene_feedback.cpp).
     FeedbackServices& feedback() { return *feedback_; }
 

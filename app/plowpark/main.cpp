@@ -24,7 +24,6 @@
 #include "app/solver/candidates.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "engine/core/build_info.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #ifndef __EMSCRIPTEN__
@@ -94,6 +93,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     }
     const bool screenshot = !o.screenshot.empty();
     plow::MainSceneOptions so;
+    so.development = o.dev;
     so.dataDir = DataDir(o);
     so.headless = false;
     so.forceLevel = forceLevel;
@@ -122,6 +122,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     std::optional<plow::HeadlessRunner>& tracer = run.tracer;
 
     plow::DesktopOptions d;
+    d.shadings = &scene.content().shadings;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
@@ -200,6 +201,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     }
 
     plow::MainSceneOptions so;
+    so.development = o.dev;
     so.dataDir = DataDir(o);
     so.headless = true;
     so.forceLevel = order.empty() ? -1 : order.front();
@@ -255,7 +257,6 @@ int main(int argc, char** argv) {
     const plow::CliOptions& o = parsed.value();
     eng::log::set_program_name("plowpark");
     eng::log::set_detail(o.verbose);
-    eng::BuildInfo::set_development(o.dev);
 #ifndef __EMSCRIPTEN__
     // The window's class (X11) and application id (Wayland) are the launcher entry's
     // StartupWMClass, whatever the executable is called; a value the user set wins.

@@ -39,7 +39,9 @@ LevelData Campaign() {
 }
 
 struct Player {
-    gen::QuietPlays quiet{std::cerr};
+    // The scene's and the background proofs' information lines are dropped, their errors shown.
+    eng::log::ErrorStream quiet{std::cerr};
+    eng::log::ProcessScope quietScope{quiet};
     std::filesystem::path dir;
     MainScene scene;
     ParkService parks;
@@ -131,8 +133,10 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
     const gen::ParkId first{gen::EndlessSeed(kRun, 0), gen::EndlessDifficulty(0)};
     std::optional<gen::ProvenPark> park;
     {
-        gen::QuietPlays quiet(std::cerr);
-        park = gen::ProvePark(first, {});
+        eng::log::ErrorStream quiet(std::cerr);
+        gen::ProofOptions options;
+        options.log = &quiet;
+        park = gen::ProvePark(first, options);
     }
     ASSERT_TRUE(park);
     {
