@@ -520,8 +520,7 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
         };
     }
     game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
-    BuildRobotLook(bot, l, a);
-    bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level
+    BuildRobotLook(bot, l, a);  // the robot checks its references as the level's tree is done
     return bot;
 }
 
