@@ -119,7 +119,7 @@ void GameFeedback::Bounce(const eng::Collision& c) {
 }
 
 void GameFeedback::on_frame() {
-    game::LevelController* level = game::LevelController::Instance();
+    game::LevelController* level = runningLevel ? runningLevel->get().get() : nullptr;
     if (level != level_.get()) {
         // A new level: what is already clean or driving there is no news.
         level_ = level;

@@ -12,12 +12,12 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
+#include "game/flow/level_controller.h"
 #include "packages/ui/feedback/audio_behaviour.h"
 #include "packages/ui/feedback/sound_set.h"
 #include "packages/ui/feedback/vibration_behaviour.h"
 
 namespace game {
-class LevelController;
 class ShovelBot;
 }  // namespace game
 
@@ -44,6 +44,8 @@ class GameFeedback : public eng::Behaviour {
     eng::Channel<>* OnButtonClick = nullptr;
     // Raised with the cue's name for each sound that did start (not while sound is off).
     eng::Delegate<const char*>* soundPlayed = nullptr;
+    // The running level's controller as the level publishes it; followed every frame.
+    const game::LevelControllerVariable* runningLevel = nullptr;
 
     void Play(Cue cue);
     void Bounce(const eng::Collision& collision);

@@ -90,6 +90,7 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
             feedback.OnLevelFail = levelFail_;
             feedback.OnButtonClick = button;
             feedback.soundPlayed = &f.soundPlayed;
+            feedback.runningLevel = levelController_;
         }};
     world_.scene().instantiate(feedbackObject);
 }

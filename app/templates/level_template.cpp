@@ -603,6 +603,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 // Created first so that it hears the gameplay start before the slots and cars.
                 GameObject& ctrlObject = Child(root, "LevelController");
                 auto& ctrl = ctrlObject.add_component<game::LevelController>();
+                if (assets.levelController)
+                    assets.levelController->set_silently(eng::Ref<game::LevelController>(&ctrl));
                 ctrl.OnStartGameplay = assets.OnStartGameplay;
                 ctrl.AllowDigSnow = assets.AllowCut;
                 ctrl.playerBeginPos = Ground(l.robotStart);
