@@ -39,23 +39,43 @@ void ParkingSlot::ShovelBotStop() {
 void ParkingSlot::CanBeReached() {
     if (vehicleHasArrived) return;
     const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
+    // Where every frame starts by installing the builds asked for before it (headless runs),
+    // the mesh is never more than that frame behind and the query runs at once.
+    if (nav && !nav->wait_at_frame_start() && !nav->installed_through(nav->last_ticket())) {
+        awaitedTicket_ = nav->last_ticket();
+        awaitingBuild_ = true;
+        awaitedAnswer_ = true;
+        return;
+    }
+    awaitingBuild_ = false;
+    Query();
+}
+
+void ParkingSlot::Query() {
+    const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
     const eng::Vec3 target =
         parkingTransform ? parkingTransform->position() : transform().position();
     eng::NavHit hit;
     if (!nav || !nav->sample_position(target, kSampleRadius, kWalkableAreaMask, hit)) {
         SetReachable(false);
+        awaitedAnswer_ = false;
         return;
     }
     // A slot without a car (a level whose car and slot counts differ) cannot be reached by it.
     eng::NavMeshAgent* agent = vehicle ? vehicle->Agent() : nullptr;
     if (!agent) {
         SetReachable(false);
+        awaitedAnswer_ = false;
         return;
     }
     eng::NavPath path;
     const bool computed = agent->calculate_path(target, path);
     const bool complete = computed && path.status == eng::NavPathStatus::Complete;
-    TimedSequence::CreateSequence(this, 0.1f, [this, complete] { SetReachable(complete); });
+    const bool awaited = awaitedAnswer_;
+    TimedSequence::CreateSequence(this, 0.1f, [this, complete, awaited] {
+        SetReachable(complete);
+        if (awaited) awaitedAnswer_ = false;
+    });
 }
 
 void ParkingSlot::SetReachable(bool reachable) {
@@ -79,6 +99,13 @@ void ParkingSlot::SetVehicleArrived() {
 }
 
 void ParkingSlot::on_frame() {
+    if (awaitingBuild_) {
+        const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
+        if (!nav || nav->installed_through(awaitedTicket_)) {
+            awaitingBuild_ = false;
+            Query();
+        }
+    }
     const float percentage = dirt ? dirt->cleanPercentage : 0.0f;
     if (pulseFX && pulseFX->is_playing() && percentage > kPulseStopPercentage) pulseFX->stop();
     // On the first level the caption names the bay's task while the bay is buried, from the

@@ -3,6 +3,8 @@
 // and whether its car can reach it over the navigation mesh. It also drives its own feedback:
 // the pulse inviting the player to clear it, the reveal when it is clean, and on the first level
 // a caption over the slot while it is buried.
+#include <cstdint>
+
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
@@ -38,7 +40,13 @@ class ParkingSlot : public eng::Behaviour {
     void ShovelBotStop();
     // Starts a reachability query; the result lands in isReachable 0.1 s later (or at once when
     // there is no walkable mesh at the slot point, or no car to ask).
+    // In the window the navigation builds run on a worker that a frame never waits for; there a
+    // query asked while builds requested before it are still on their way (the bay's own
+    // clearance a moment ago) waits for them, frame by frame, before it reads the mesh.
     void CanBeReached();
+    // A query that had to wait for a build has not landed yet: isReachable still holds the
+    // answer from before it.
+    bool ReachabilityPending() const { return awaitedAnswer_; }
     void SetCleaned();
     void SetVehicleArrived();
 
@@ -57,7 +65,11 @@ class ParkingSlot : public eng::Behaviour {
 
   private:
     void SetReachable(bool reachable);
+    void Query();
     bool registered_ = false;
+    bool awaitingBuild_ = false;
+    bool awaitedAnswer_ = false;
+    std::uint64_t awaitedTicket_ = 0;
     bool reachabilityKnown_ = false;
 };
 
