@@ -293,7 +293,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     g.nz = static_cast<int>(nzd);
     g.radius = walkable_radius_cells(settings);
     g.border = kTileBorder;
-    g.margin = g.radius + 3;
+    g.margin = g.radius + 2;
     g.walkable_height = std::max(1, cells_ceil(settings.agent_height, settings.cell_height));
     g.walkable_climb = cells_floor(settings.agent_climb, settings.cell_height);
     g.ymin = bmin.y;
@@ -366,9 +366,14 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             if (!valid || chunk.raster != g.key) {
                 before_.clear();
                 after_.clear();
-                if (chunk.raster == g.key) note_triangles(chunk, before_);
+                // A triangle kept through the change keeps its spans.
+                const bool same_grid = chunk.raster == g.key;
+                if (same_grid) {
+                    note_triangles(chunk, before_);
+                    old_spans_.swap(chunk.spans);
+                }
                 if (!valid) prepare(chunk, in, c, walkable_ny);
-                rasterize(chunk, rg);
+                rasterize(chunk, rg, same_grid);
                 chunk.raster = g.key;
                 chunk.grid = 0;
                 if (!regrid) {
@@ -523,22 +528,23 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
 }
 
 void NavTileBuilder::note_triangles(const NavTileCache::PreparedChunk& p,
-                                    std::vector<std::pair<std::uint64_t, Rect>>& out) const {
+                                    std::vector<TriangleNote>& out) const {
     for (const NavPreparedTriangle& t : p.prepared)
-        if (t.span_count > 0) out.push_back({t.hash, Rect{t.x0, t.z0, t.x1 + 1, t.z1 + 1}});
+        if (t.span_count > 0)
+            out.push_back(
+                {t.hash, Rect{t.x0, t.z0, t.x1 + 1, t.z1 + 1}, t.span_first, t.span_count});
+    std::sort(out.begin(), out.end(),
+              [](const TriangleNote& a, const TriangleNote& b) { return a.hash < b.hash; });
 }
 
-void NavTileBuilder::add_changes(std::vector<std::pair<std::uint64_t, Rect>>& before,
-                                 std::vector<std::pair<std::uint64_t, Rect>>& after) {
-    auto by_hash = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(before.begin(), before.end(), by_hash);
-    std::sort(after.begin(), after.end(), by_hash);
+void NavTileBuilder::add_changes(const std::vector<TriangleNote>& before,
+                                 const std::vector<TriangleNote>& after) {
     auto a = before.begin(), b = after.begin();
     while (a != before.end() || b != after.end()) {
-        if (b == after.end() || (a != before.end() && a->first < b->first)) {
-            changes_.push_back((a++)->second);
-        } else if (a == before.end() || b->first < a->first) {
-            changes_.push_back((b++)->second);
+        if (b == after.end() || (a != before.end() && a->hash < b->hash)) {
+            changes_.push_back((a++)->box);
+        } else if (a == before.end() || b->hash < a->hash) {
+            changes_.push_back((b++)->box);
         } else {
             ++a;
             ++b;
@@ -713,10 +719,26 @@ std::shared_ptr<NavSourceGeometry> NavSourceGeometry::copy_of(
     return g;
 }
 
-void NavTileBuilder::rasterize(NavTileCache::PreparedChunk& p, const SpanGrid& grid) {
+void NavTileBuilder::rasterize(NavTileCache::PreparedChunk& p, const SpanGrid& grid, bool reuse) {
     p.spans.clear();
     for (NavPreparedTriangle& t : p.prepared) {
         t.span_first = static_cast<std::uint32_t>(p.spans.size());
+        // before_ holds the chunk's triangles as they were, by hash.
+        const auto kept = reuse ? std::lower_bound(before_.begin(), before_.end(), t.hash,
+                                                   [](const TriangleNote& n, std::uint64_t h) {
+                                                       return n.hash < h;
+                                                   })
+                                : before_.end();
+        if (kept != before_.end() && kept->hash == t.hash) {
+            p.spans.insert(p.spans.end(), old_spans_.begin() + kept->first,
+                           old_spans_.begin() + kept->first + kept->count);
+            t.span_count = kept->count;
+            t.x0 = kept->box.x0;
+            t.z0 = kept->box.z0;
+            t.x1 = kept->box.x1 - 1;
+            t.z1 = kept->box.z1 - 1;
+            continue;
+        }
         rasterize_spans(t.corners, t.corners + 3, t.corners + 6, grid, p.spans);
         t.span_count = static_cast<std::uint32_t>(p.spans.size()) - t.span_first;
         t.x0 = t.z0 = std::numeric_limits<int>::max();
@@ -736,15 +758,20 @@ bool NavTileBuilder::build_region(const NavBuildSettings& s, const Grid& g, cons
                                   const NavTileCache& cache) {
     region_chf_.reset();
     region_rect_ = r;
-    // Every triangle reaching the region, in hash order as a tile's set is: a column's spans
-    // merge the same way whichever region it is built in.
+    // Every triangle reaching the region, in an order fixed by the set alone (row, column, then
+    // hash), so that a column's spans merge the same way whichever region it is built in, and
+    // neighbouring triangles are added one after another.
     region_.clear();
     for (const auto& chunks : cache.prepared_)
         for (const NavTileCache::PreparedChunk& chunk : chunks)
             for (const NavPreparedTriangle& t : chunk.prepared)
-                if (overlaps(t, r.x0, r.z0, r.x1, r.z1)) region_.push_back({&t, &chunk});
-    std::sort(region_.begin(), region_.end(),
-              [](const auto& a, const auto& b) { return a.first->hash < b.first->hash; });
+                if (overlaps(t, r.x0, r.z0, r.x1, r.z1))
+                    region_.push_back({t.z0, t.x0, t.hash, &t, &chunk});
+    std::sort(region_.begin(), region_.end(), [](const RegionTriangle& a, const RegionTriangle& b) {
+        if (a.z0 != b.z0) return a.z0 < b.z0;
+        if (a.x0 != b.x0) return a.x0 < b.x0;
+        return a.hash < b.hash;
+    });
 
     const int w = r.x1 - r.x0, h = r.z1 - r.z0;
     const float cs = s.cell_size;
@@ -755,7 +782,9 @@ bool NavTileBuilder::build_region(const NavBuildSettings& s, const Grid& g, cons
     rcContext ctx(false);
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, w, h, hbmin, hbmax, cs, s.cell_height)) return false;
-    for (const auto& [t, chunk] : region_) {
+    for (const RegionTriangle& rt : region_) {
+        const NavPreparedTriangle* t = rt.triangle;
+        const NavTileCache::PreparedChunk* chunk = rt.chunk;
         const NavSpan* first = chunk->spans.data() + t->span_first;
         const NavSpan* last = first + t->span_count;
         const bool inside = t->x0 >= r.x0 && t->x1 < r.x1 && t->z0 >= r.z0 && t->z1 < r.z1;
@@ -789,15 +818,10 @@ bool NavTileBuilder::build_region(const NavBuildSettings& s, const Grid& g, cons
 namespace {
 static_assert(sizeof(rcCompactCell) == sizeof(std::uint32_t));
 static_assert(sizeof(rcCompactSpan) == sizeof(std::uint64_t));
-
-bool contains(int x0, int z0, int x1, int z1, int x, int z) {
-    return x >= x0 && x < x1 && z >= z0 && z < z1;
-}
 }  // namespace
 
 void NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rect& fresh,
                                     NavTileCache::Entry& e) {
-    (void)g;
     const Rect& w = job.window;
     const int W = w.x1 - w.x0, H = w.z1 - w.z0;
     std::vector<std::uint32_t> cells(static_cast<std::size_t>(W) * H);
@@ -807,47 +831,96 @@ void NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rec
     areas.reserve(e.areas.size());
     const rcCompactHeightfield* L = region_chf_.get();
     const Rect& lr = region_rect_;
-    for (int z = w.z0; z < w.z1; ++z) {
-        for (int x = w.x0; x < w.x1; ++x) {
-            const std::uint64_t* from_spans = nullptr;
-            const unsigned char* from_areas = nullptr;
-            unsigned count = 0;
-            if (contains(fresh.x0, fresh.z0, fresh.x1, fresh.z1, x, z)) {
-                if (L && contains(lr.x0, lr.z0, lr.x1, lr.z1, x, z)) {
-                    const rcCompactCell& c = L->cells[(x - lr.x0) + (z - lr.z0) * L->width];
-                    count = c.count;
-                    from_spans = reinterpret_cast<const std::uint64_t*>(L->spans + c.index);
-                    from_areas = L->areas + c.index;
-                }
-            } else {
-                rcCompactCell c;
-                std::memcpy(&c, &e.cells[static_cast<std::size_t>(x - w.x0) + (z - w.z0) * W],
-                            sizeof c);
-                count = c.count;
-                from_spans = e.spans.data() + c.index;
-                from_areas = e.areas.data() + c.index;
-            }
-            rcCompactCell out;
-            out.index = static_cast<unsigned>(spans.size());
-            out.count = count;
-            std::memcpy(&cells[static_cast<std::size_t>(x - w.x0) + (z - w.z0) * W], &out,
-                        sizeof out);
-            if (count == 0) continue;
-            const std::size_t at = spans.size();
-            spans.insert(spans.end(), from_spans, from_spans + count);
-            areas.insert(areas.end(), from_areas, from_areas + count);
-            // The window's edge: no neighbour beyond it.
-            if (x == w.x0 || z == w.z0 || x == w.x1 - 1 || z == w.z1 - 1)
-                for (std::size_t i = at; i < spans.size(); ++i) {
-                    rcCompactSpan sp;
-                    std::memcpy(&sp, &spans[i], sizeof sp);
-                    for (int dir = 0; dir < 4; ++dir)
-                        if (!contains(w.x0, w.z0, w.x1, w.z1, x + rcGetDirOffsetX(dir),
-                                      z + rcGetDirOffsetY(dir)))
-                            rcSetCon(sp, dir, RC_NOT_CONNECTED);
-                    std::memcpy(&spans[i], &sp, sizeof sp);
-                }
+    // Copies cells [x0, x1) of row z from a source laid out row by row (cells, then the spans
+    // and areas they index); a null source gives empty cells.
+    auto copy = [&](int x0, int x1, int z, const void* src_cells, const void* src_spans,
+                    const unsigned char* src_areas) {
+        if (x1 <= x0) return;
+        std::uint32_t* out = &cells[static_cast<std::size_t>(x0 - w.x0) + (z - w.z0) * W];
+        if (!src_cells) {  // empty cells, indexing where the next spans go
+            rcCompactCell c;
+            c.index = static_cast<unsigned>(spans.size());
+            c.count = 0;
+            for (int i = 0; i < x1 - x0; ++i) std::memcpy(out + i, &c, sizeof c);
+            return;
         }
+        // Recast leaves a column without spans at index 0: the run's spans lie between its
+        // first and last cells that have some.
+        const auto* src = static_cast<const rcCompactCell*>(src_cells);
+        std::size_t from = 0, to = 0;
+        bool any = false;
+        for (int i = 0; i < x1 - x0; ++i) {
+            rcCompactCell c;
+            std::memcpy(&c, src + i, sizeof c);
+            if (c.count == 0) continue;
+            if (!any) from = c.index;
+            any = true;
+            to = std::size_t{c.index} + c.count;
+        }
+        const std::size_t base = spans.size();
+        std::size_t next = from;  // where the cells seen so far end
+        for (int i = 0; i < x1 - x0; ++i) {
+            rcCompactCell c;
+            std::memcpy(&c, src + i, sizeof c);
+            if (c.count > 0) {
+                c.index = static_cast<unsigned>(base + (c.index - from));
+                next = std::size_t{c.index} - base + from + c.count;
+            } else {
+                c.index = static_cast<unsigned>(base + (next - from));
+            }
+            std::memcpy(out + i, &c, sizeof c);
+        }
+        if (!any) return;
+        const auto* sp = static_cast<const std::uint64_t*>(src_spans);
+        spans.insert(spans.end(), sp + from, sp + to);
+        areas.insert(areas.end(), src_areas + from, src_areas + to);
+    };
+    auto copy_fresh = [&](int x0, int x1, int z) {
+        const int a = std::max(x0, lr.x0), b = std::min(x1, lr.x1);
+        if (!L || z < lr.z0 || z >= lr.z1 || b <= a) {
+            copy(x0, x1, z, nullptr, nullptr, nullptr);
+            return;
+        }
+        copy(x0, a, z, nullptr, nullptr, nullptr);
+        copy(a, b, z, L->cells + (a - lr.x0) + (z - lr.z0) * L->width, L->spans, L->areas);
+        copy(b, x1, z, nullptr, nullptr, nullptr);
+    };
+    auto copy_kept = [&](int x0, int x1, int z) {
+        copy(x0, x1, z, e.cells.data() + (x0 - w.x0) + static_cast<std::size_t>(z - w.z0) * W,
+             e.spans.data(), e.areas.data());
+    };
+    for (int z = w.z0; z < w.z1; ++z) {
+        if (z < fresh.z0 || z >= fresh.z1) {
+            copy_kept(w.x0, w.x1, z);
+            continue;
+        }
+        const int a = std::clamp(fresh.x0, w.x0, w.x1), b = std::clamp(fresh.x1, w.x0, w.x1);
+        copy_kept(w.x0, a, z);
+        copy_fresh(a, b, z);
+        copy_kept(b, w.x1, z);
+    }
+    // The window's edge: no neighbour beyond it.
+    auto cut_edge = [&](int x, int z) {
+        rcCompactCell c;
+        std::memcpy(&c, &cells[static_cast<std::size_t>(x - w.x0) + (z - w.z0) * W], sizeof c);
+        for (std::size_t i = c.index; i < std::size_t{c.index} + c.count; ++i) {
+            rcCompactSpan sp;
+            std::memcpy(&sp, &spans[i], sizeof sp);
+            for (int dir = 0; dir < 4; ++dir) {
+                const int nx = x + rcGetDirOffsetX(dir), nz = z + rcGetDirOffsetY(dir);
+                if (nx < w.x0 || nz < w.z0 || nx >= w.x1 || nz >= w.z1)
+                    rcSetCon(sp, dir, RC_NOT_CONNECTED);
+            }
+            std::memcpy(&spans[i], &sp, sizeof sp);
+        }
+    };
+    for (int x = w.x0; x < w.x1; ++x) {
+        cut_edge(x, w.z0);
+        cut_edge(x, w.z1 - 1);
+    }
+    for (int z = w.z0 + 1; z < w.z1 - 1; ++z) {
+        cut_edge(w.x0, z);
+        cut_edge(w.x1 - 1, z);
     }
     e.cells.swap(cells);
     e.spans.swap(spans);

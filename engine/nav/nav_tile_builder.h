@@ -176,12 +176,19 @@ class NavTileBuilder {
                                      std::size_t chunk, float walkable_ny);
     static void prepare(NavTileCache::PreparedChunk& p, const NavBuildInput& in, std::size_t chunk,
                         float walkable_ny);
-    static void rasterize(NavTileCache::PreparedChunk& p, const SpanGrid& grid);
+    // A triangle's hash, cell box and spans (in its chunk's list), sorted by hash.
+    struct TriangleNote {
+        std::uint64_t hash;
+        Rect box;
+        std::uint32_t first, count;
+    };
+    // The chunk's spans; with `reuse`, a triangle listed in before_ takes its spans from
+    // old_spans_ instead of being rasterised again.
+    void rasterize(NavTileCache::PreparedChunk& p, const SpanGrid& grid, bool reuse);
     // Adds the cell boxes of the triangles one of the lists has and the other has not.
-    void add_changes(std::vector<std::pair<std::uint64_t, Rect>>& before,
-                     std::vector<std::pair<std::uint64_t, Rect>>& after);
-    void note_triangles(const NavTileCache::PreparedChunk& p,
-                        std::vector<std::pair<std::uint64_t, Rect>>& out) const;
+    void add_changes(const std::vector<TriangleNote>& before,
+                     const std::vector<TriangleNote>& after);
+    void note_triangles(const NavTileCache::PreparedChunk& p, std::vector<TriangleNote>& out) const;
 
     void bin_chunk(NavTileCache::PreparedChunk& chunk, const Grid& grid);
 
@@ -203,8 +210,15 @@ class NavTileBuilder {
     std::vector<TileRange> ranges_;      // a chunk's triangles being binned
     std::vector<std::uint32_t> counts_;  // per tile of the grid, while binning
     std::vector<Rect> changes_;          // cell boxes of triangles added or removed
-    std::vector<std::pair<std::uint64_t, Rect>> before_, after_;
-    std::vector<std::pair<const NavPreparedTriangle*, const NavTileCache::PreparedChunk*>> region_;
+    std::vector<TriangleNote> before_, after_;
+    std::vector<NavSpan> old_spans_;
+    struct RegionTriangle {
+        int z0, x0;
+        std::uint64_t hash;
+        const NavPreparedTriangle* triangle;
+        const NavTileCache::PreparedChunk* chunk;
+    };
+    std::vector<RegionTriangle> region_;  // the triangles of the region being built
     struct RegionDeleter {
         void operator()(rcCompactHeightfield* p) const;
     };
