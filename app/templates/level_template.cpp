@@ -526,8 +526,7 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
         };
     }
     game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
-    BuildRobotLook(bot, l, a);
-    bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level
+    BuildRobotLook(bot, l, a);  // the robot checks its references as the level's tree is done
     return bot;
 }
 
@@ -610,6 +609,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 // Created first so that it hears the gameplay start before the slots and cars.
                 GameObject& ctrlObject = Child(root, "LevelController");
                 auto& ctrl = ctrlObject.add_component<game::LevelController>();
+                if (assets.levelController)
+                    assets.levelController->set_silently(eng::Ref<game::LevelController>(&ctrl));
                 ctrl.OnStartGameplay = assets.OnStartGameplay;
                 ctrl.AllowDigSnow = assets.AllowCut;
                 ctrl.playerBeginPos = Ground(l.robotStart);

@@ -14,9 +14,11 @@
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "game/content/game_shadings.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
@@ -83,6 +85,45 @@ TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
     // The level number others show is the played count: 1 on the first level.
     EXPECT_EQ(scene.gameManager().currentLevel, &scene.LevelsPlayed());
     EXPECT_EQ(scene.LevelsPlayed().get(), 1);
+}
+
+TEST(MainSceneLevel, TheBaysLookFollowsEveryChangeOfItsStateAndMaterial) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({Level()}, o);
+    scene.frame();
+    game::ParkingSlot& slot = *scene.controller()->ParkingSlots[0];
+    eng::Material& bay = *slot.dirt->material;
+    auto child = [&slot](const char* name) -> eng::GameObject* {
+        eng::Transform* t = slot.game_object().transform().find(name);
+        return t ? &t->game_object() : nullptr;
+    };
+    eng::GameObject* hintObject = child("Hint");
+    eng::GameObject* outline = child("Outline");
+    ASSERT_TRUE(hintObject && outline);
+    eng::Material& hint = *hintObject->get_component<eng::MeshRenderer>()->material();
+    scene.frame();
+    EXPECT_EQ(hint.get_texture(game::shading_property::kDirtMask), slot.dirt->dirtMaskTexture);
+    EXPECT_TRUE(outline->active_self());
+    // Each change reaches the hint by the next frame, however long nothing changed before it.
+    bay.set_float(game::shading_property::kIsReachable, 0.0f);
+    scene.frame();
+    EXPECT_EQ(hint.get_float(game::shading_property::kIsReachable, 1.0f), 0.0f);
+    auto mask = std::make_shared<eng::Texture>(4, 4);
+    bay.set_texture(game::shading_property::kDirtMask, mask);
+    scene.frame();
+    EXPECT_EQ(hint.get_texture(game::shading_property::kDirtMask), mask);
+    hint.set_int(game::shading_property::kIsFullCleaned, 1);  // written over from outside
+    scene.frame();
+    EXPECT_EQ(hint.get_int(game::shading_property::kIsFullCleaned), 0);
+    slot.isCleaned = true;
+    scene.frame();
+    EXPECT_EQ(bay.get_int(game::shading_property::kIsFullCleaned), 1);
+    EXPECT_EQ(hint.get_int(game::shading_property::kIsFullCleaned), 1);
+    EXPECT_FALSE(outline->active_self());
+    outline->set_active(true);  // shown from outside: the look hides it again
+    scene.frame();
+    EXPECT_FALSE(outline->active_self());
 }
 
 TEST(MainSceneLevel, AHeadlessFailRetriesTheSameLevelAtOnce) {
