@@ -21,8 +21,8 @@ struct OptionDoc {
 
 constexpr OptionDoc kOptions[] = {
     {nullptr, "--level", "N|all",
-     "play the level with index N in the level set (0 is the first); all (with --autoplay) "
-     "plays every level in turn"},
+     "play the level with index N in the level set (0 is the first, shown as Level 1); all "
+     "(with --autoplay) plays every level in turn"},
     {nullptr, "--data-dir", "DIR", "keep progress and settings in DIR/prefs.json"},
     {nullptr, "--fullscreen", nullptr, "fill the screen (F11 switches while playing)"},
     {nullptr, "--screenshot", "FILE",

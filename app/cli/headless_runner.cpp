@@ -146,7 +146,7 @@ void HeadlessRunner::Summary(Outcome o) {
     const int left = ChargesLeft();
     Trace(o == Outcome::Win ? "win" : "fail", "\"level\":" + std::to_string(level));
     (o == Outcome::Win ? passed_ : failed_) += 1;
-    out_ << "level " << level << ": " << (o == Outcome::Win ? "win" : "fail") << " in "
+    out_ << "level " << level + 1 << ": " << (o == Outcome::Win ? "win" : "fail") << " in "
          << Fixed(took, 2) << " s, " << left << " charges left" << std::endl;
 }
 
@@ -180,7 +180,7 @@ void HeadlessRunner::Autoplay(const std::vector<int>& order) {
             if (playing_ != target && scene_.world().time().clock > 600.0 + loadedAt_) {
                 // The level never came: count it, and say which.
                 ++failed_;
-                out_ << "level " << setIndex_.at(static_cast<std::size_t>(target))
+                out_ << "level " << setIndex_.at(static_cast<std::size_t>(target)) + 1
                      << ": fail in 0.00 s, 0 charges left" << std::endl;
                 break;
             }

@@ -2,6 +2,8 @@
 // Plays levels headless with a fixed frame time: their stored solutions (autoplay) or a scripted
 // touch file. Prints one summary line per level played,
 //   level N: win|fail in T s, C charges left
+// where N is the level's number as the player sees it ("Level N" in the window: the set index
+// plus one; the trace's "level" fields keep the index),
 // and the run's tally "N passed, M failed"; optionally a JSON-lines trace of the game's events,
 // each line carrying the frame number and the scaled time.
 #include <functional>

@@ -8,7 +8,6 @@
 #include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/world/world.h"
-#include "game/content/game_content.h"
 #include "platform/sdl_gl/frame_pacer.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/png_file.h"
@@ -85,7 +84,11 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         eng::log::error(window.error().message());
         return kDesktopFailed;
     }
-    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
+    if (!o.shadings) {
+        eng::log::error("the window was given no shading library to draw with");
+        return kDesktopFailed;
+    }
+    auto device = eng::GlDevice::create(*o.shadings);
     if (!device) {
         eng::log::error(device.error().message());
         return kDesktopFailed;
@@ -93,6 +96,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
     eng::SdlWindow& win = **window;
     int code = kDesktopOk;
     {
+        world.build_info().graphics_device = (*device)->description();
         renderer.set_device(device->get());
         world.set_renderer(&renderer);
         if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : &win);

@@ -16,11 +16,15 @@ namespace eng {
 class World;
 class InputFeed;
 class SceneRenderer;
+class ShadingLibrary;
 }  // namespace eng
 
 namespace plow {
 
 struct DesktopOptions {
+    // The shading models the GL device draws besides the engine's own: the game's content
+    // (MainScene::content().shadings). Required; it must outlive the run.
+    const eng::ShadingLibrary* shadings = nullptr;
     std::string title = "Plowpark";
     int width = 540;  // window size in points; portrait like a phone
     int height = 960;

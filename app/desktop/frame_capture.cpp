@@ -5,7 +5,6 @@
 #include "engine/frame/frame_step.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/world/world.h"
-#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/sdl_window.h"
 
@@ -44,6 +43,7 @@ class CaptureHost final : public eng::FrameHost {
 eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world,
                                                        eng::SceneRenderer& renderer,
                                                        const CaptureSettings& s) {
+    if (!s.shadings) return eng::Error{{}, {}, "a capture given no shading library to draw with"};
     eng::WindowSettings ws;
     ws.title = "Plowpark capture";
     ws.width = s.width;
@@ -54,9 +54,10 @@ eng::Result<std::vector<eng::RgbaImage>> CaptureFrames(eng::World& world,
     ws.multisampling = eng::Multisampling::Four;
     auto window = eng::SdlWindow::create(ws);
     if (!window) return window.error();
-    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
+    auto device = eng::GlDevice::create(*s.shadings);
     if (!device) return device.error();
     std::vector<eng::RgbaImage> out;
+    world.build_info().graphics_device = (*device)->description();
     renderer.set_device(device->get());
     renderer.set_screen((*window)->drawable_size(), (*window)->size());
     world.set_renderer(&renderer);

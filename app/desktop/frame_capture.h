@@ -9,6 +9,7 @@
 namespace eng {
 class World;
 class SceneRenderer;
+class ShadingLibrary;
 }  // namespace eng
 
 namespace plow {
@@ -17,6 +18,9 @@ struct CaptureSettings {
     int width = 540;  // pixels; portrait like a phone
     int height = 960;
     std::vector<int> frames;  // frame numbers (1-based, increasing) to read back
+    // The shading models the GL device draws besides the engine's own: the game's content
+    // (MainScene::content().shadings). Required.
+    const eng::ShadingLibrary* shadings = nullptr;
 };
 
 // Runs the world until the last requested frame, drawing every frame. The world's input is the

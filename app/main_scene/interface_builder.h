@@ -27,6 +27,10 @@ inline constexpr Color kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Color kCharge{0.36f, 0.88f, 0.45f, 1.0f};
 inline constexpr Color kUsed{0.5f, 0.55f, 0.6f, 0.45f};
 inline constexpr Color kTopBar{0.09f, 0.13f, 0.2f, 0.55f};
+// The plates behind captions over the park (the bays' captions, the share code).
+inline constexpr Color kPlate{0.08f, 0.16f, 0.38f, 0.88f};
+// Cards over other cards (the code keypad over the start menu) hide what is under them.
+inline constexpr Color kSolidPanel{0.09f, 0.13f, 0.2f, 1.0f};
 inline constexpr Color kFocus{0.55f, 0.9f, 1.0f, 1.0f};
 }  // namespace col
 

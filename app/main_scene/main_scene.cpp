@@ -28,8 +28,18 @@ using eng::Channel;
 using eng::GameObject;
 using eng::Variable;
 
+namespace {
+eng::WorldOptions WorldFor(const MainSceneOptions& options) {
+    eng::WorldOptions w;
+    w.log = options.log;
+    w.build.forced_development = options.development;
+    return w;
+}
+}  // namespace
+
 MainScene::MainScene(std::vector<LevelData> levels, const MainSceneOptions& options)
-    : prefs_(options.dataDir),
+    : world_(WorldFor(options)),
+      prefs_(options.dataDir),
       content_(options.content ? *options.content : game::SharedGameContent()),
       levels_(std::move(levels)) {
     prefs_.load();
@@ -79,7 +89,7 @@ void MainScene::ApplyCarClearance() {
 }
 
 game::LevelController* MainScene::controller() const {
-    return game::LevelController::Instance();
+    return levelController_->get().get();
 }
 
 void MainScene::CreateAssets() {
@@ -93,7 +103,9 @@ void MainScene::CreateAssets() {
     currentLevel_ = db_.get_or_create<Variable<int>>("currentLevel");
     levelsPlayed_ = db_.get_or_create<Variable<int>>("levelsPlayed");
 
+    levelController_ = db_.get_or_create<game::LevelControllerVariable>("levelController");
     LevelAssets& a = levelAssets_;
+    a.levelController = levelController_;
     a.OnStartGameplay = db_.get_or_create<Channel<>>("OnGameplayStart");
     a.OnLevelLose = levelFail_;
     a.OnBeginCut = db_.get_or_create<Channel<>>("OnBeginCut");

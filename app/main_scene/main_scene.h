@@ -69,6 +69,11 @@ struct MainSceneOptions {
     std::filesystem::path fontFile = eng::kDefaultFontPath;
     // The game's sounds and sprites; null: the process's shared content (SharedGameContent()).
     const game::GameContent* content = nullptr;
+    // Where the scene's world logs (its objects, its loads, its plays); null: the process's sink.
+    // Plays on threads each hand their own, or one that is safe across threads.
+    eng::log::LogSink* log = nullptr;
+    // A release build run as a development one (--dev): the world's BuildInfo says so.
+    bool development = false;
 };
 
 class MainScene {
@@ -110,6 +115,9 @@ class MainScene {
     // The running level's controller, or null.
     game::LevelController* controller() const;
 
+    // The game's registered content the scene plays and draws with; a front end creates its GL
+    // device with content().shadings.
+    const game::GameContent& content() const { return content_; }
     // Sound, haptics and the publisher hooks (see main_scene_feedback.cpp).
     FeedbackServices& feedback() { return *feedback_; }
 
@@ -120,12 +128,15 @@ class MainScene {
     void frame(float dt) { step_(dt); }
 
     // Generated parks, played outside the campaign, whose progress stays where it was
-    // (start_menu.cpp). The label reads `label` and `number`, the share code shows under it; a
-    // win calls onWon, the win panel's Next calls onNext, and a retry reloads the park.
+    // (start_menu.cpp). The label reads `label` and `number` (`label` alone for 0), the share
+    // code shows under the charges; a win calls onWon, the win panel's Next calls onNext, and a
+    // retry reloads the park. The start menu opened from the park has the focus on `entry`.
+    enum class MenuEntry { Endless, Daily, Code };
     struct ParkPlay {
         std::string label;
         int number = 0;
         std::string code;
+        MenuEntry entry = MenuEntry::Endless;
         std::function<void()> onWon, onNext;
     };
     void PlayPark(const LevelData& level, ParkPlay play);
@@ -161,6 +172,8 @@ class MainScene {
     void WireParks();
     // The win panel's Next on a generated park, or after the campaign's last level.
     void NextAfterPark();
+    // Places the park status line under the share code, or in its row when no code shows.
+    void LayOutParkLines();
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};
@@ -184,6 +197,7 @@ class MainScene {
     std::vector<LevelData> levels_;
     LevelAssets levelAssets_;
     game::LevelSet* levelSet_ = nullptr;
+    game::LevelControllerVariable* levelController_ = nullptr;  // the running level's
 
     eng::Channel<>* levelLoaded_ = nullptr;
     eng::Channel<>* levelWin_ = nullptr;

@@ -66,12 +66,19 @@ void FrameLevel(const SceneCameras& cameras, const game::LevelController& level)
 
 void OverviewClearOfBars::on_frame() {
     eng::VirtualCamera* camera = overview.get();
-    const eng::UiRect* bar = lowestBar.get();
-    if (!camera || !bar) return;
-    const eng::Canvas* canvas = bar->canvas();
+    if (!camera) return;
+    const eng::Canvas* canvas = nullptr;
+    float lowest = 0.0f;
+    for (const eng::Ref<eng::UiRect>& ref : bars) {
+        const eng::UiRect* bar = ref.get();
+        if (!bar || !bar->game_object().active_in_hierarchy() || !bar->canvas()) continue;
+        const float bottom = bar->box().min.y;
+        if (!canvas || bottom < lowest) lowest = bottom;
+        canvas = bar->canvas();
+    }
     if (!canvas) return;
     const float height = canvas->size().y;
-    const float clear = height - bar->box().min.y + kBarGap;
+    const float clear = height - lowest + kBarGap;
     camera->framing_top = height > 0.0f ? std::clamp(clear / height, 0.0f, 0.6f) : 0.0f;
 }
 

@@ -4,6 +4,8 @@
 // above and behind the centre point "CenterPoint", which each level's load moves to its play area's
 // centre; and the close-up virtual camera (priority 0) the game manager points at the robot and
 // at a car on the first level.
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -41,11 +43,12 @@ void FrameLevel(const SceneCameras& cameras, const game::LevelController& level)
 
 // Keeps the overview's picture of the park clear of the interface's bars across the top of the
 // screen, in every shape of window: each frame the band from the top of the screen down to the
-// foot of `lowestBar` (and a little more) is kept free.
+// foot of the lowest bar shown (and a little more) is kept free.
 class OverviewClearOfBars : public eng::Component {
   public:
     eng::Ref<eng::VirtualCamera> overview;
-    eng::Ref<eng::UiRect> lowestBar;
+    // The bars across the top of the screen; the park is framed below the lowest one shown.
+    std::vector<eng::Ref<eng::UiRect>> bars;
     void on_frame() override;
 };
 

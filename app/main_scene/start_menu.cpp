@@ -3,6 +3,7 @@
 #include "app/level_generator/share_code.h"
 #include "app/main_scene/interface_builder.h"
 #include "app/main_scene/main_scene.h"
+#include "app/main_scene/scene_cameras.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/focus_navigator.h"
@@ -20,6 +21,19 @@ namespace col = interface::col;
 
 namespace {
 
+// The park lines' rows under the charge row (canvas units from the top of the safe area).
+constexpr float kParkLineTop = 210.0f;
+constexpr float kParkLine = 40.0f;
+constexpr float kParkLineGap = 6.0f;
+
+// Shows `text` on its line's plate, the plate fitted to it ("" hides the line).
+void ShowLine(eng::Text& text, const std::string& value) {
+    text.text = value;
+    GameObject& plate = text.game_object().transform().parent()->game_object();
+    plate.set_active(!value.empty());
+    plate.get_component<eng::UiRect>()->size_delta.x = text.preferred_width() + 32.0f;
+}
+
 // The typed code as it stands, with the characters still to come as dots.
 std::string CodeLine(const std::string& typed) {
     std::string out = typed;
@@ -36,18 +50,26 @@ void MainScene::CreateStartMenu() {
     eng::Transform* top = &ui.canvas->game_object().transform();
     const auto panel = eng::sprites::RoundedPanel(96, 96, 28.0f);
 
-    // Under the level label: a generated park's share code, and what it is waiting for.
-    eng::Transform* bar = ui.levelText->game_object().transform().parent();
-    GameObject& code = b.At("ShareCode", bar, {0.5f, 0.0f}, {0, -24}, {420, 40});
-    ui.shareCodeText = &b.Label(code, "", 30);
-    code.set_active(false);
-    GameObject& status = b.At("ParkStatus", bar, {0.5f, 0.0f}, {0, -64}, {480, 40});
-    ui.parkStatusText = &b.Label(status, "", 28);
-    status.set_active(false);
+    // Under the charge row: a generated park's share code, and what the park asked for is
+    // waiting for. White on a dark plate (as the bays' captions), each sized to its text; the
+    // overview frames the park below the lowest one shown.
+    const auto platePanel = eng::sprites::RoundedPanel(48, 48, 12.0f);
+    eng::Transform* area = ui.levelText->game_object().transform().parent()->parent();
+    auto line = [&](const char* name, float size) -> eng::Text& {
+        GameObject& plate = b.At(name, area, {0.5f, 1.0f}, {0, -kParkLineTop}, {0, kParkLine});
+        b.Img(plate, platePanel, col::kPlate, eng::ImageType::Sliced);
+        eng::Text& text = b.Label(b.Fill("Text", &plate.transform()), "", size);
+        plate.set_active(false);
+        if (auto* clear = ui.canvas->game_object().get_component<OverviewClearOfBars>())
+            clear->bars.push_back(plate.get_component<eng::UiRect>());
+        return text;
+    };
+    ui.shareCodeText = &line("ShareCode", 28);
+    ui.parkStatusText = &line("ParkStatus", 26);
 
     GameObject& menu = b.Fill("StartMenu", top);
     ui.startMenu = &menu;
-    auto& menuGroup = menu.add_component<eng::FocusGroup>();
+    menu.add_component<eng::FocusGroup>();
     b.Img(menu, nullptr, col::kDim).set_raycast_target(true);
     GameObject& card = b.At("Card", &menu.transform(), {0.5f, 0.5f}, {0, 0}, {460, 660});
     b.Img(card, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);
@@ -64,12 +86,7 @@ void MainScene::CreateStartMenu() {
     ui.menuDaily = item("Daily", "Daily park");
     ui.menuCode = item("EnterCode", "Enter code");
     ui.menuSettings = item("Settings", "Settings");
-    menuGroup.first = ui.menuEndless;
     menu.set_active(false);
-
-    // The pause panel leads to the menu from under its card.
-    ui.pauseMenuButton =
-        &b.CaptionButton("Menu", &ui.pausePanel->transform(), {0, -310}, panel, "Menu");
 
     // "Enter code": the code so far, a key for every character of the alphabet, delete, play.
     GameObject& keypad = b.Fill("CodePanel", top);
@@ -77,12 +94,14 @@ void MainScene::CreateStartMenu() {
     keypad.add_component<eng::FocusGroup>();
     b.Img(keypad, nullptr, col::kDim).set_raycast_target(true);
     GameObject& kcard = b.At("Card", &keypad.transform(), {0.5f, 0.5f}, {0, 0}, {500, 800});
-    b.Img(kcard, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);
+    b.Img(kcard, panel, col::kSolidPanel, eng::ImageType::Sliced).set_raycast_target(true);
     b.Label(b.At("Title", &kcard.transform(), {0.5f, 1.0f}, {0, -56}, {460, 70}), "Enter code", 48);
     ui.codeText =
         &b.Label(b.At("Code", &kcard.transform(), {0.5f, 1.0f}, {0, -130}, {460, 70}), "", 52);
     auto key = [&](const std::string& label, Vec2 at, float width) {
-        GameObject& o = b.At("Key", &kcard.transform(), {0.5f, 0.5f}, at, {width, 66});
+        // Named by caption ("Key 3", "Key Del"): the page's tests find the keys by name.
+        const std::string name = "Key " + label;
+        GameObject& o = b.At(name.c_str(), &kcard.transform(), {0.5f, 0.5f}, at, {width, 66});
         b.Img(o, panel, col::kButton, eng::ImageType::Sliced);
         b.Label(b.Fill("Caption", &o.transform()), label, 36, col::kIcon);
         return &o.add_component<eng::Button>();
@@ -163,11 +182,28 @@ void MainScene::WireParks() {
 }
 
 void MainScene::ShowStartMenu() {
-    // Without a park service (the page build has no threads to prove parks on) only the
-    // campaign and the settings are offered.
+    // Without a park service (a game run with no way to prove parks) only the campaign and the
+    // settings are offered.
     ui_.menuEndless->game_object().set_active(static_cast<bool>(menuActions_.endless));
     ui_.menuDaily->game_object().set_active(static_cast<bool>(menuActions_.daily));
     ui_.menuCode->game_object().set_active(static_cast<bool>(menuActions_.code));
+    // The focus starts on what the player was playing: the campaign, or the kind of park.
+    eng::Button* first = ui_.menuCampaign;
+    if (park_) {
+        switch (park_->entry) {
+            case MenuEntry::Endless:
+                first = ui_.menuEndless;
+                break;
+            case MenuEntry::Daily:
+                first = ui_.menuDaily;
+                break;
+            case MenuEntry::Code:
+                first = ui_.menuCode;
+                break;
+        }
+        if (!first->game_object().active_self()) first = ui_.menuCampaign;
+    }
+    ui_.startMenu->get_component<eng::FocusGroup>()->first = first;
     ui_.startMenu->set_active(true);
     ui_.pauseTime->SetPauseState(true);
 }
@@ -179,8 +215,20 @@ void MainScene::HideStartMenu() {
 }
 
 void MainScene::SetParkStatus(const std::string& text) {
-    ui_.parkStatusText->text = text;
-    ui_.parkStatusText->game_object().set_active(!text.empty());
+    ShowLine(*ui_.parkStatusText, text);
+    LayOutParkLines();
+}
+
+void MainScene::LayOutParkLines() {
+    // The status goes under the code when both show, in the code's row otherwise.
+    const bool code =
+        ui_.shareCodeText->game_object().transform().parent()->game_object().active_self();
+    eng::UiRect* status = ui_.parkStatusText->game_object()
+                              .transform()
+                              .parent()
+                              ->game_object()
+                              .get_component<eng::UiRect>();
+    status->anchored_position.y = -kParkLineTop - (code ? kParkLine + kParkLineGap : 0.0f);
 }
 
 void MainScene::PlayPark(const LevelData& level, ParkPlay play) {
@@ -188,8 +236,9 @@ void MainScene::PlayPark(const LevelData& level, ParkPlay play) {
     parkNumber_->set(play.number);
     ui_.levelLabel->prependLabel = play.label;
     ui_.levelLabel->levelPlaying = parkNumber_;
-    ui_.shareCodeText->text = "Code " + play.code;
-    ui_.shareCodeText->game_object().set_active(true);
+    ui_.levelLabel->withNumber = play.number > 0;
+    ShowLine(*ui_.shareCodeText, "Code " + play.code);
+    LayOutParkLines();
     park_ = std::move(play);
     holdNextLoad_ = false;
     pendingLoad_ = -1;
@@ -205,7 +254,8 @@ void MainScene::PlayCampaign() {
     menuAfterWin_ = false;
     ui_.levelLabel->prependLabel = "Level";
     ui_.levelLabel->levelPlaying = levelsPlayed_;
-    ui_.shareCodeText->game_object().set_active(false);
+    ui_.levelLabel->withNumber = true;
+    ShowLine(*ui_.shareCodeText, "");
     SetParkStatus("");
     // After the campaign's last win the saved next level waits; from a park the saved one loads.
     const int next = pendingLoad_ >= 0 ? pendingLoad_ : wasPark ? currentLevel_->get() : -1;

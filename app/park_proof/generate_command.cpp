@@ -21,8 +21,11 @@ int RunGenerate(ParkId id, const std::string& outFile, std::ostream& out, std::o
     ProofStats stats;
     std::optional<ProvenPark> park;
     {
-        QuietPlays quiet(err);
-        park = ProvePark(id, {}, &stats);
+        // The plays' chatter is nobody's business here; their errors are.
+        eng::log::ErrorStream quiet(err);
+        ProofOptions options;
+        options.log = &quiet;
+        park = ProvePark(id, options, &stats);
     }
     const std::string code = EncodeShareCode(id);
     if (!park) {

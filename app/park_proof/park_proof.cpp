@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #include "app/autoplay/autoplay.h"
@@ -10,7 +9,6 @@
 #include "app/solver/beam_search.h"
 #include "app/solver/candidates.h"
 #include "app/templates/level_template.h"
-#include "engine/core/log.h"
 
 namespace plow::gen {
 namespace {
@@ -103,25 +101,6 @@ int Spent(const LevelData& l, const SimResult& r) {
 
 }  // namespace
 
-struct QuietPlays::State {
-    std::mutex mutex;
-    eng::log::Sink previous;
-};
-
-QuietPlays::QuietPlays(std::ostream& errors) : state_(std::make_unique<State>()) {
-    State* state = state_.get();
-    state->previous =
-        eng::log::set_sink([state, &errors](eng::log::Level level, std::string_view message) {
-            if (level != eng::log::Level::Error) return;
-            std::lock_guard<std::mutex> lock(state->mutex);
-            errors << "error: " << message << "\n";
-        });
-}
-
-QuietPlays::~QuietPlays() {
-    eng::log::set_sink(std::move(state_->previous));
-}
-
 std::optional<ProvenPark> ProvePark(ParkId id, const ProofOptions& o, ProofStats* statsOut) {
     ProofStats local;
     ProofStats& stats = statsOut ? *statsOut : local;
@@ -147,6 +126,7 @@ std::optional<ProvenPark> ProvePark(ParkId id, const ProofOptions& o, ProofStats
         search.beam = o.beam;
         search.spacing = o.spacing;
         search.jobs = o.jobs;
+        search.playLog = o.log;
         search.maxThrows = static_cast<int>(level.slots.size() + level.batteries.size()) + 1;
         search.phaseChecks = 3;
         search.candidates = [&level](float at, const SimResult* state) {
@@ -156,7 +136,7 @@ std::optional<ProvenPark> ProvePark(ParkId id, const ProofOptions& o, ProofStats
             given = level;
             given.charges = std::clamp(Spent(level, r) + candidate.slack, 1, kMaxCharges);
             stats.plays += kPhases;
-            return WinsEveryPhase(given, throws, o.jobs);
+            return WinsEveryPhase(given, throws, o.jobs, o.log);
         };
         const std::optional<BeamSearchResult> found = BeamSearch(level, search);
         if (found) stats.plays += found->plays;
@@ -174,7 +154,7 @@ std::optional<ProvenPark> ProvePark(ParkId id, const ProofOptions& o, ProofStats
             work.push_back({play, play.back().at + kSettle, false, MainScene::kFrameTime});
         }
         int forgiving = 0;
-        for (const SimResult& r : PlayCandidates(given, work, o.jobs))
+        for (const SimResult& r : PlayCandidates(given, work, o.jobs, o.log))
             forgiving += (r.won || r.complete) ? 1 : 0;
         stats.plays += static_cast<int>(work.size());
         if (o.progress) o.progress(stats.drawn);

@@ -12,14 +12,13 @@
 // integer or plain IEEE arithmetic and the plays are deterministic.
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "app/level_generator/level_generator.h"
 #include "app/templates/level_data.h"
+#include "engine/core/log.h"
 
 namespace plow::gen {
 
@@ -31,6 +30,9 @@ struct ProofOptions {
     const std::atomic<bool>* cancel = nullptr;  // set: stop at the next candidate
     // Called after each candidate with the number drawn so far (for a progress indicator).
     std::function<void(int drawn)> progress;
+    // Where the plays' worlds log, from the proof's threads (a sink safe across threads, such as
+    // eng::log::ErrorStream for errors only); null: the process's sink.
+    eng::log::LogSink* log = nullptr;
 };
 
 struct ProofStats {
@@ -49,21 +51,6 @@ struct ProvenPark {
     int fewest = 0;    // charges the solution spends
     int forgiving = 0;
     int sample = 0;  // first throws tried for the forgiving count
-};
-
-// While alive, the engine log drops its information lines (the headless plays' haptics and
-// attribution notes) and writes errors to `errors`, safely from the proof's threads. Install it
-// before a proof starts and let it go after it ends: the log's sink is not swapped atomically.
-class QuietPlays {
-  public:
-    explicit QuietPlays(std::ostream& errors);
-    ~QuietPlays();
-    QuietPlays(const QuietPlays&) = delete;
-    QuietPlays& operator=(const QuietPlays&) = delete;
-
-  private:
-    struct State;
-    std::unique_ptr<State> state_;
 };
 
 // Nothing when every candidate was rejected or the proof was cancelled; `stats` says which.

@@ -16,6 +16,7 @@
 #include "app/cli/headless_runner.h"
 #include "app/cli/stop_signal.h"
 #include "app/desktop/desktop_app.h"
+#include "app/endless/page_prover.h"
 #include "app/endless/park_service.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
@@ -23,7 +24,6 @@
 #include "app/solver/candidates.h"
 #include "app/templates/level_set_file.h"
 #include "app/templates/level_template.h"
-#include "engine/core/build_info.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #ifndef __EMSCRIPTEN__
@@ -93,6 +93,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     }
     const bool screenshot = !o.screenshot.empty();
     plow::MainSceneOptions so;
+    so.development = o.dev;
     so.dataDir = DataDir(o);
     so.headless = false;
     so.forceLevel = forceLevel;
@@ -101,8 +102,14 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.navBuildsOnDemand = false;
     run.scene.emplace(std::move(levels), so);
     plow::MainScene& scene = *run.scene;
-#ifndef __EMSCRIPTEN__
-    // The start menu's generated parks, proven on threads beside the game (one core left to it).
+    // The start menu's generated parks, proven beside the game: on threads (one core left to
+    // the game), in the page in a worker.
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<plow::ParkProver> prover = plow::MakeWorkerProver();
+#else
+    std::unique_ptr<plow::ParkProver> prover =
+        std::make_unique<plow::ThreadProver>(std::max(1, plow::DefaultThreads() - 1));
+#endif
     run.parks.emplace(
         scene,
         [] {
@@ -110,12 +117,12 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
             return static_cast<std::int64_t>(
                 duration_cast<hours>(system_clock::now().time_since_epoch()).count() / 24);
         },
-        std::max(1, plow::DefaultThreads() - 1));
-#endif
+        std::move(prover));
     if (files.trace) run.tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
     std::optional<plow::HeadlessRunner>& tracer = run.tracer;
 
     plow::DesktopOptions d;
+    d.shadings = &scene.content().shadings;
     d.fullscreen = o.fullscreen;
     d.screenshotPath = o.screenshot;
     if (o.frames) d.screenshotAfterFrames = *o.frames;
@@ -194,6 +201,7 @@ int Run(const plow::CliOptions& o, const std::filesystem::path& assets) {
     }
 
     plow::MainSceneOptions so;
+    so.development = o.dev;
     so.dataDir = DataDir(o);
     so.headless = true;
     so.forceLevel = order.empty() ? -1 : order.front();
@@ -249,7 +257,6 @@ int main(int argc, char** argv) {
     const plow::CliOptions& o = parsed.value();
     eng::log::set_program_name("plowpark");
     eng::log::set_detail(o.verbose);
-    eng::BuildInfo::set_development(o.dev);
 #ifndef __EMSCRIPTEN__
     // The window's class (X11) and application id (Wayland) are the launcher entry's
     // StartupWMClass, whatever the executable is called; a value the user set wins.

@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
     eng::ScriptedInput script;
     Throw(script, levels[0]);
     scene.set_input_feed(&script);
-    auto shots = plow::CaptureFrames(scene.world(), scene.renderer(),
-                                     {540, 960, {60, aimFrame, aimFrame + 40, win + 120}});
+    auto shots = plow::CaptureFrames(
+        scene.world(), scene.renderer(),
+        {540, 960, {60, aimFrame, aimFrame + 40, win + 120}, &scene.content().shadings});
     scene.set_input_feed(nullptr);
     if (!shots) {
         std::cerr << "error: " << shots.error().message() << "\n";
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
         plow::MainSceneOptions o = Options();
         o.forceLevel = i;
         plow::MainScene level(levels, o);
-        auto first = plow::CaptureFrames(level.world(), level.renderer(), {540, 960, {20}});
+        auto first = plow::CaptureFrames(level.world(), level.renderer(),
+                                         {540, 960, {20}, &level.content().shadings});
         if (!first || first.value().empty()) {
             std::cerr << "error: level " << i + 1 << " could not be drawn\n";
             return 1;

@@ -19,17 +19,17 @@ std::vector<ThrowData> GridThrows(float at, int directions, const std::vector<fl
     return out;
 }
 
-bool WinsEveryPhase(const LevelData& level, const Throws& t, int jobs) {
+bool WinsEveryPhase(const LevelData& level, const Throws& t, int jobs, eng::log::LogSink* playLog) {
     std::vector<Candidate> work;
     for (int phase = 0; phase < kPhases; ++phase)
         work.push_back({t, t.back().at + 60.0f, true,
                         MainScene::kFrameTime * (1.0f + static_cast<float>(phase) / kPhases)});
-    for (const SimResult& r : PlayCandidates(level, work, jobs))
+    for (const SimResult& r : PlayCandidates(level, work, jobs, playLog))
         if (!r.won) return false;
     return true;
 }
 
-int ForgivingWins(const LevelData& level, const Throws& t, int jobs) {
+int ForgivingWins(const LevelData& level, const Throws& t, int jobs, eng::log::LogSink* playLog) {
     std::vector<Candidate> work;
     const float until = t.back().at + 8.0f;
     for (Throws& n : OneThrowNudges(t))
@@ -41,7 +41,7 @@ int ForgivingWins(const LevelData& level, const Throws& t, int jobs) {
             work.push_back({std::move(n), until, false, MainScene::kFrameTime});
         }
     int wins = 0;
-    for (const SimResult& r : PlayCandidates(level, work, jobs))
+    for (const SimResult& r : PlayCandidates(level, work, jobs, playLog))
         wins += (r.complete || r.won) ? 1 : 0;
     return wins;
 }
@@ -70,7 +70,7 @@ std::optional<BeamSearchResult> BeamSearch(const LevelData& level, const BeamSea
                 work.push_back({play, at + o.spacing, false, MainScene::kFrameTime});
             }
         if (work.empty()) break;
-        const std::vector<SimResult> res = PlayCandidates(level, work, o.jobs);
+        const std::vector<SimResult> res = PlayCandidates(level, work, o.jobs, o.playLog);
         plays += static_cast<int>(work.size());
         std::vector<std::size_t> order(work.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -94,7 +94,7 @@ std::optional<BeamSearchResult> BeamSearch(const LevelData& level, const BeamSea
             std::vector<int> wins;
             for (std::size_t i = 0; i < picks; ++i) {
                 picked.push_back(completing[i * completing.size() / picks]);
-                wins.push_back(ForgivingWins(level, work[picked.back()].throws, o.jobs));
+                wins.push_back(ForgivingWins(level, work[picked.back()].throws, o.jobs, o.playLog));
                 plays += static_cast<int>(work[picked.back()].throws.size()) * 4 + 12;
             }
             std::vector<std::size_t> byWins(picked.size());
@@ -112,7 +112,7 @@ std::optional<BeamSearchResult> BeamSearch(const LevelData& level, const BeamSea
             if (!r.complete && !r.won) break;
             const bool accepted = o.accept ? o.accept(work[order[k]].throws, r) : [&] {
                 plays += kPhases;
-                return WinsEveryPhase(level, work[order[k]].throws, o.jobs);
+                return WinsEveryPhase(level, work[order[k]].throws, o.jobs, o.playLog);
             }();
             if (accepted) return BeamSearchResult{work[order[k]].throws, r, plays};
             if (o.log)

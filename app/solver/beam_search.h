@@ -29,6 +29,9 @@ struct BeamSearchOptions {
     // Whether a completing play is the solution. Unset: WinsEveryPhase.
     std::function<bool(const std::vector<ThrowData>&, const SimResult&)> accept;
     std::ostream* log = nullptr;  // one line a depth
+    // Where the plays' worlds log, from the search's threads (a sink safe across threads);
+    // null: the process's sink.
+    eng::log::LogSink* playLog = nullptr;
 };
 
 struct BeamSearchResult {
@@ -41,7 +44,8 @@ struct BeamSearchResult {
 // degrees either way, 10 % harder or softer; OneThrowNudges), and the first throw turned one or
 // two of the search's 7.5 degree steps either way at three powers, so the later throws of a
 // forgiving play still win from where a rough first throw left the robot.
-int ForgivingWins(const LevelData& level, const std::vector<ThrowData>& throws, int jobs);
+int ForgivingWins(const LevelData& level, const std::vector<ThrowData>& throws, int jobs,
+                  eng::log::LogSink* playLog = nullptr);
 
 // Nothing when no found play wins from every phase.
 std::optional<BeamSearchResult> BeamSearch(const LevelData& level, const BeamSearchOptions& o);
@@ -52,7 +56,8 @@ std::vector<ThrowData> GridThrows(float at, int directions, const std::vector<fl
 // The physics steps (0.02 s) fall differently against the 1/60 s frames depending on when a
 // level loads in a longer run; six first-frame lengths cover the phases. True when `throws` win
 // from all of them.
-bool WinsEveryPhase(const LevelData& level, const std::vector<ThrowData>& throws, int jobs);
+bool WinsEveryPhase(const LevelData& level, const std::vector<ThrowData>& throws, int jobs,
+                    eng::log::LogSink* playLog = nullptr);
 inline constexpr int kPhases = 6;
 
 }  // namespace plow

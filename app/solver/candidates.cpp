@@ -17,7 +17,8 @@ int DefaultThreads() {
 }
 
 std::vector<SimResult> PlayCandidates(const LevelData& level,
-                                      const std::vector<Candidate>& candidates, int threads) {
+                                      const std::vector<Candidate>& candidates, int threads,
+                                      eng::log::LogSink* log) {
     std::vector<SimResult> out(candidates.size());
     if (threads <= 0) threads = DefaultThreads();
     const int n = std::min<int>(threads, static_cast<int>(candidates.size()));
@@ -28,7 +29,7 @@ std::vector<SimResult> PlayCandidates(const LevelData& level,
             eng::Random::gameplay() = eng::Random(0x5EED0001ull);
             eng::Random::cosmetic() = eng::Random(0x5EED0002ull);
             const Candidate& c = candidates[i];
-            out[i] = Simulate(level, c.throws, c.until, c.toWin, c.firstFrame);
+            out[i] = Simulate(level, c.throws, c.until, c.toWin, c.firstFrame, log);
         }
     };
     if (n <= 1) {

@@ -19,8 +19,11 @@ struct Candidate {
 int DefaultThreads();
 
 // The result of each candidate, in the candidates' order, played on `threads` threads. A play's
-// result does not depend on the thread it ran on or on the plays before it.
+// result does not depend on the thread it ran on or on the plays before it. Every play's world
+// logs to `log`, from whichever thread plays it (so a sink given here must be safe across
+// threads); null: the process's sink.
 std::vector<SimResult> PlayCandidates(const LevelData& level,
-                                      const std::vector<Candidate>& candidates, int threads);
+                                      const std::vector<Candidate>& candidates, int threads,
+                                      eng::log::LogSink* log = nullptr);
 
 }  // namespace plow

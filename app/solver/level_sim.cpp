@@ -14,8 +14,9 @@
 namespace plow {
 
 SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until,
-                   bool toWin, float firstFrame) {
+                   bool toWin, float firstFrame, eng::log::LogSink* log) {
     MainSceneOptions o;
+    o.log = log;
     o.headless = true;
     o.forceLevel = 0;
     MainScene scene({level}, o);

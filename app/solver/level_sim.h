@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/templates/level_data.h"
+#include "engine/core/log.h"
 
 namespace plow {
 
@@ -27,8 +28,9 @@ struct SimResult {
 // Plays `level` with `throws` (times from the level's load) until `until` game seconds after
 // the load, or until the win (toWin) or the completion (otherwise) or a loss. firstFrame is the
 // first frame's length: varying it shifts the physics steps against the frames, as a level that
-// loads at another moment of a longer run sees them.
+// loads at another moment of a longer run sees them. The play's world logs to `log` (null: the
+// process's sink).
 SimResult Simulate(const LevelData& level, const std::vector<ThrowData>& throws, float until,
-                   bool toWin, float firstFrame);
+                   bool toWin, float firstFrame, eng::log::LogSink* log = nullptr);
 
 }  // namespace plow

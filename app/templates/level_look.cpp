@@ -22,6 +22,9 @@ namespace prop = eng::material_property;
 namespace {
 
 constexpr int kShadowQueue = eng::Material::kTransparentQueue;
+// The land round the park fills most of the screen: drawn after every other opaque thing, so the
+// depth test turns away its pixels under the park, the snow and the cars before they are shaded.
+constexpr int kBackdropQueue = eng::Material::kOpaqueQueue + 500;
 
 eng::MaterialPtr Make(const char* name, eng::Shading shading,
                       int queue = eng::Material::kOpaqueQueue, Color tint = Color::white()) {
@@ -68,7 +71,7 @@ LevelLook MakeLevelLook() {
     LevelLook k;
     using S = eng::Shading;
     k.ground = Make("Ground", S::Lit);
-    k.surroundings = Make("Surroundings", S::Lit);
+    k.surroundings = Make("Surroundings", S::Lit, kBackdropQueue);
     k.car = Make("Car", S::Lit);
     k.robot = Make("Robot", S::Lit);
     k.booth = Make("TollBooth", S::Lit);

@@ -23,7 +23,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/world/world.h"
-#include "game/content/game_content.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_feedback.h"
@@ -167,7 +166,11 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         });
         return kDesktopFailed;
     }
-    auto device = eng::GlDevice::create(game::SharedGameContent().shadings);
+    if (!o.shadings) {
+        eng::log::error("the page was given no shading library to draw with");
+        return kDesktopFailed;
+    }
+    auto device = eng::GlDevice::create(*o.shadings);
     if (!device) {
         eng::log::error(device.error().message());
         return kDesktopFailed;
@@ -184,6 +187,7 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         loop.haptics.next = haptics->backend();
         haptics->set_backend(&loop.haptics);
     }
+    world.build_info().graphics_device = loop.device->description();
     renderer.set_device(loop.device.get());
     world.set_renderer(&renderer);
     if (o.attachInput) o.attachInput(o.scriptedInput ? o.scriptedInput : loop.canvas.get());

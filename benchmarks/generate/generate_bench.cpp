@@ -24,6 +24,7 @@
 #include "app/solver/candidates.h"
 #include "app/solver/level_report.h"
 #include "benchmarks/support/figure.h"
+#include "engine/core/log.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
     std::filesystem::path writeDir;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--write") writeDir = argv[i + 1];
-    plow::gen::QuietPlays quiet(std::cerr);
+    // The whole run's plays drop their information lines and show their errors.
+    eng::log::ErrorStream quiet(std::cerr);
+    eng::log::ProcessScope quietScope(quiet);
     int drawn = 0, rejected = 0;
 
     std::vector<double> times;

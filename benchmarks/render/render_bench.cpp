@@ -2,11 +2,17 @@
 //   frame_vs_fill_baseline  the median frame of level 1 at 540 x 960 (the GPU finished each frame)
 //                           over the median frame that only clears and draws one full-screen
 //                           textured quad;
+//   frame_vs_fill_cpu       the same ratio in CPU time of the whole process (a software renderer's
+//                           threads included), which the machine's other load moves far less;
+//   level1_gl_draws, level1_mesh_uploads_per_frame, level1_texture_uploads_per_frame
+//                           what the device did in those frames (an idle frame should upload
+//                           nothing);
 //   draw_calls_per_frame    the most draw calls of any frame on the fullest shipped level, with the
 //                           aim and the slide preview showing.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "app/main_scene/main_scene.h"
@@ -27,6 +33,12 @@ std::vector<plow::LevelData> Levels() {
     for (plow::LoadedLevel& l : plow::LoadLevels(set.value()))
         if (l.data) out.push_back(std::move(*l.data));
     return out;
+}
+
+double ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
 std::size_t Parts(const plow::LevelData& l) {
@@ -77,16 +89,23 @@ int main() {
         scene.set_render_device(&gl);
         for (int i = 0; i < 120; ++i) scene.frame();
         // Interleaved, so a change in the machine's load reaches both alike.
-        std::vector<double> frames, fills;
+        std::vector<double> frames, fills, frameCpu, fillCpu;
         using clock = std::chrono::steady_clock;
+        const eng::RenderStats before = gl.stats();
+        std::uint64_t levelDraws = 0;
         for (int i = 0; i < 61; ++i) {
+            const double c0 = ProcessCpuNs();
             auto t0 = clock::now();
             scene.frame();
             gl.finish();
             auto t1 = clock::now();
+            const double c1 = ProcessCpuNs();
+            levelDraws = std::max(levelDraws, gl.stats().draw_calls);
             gl.draw(fill);
             gl.finish();
             auto t2 = clock::now();
+            frameCpu.push_back(c1 - c0);
+            fillCpu.push_back(ProcessCpuNs() - c1);
             frames.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
             fills.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
         }
@@ -95,11 +114,21 @@ int main() {
                              v.end());
             return v[v.size() / 2];
         };
+        // The fill's own texture uploads once, on the first of its draws.
+        const eng::RenderStats after = gl.stats();
+        const double n = static_cast<double>(frames.size());
+        const double meshUploads = static_cast<double>(after.mesh_uploads - before.mesh_uploads);
+        const double textureUploads =
+            static_cast<double>(after.texture_uploads - before.texture_uploads) - 1.0;
         const double frame = median(frames);
         const double baseline = median(fills);
         scene.set_render_device(nullptr);
         bench::figure("frame_vs_fill_baseline", frame / baseline, "x");
+        bench::figure("frame_vs_fill_cpu", median(frameCpu) / median(fillCpu), "x");
         bench::figure("level1_frame_ms", frame / 1e6, "ms");
+        bench::figure("level1_gl_draws", static_cast<double>(levelDraws), "calls");
+        bench::figure("level1_mesh_uploads_per_frame", meshUploads / n, "uploads");
+        bench::figure("level1_texture_uploads_per_frame", textureUploads / n, "uploads");
     }
 
     // The fullest level, with a finger held down so the aim and the slide preview show.

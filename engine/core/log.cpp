@@ -1,31 +1,40 @@
 #include "engine/core/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
 namespace eng::log {
 
 namespace {
-Sink& sink() {
-    static Sink s;
-    return s;
-}
-bool& detail_flag() {
-    static bool on = false;
+std::atomic<bool>& detail_flag() {
+    static std::atomic<bool> on{false};
     return on;
 }
 std::string& error_prefix() {
     static std::string p = "error: ";
     return p;
 }
-void emit(Level level, std::string_view m) {
-    if (auto& s = sink()) {
-        s(level, m);
-        return;
+
+class StderrSink final : public LogSink {
+  public:
+    void write(Level level, std::string_view m) override {
+        if (level == Level::Detail && !detail_flag()) return;
+        std::fprintf(stderr, "%s%.*s\n", level == Level::Error ? error_prefix().c_str() : "",
+                     static_cast<int>(m.size()), m.data());
     }
-    if (level == Level::Detail && !detail_flag()) return;
-    std::fprintf(stderr, "%s%.*s\n", level == Level::Error ? error_prefix().c_str() : "",
-                 static_cast<int>(m.size()), m.data());
+};
+
+std::atomic<LogSink*>& process_sink() {
+    static std::atomic<LogSink*> s{nullptr};
+    return s;
+}
+thread_local LogSink* t_sink = nullptr;
+
+void emit(Level level, std::string_view m) {
+    LogSink* s = t_sink;
+    if (!s) s = process_sink().load(std::memory_order_acquire);
+    (s ? *s : stderr_sink()).write(level, m);
 }
 }  // namespace
 
@@ -49,26 +58,46 @@ void set_program_name(std::string name) {
     error_prefix() = name.empty() ? std::string("error: ") : name + ": ";
 }
 
-Sink set_sink(Sink s) {
-    Sink prev = std::move(sink());
-    sink() = std::move(s);
-    return prev;
+LogSink& stderr_sink() {
+    static StderrSink s;
+    return s;
 }
 
-Capture::Capture() {
-    previous_ = set_sink([this](Level l, std::string_view m) {
-        (l == Level::Error ? errors_ : infos_).emplace_back(m);
-    });
+LogSink* set_process_sink(LogSink* sink) {
+    return process_sink().exchange(sink, std::memory_order_acq_rel);
+}
+
+void set_thread_sink(LogSink* sink) {
+    t_sink = sink;
+}
+LogSink* thread_sink() {
+    return t_sink;
+}
+
+Capture::Capture(Mode mode) : installed_(mode == Process) {
+    if (installed_) previous_ = set_process_sink(this);
 }
 Capture::~Capture() {
-    set_sink(std::move(previous_));
+    if (installed_) set_process_sink(previous_);
+}
+
+void Capture::write(Level l, std::string_view m) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    (l == Level::Error ? errors_ : infos_).emplace_back(m);
 }
 
 bool Capture::contains(std::string_view text) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (auto* v : {&errors_, &infos_})
         for (auto& m : *v)
             if (m.find(text) != std::string::npos) return true;
     return false;
+}
+
+void ErrorStream::write(Level level, std::string_view message) {
+    if (level != Level::Error) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    out_ << "error: " << message << "\n";
 }
 
 }  // namespace eng::log

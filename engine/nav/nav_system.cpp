@@ -170,6 +170,14 @@ void NavSystem::apply_finished() {
     finished_.clear();
 }
 
+bool NavSystem::installed_through(std::uint64_t ticket) const {
+    for (const Pending& p : pending_)
+        if (p.ticket <= ticket) return false;
+    for (const Deferred& d : deferred_)
+        if (d.job.ticket <= ticket) return false;
+    return true;
+}
+
 void NavSystem::wait_for_builds() {
     worker_.wait_for(next_ticket_);
 }

@@ -89,6 +89,12 @@ class NavSystem : public FrameStartHook {
     // still the next frame start's job). For tests and shutdown paths.
     void wait_for_builds();
 
+    // The newest build request so far (0 before any), and whether every request up to such a
+    // ticket has been installed (or dropped for a newer result): lets a query wait, without
+    // blocking, until the meshes reflect what was asked for before it.
+    std::uint64_t last_ticket() const { return next_ticket_; }
+    bool installed_through(std::uint64_t ticket) const;
+
     // Builds run to completion so far, on the worker or on demand (none for shared requests).
     std::uint64_t builds_run() const { return builds_run_; }
     // Seconds spent building on demand on the querying thread so far: the work the worker does

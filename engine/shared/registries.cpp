@@ -9,14 +9,25 @@ Registries& thread_own() {
     thread_local Registries own;
     return own;
 }
+
+// The thread's log follows the current set.
+void follow(Registries* r) {
+    t_current = r;
+    log::set_thread_sink(r ? r->log_sink() : nullptr);
+}
 }  // namespace
+
+void Registries::set_log_sink(log::LogSink* sink) {
+    log_sink_ = sink;
+    if (t_current == this) log::set_thread_sink(sink);
+}
 
 Registries& Registries::current() {
     return t_current ? *t_current : thread_own();
 }
 
 void Registries::make_current(Registries* r) {
-    t_current = r;
+    follow(r);
 }
 
 bool Registries::is_current(const Registries& r) {
@@ -24,11 +35,11 @@ bool Registries::is_current(const Registries& r) {
 }
 
 Registries::Scope::Scope(Registries& r) : previous_(t_current) {
-    t_current = &r;
+    follow(&r);
 }
 
 Registries::Scope::~Scope() {
-    t_current = previous_;
+    follow(previous_);
 }
 
 }  // namespace eng

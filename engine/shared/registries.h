@@ -7,8 +7,13 @@
 // when it is created, for each of its frames (and stays current after one), and while its scene
 // creates or destroys objects. With no world current (a plain unit test), the thread's own set is
 // used. Main thread of each world only.
+//
+// A set also names the log sink of its world: while it is current on a thread, that thread's
+// messages go there (null: the process's sink; see engine/core/log.h).
 #include <memory>
 #include <unordered_map>
+
+#include "engine/core/log.h"
 
 namespace eng {
 
@@ -35,6 +40,10 @@ class Registries {
         return *static_cast<T*>(slot.get());
     }
 
+    // Where messages logged while this set is current go; null: the process's sink.
+    void set_log_sink(log::LogSink* sink);
+    log::LogSink* log_sink() const { return log_sink_; }
+
     static Registries& current();
     // Makes `r` current on this thread; null goes back to the thread's own set.
     static void make_current(Registries* r);
@@ -59,6 +68,7 @@ class Registries {
         return &k;
     }
     std::unordered_map<const void*, std::shared_ptr<void>> entries_;
+    log::LogSink* log_sink_ = nullptr;
 };
 
 }  // namespace eng

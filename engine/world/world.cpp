@@ -1,13 +1,17 @@
 #include "engine/world/world.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scene/scene.h"
 
 namespace eng {
 
-World::World()
-    : scheduler_(time_), scene_(std::make_unique<Scene>(*this, scheduler_, registries_)) {
+World::World(WorldOptions options)
+    : build_(std::move(options.build)),
+      scheduler_(time_),
+      scene_(std::make_unique<Scene>(*this, scheduler_, registries_)) {
+    registries_.set_log_sink(options.log);
     make_current();
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/build_info.h"
+#include "engine/core/log.h"
 #include "engine/shared/registries.h"
 #include "engine/time/routine.h"
 #include "engine/time/services.h"
@@ -13,9 +15,16 @@ namespace eng {
 
 class Scene;
 
+// What a world is given at its creation, so its objects log and read the build from the start.
+struct WorldOptions {
+    log::LogSink* log = nullptr;  // where its messages go; null: the process's sink
+    BuildInfo build;
+};
+
 class World {
   public:
-    World();
+    World() : World(WorldOptions{}) {}
+    explicit World(WorldOptions options);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -29,6 +38,14 @@ class World {
     Registries& registries() { return registries_; }
     // Makes this world's registries the current ones on this thread (frames do it themselves).
     void make_current() { Registries::make_current(&registries_); }
+
+    // Where this world's messages go while it is current (null: the process's sink). The sink
+    // must outlive the world, or be replaced before it goes.
+    void set_log_sink(log::LogSink* sink) { registries_.set_log_sink(sink); }
+    log::LogSink* log_sink() const { return registries_.log_sink(); }
+    // The build and machine this world runs on; the front end names its graphics device here.
+    BuildInfo& build_info() { return build_; }
+    const BuildInfo& build_info() const { return build_; }
 
     void set_physics(PhysicsStepper* p) { physics_ = p; }
     void set_input(InputPoller* p) { input_ = p; }
@@ -65,6 +82,7 @@ class World {
 
   private:
     Registries registries_;  // first: outlives the objects that unregister from it
+    BuildInfo build_;
     Time time_;
     Scheduler scheduler_;
     Services services_;

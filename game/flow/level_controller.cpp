@@ -77,6 +77,15 @@ void LevelController::HasCompleteLevel() {
 void LevelController::RunCompletionCheck(int launchesAtStop) {
     // A second stop shortly after a completion would otherwise complete the level again.
     if (completionStarted_) return;
+    // A bay's answer still on its way (its query waited for a navigation build on the worker)
+    // would leave the decision to an older one: decide once it has landed, checking again each
+    // frame meanwhile, so what the bays show and what is decided agree.
+    for (auto& slot : ParkingSlots)
+        if (slot && slot->ReachabilityPending()) {
+            TimedSequence::CreateSequence(
+                this, 0.0f, [this, launchesAtStop] { RunCompletionCheck(launchesAtStop); });
+            return;
+        }
     completedLevel = true;
     for (auto& slot : ParkingSlots)
         if (slot) slot->CanBeReached();

@@ -3,12 +3,17 @@
 // and whether its car can reach it over the navigation mesh. It also drives its own feedback:
 // the pulse inviting the player to clear it, the reveal when it is clean, and on the first level
 // a caption over the slot while it is buried.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/shared/asset.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/ui/graphic.h"
 #include "game/parking/vehicle.h"
 
 namespace game {
@@ -33,12 +38,25 @@ class ParkingSlot : public eng::Behaviour {
     eng::Ref<eng::ParticleSystem> discoverFX;
     eng::Ref<eng::ParticleSystem> pulseFX;
     eng::Ref<eng::GameObject> slotLabel;  // inactive in the template; shown while buried, level 1
+    // What the caption must never hide (the robot), how far that reaches around its position,
+    // and the caption's half size (world units, across and up as it faces the camera): while
+    // the caption would cover it on the screen, the caption fades out.
+    eng::Ref<eng::Transform> captionClearOf;
+    float captionClearReach = 1.2f;
+    eng::Vec2 captionHalfSize{0.0f};
+    static constexpr float kCaptionFadeSeconds = 0.15f;
 
     void StartGameplay();
     void ShovelBotStop();
     // Starts a reachability query; the result lands in isReachable 0.1 s later (or at once when
     // there is no walkable mesh at the slot point, or no car to ask).
+    // In the window the navigation builds run on a worker that a frame never waits for; there a
+    // query asked while builds requested before it are still on their way (the bay's own
+    // clearance a moment ago) waits for them, frame by frame, before it reads the mesh.
     void CanBeReached();
+    // A query that had to wait for a build has not landed yet: isReachable still holds the
+    // answer from before it.
+    bool ReachabilityPending() const { return awaitedAnswer_; }
     void SetCleaned();
     void SetVehicleArrived();
 
@@ -57,7 +75,15 @@ class ParkingSlot : public eng::Behaviour {
 
   private:
     void SetReachable(bool reachable);
+    void Query();
+    bool CaptionOverRobot() const;
+    void FadeCaption(bool over);
+    float captionShown_ = 1.0f;
+    std::vector<std::pair<eng::Graphic*, float>> captionGraphics_;  // with their own opacity
     bool registered_ = false;
+    bool awaitingBuild_ = false;
+    bool awaitedAnswer_ = false;
+    std::uint64_t awaitedTicket_ = 0;
     bool reachabilityKnown_ = false;
 };
 

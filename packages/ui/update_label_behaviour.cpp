@@ -16,7 +16,8 @@ void UpdateLabelBehaviour::ShowLabel() {
         if (text) text->text = "Error:nullRef";
         return;
     }
-    if (text) text->text = LevelLabelText(prependLabel, levelPlaying->get());
+    if (text)
+        text->text = withNumber ? LevelLabelText(prependLabel, levelPlaying->get()) : prependLabel;
 }
 
 void UpdateLabelBehaviour::HideLabel() {

@@ -1,5 +1,6 @@
 #pragma once
-// Writes the level label: the prefix, one space and the level number in decimal.
+// Writes the level label: the prefix, one space and the level number in decimal (or the prefix
+// alone when `withNumber` is off).
 #include <string>
 
 #include "engine/scene/component.h"
@@ -15,6 +16,7 @@ class UpdateLabelBehaviour : public eng::Behaviour {
     eng::Ref<eng::Text> label;
     bool isToHideAtLevelEnd = true;
     eng::Variable<int>* levelPlaying = nullptr;
+    bool withNumber = true;
 
     void ShowLabel();
     void HideLabel();

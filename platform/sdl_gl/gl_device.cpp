@@ -14,7 +14,6 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
-#include "engine/core/build_info.h"
 #include "engine/core/log.h"
 #include "platform/sdl_gl/gl_shaders.h"
 
@@ -119,7 +118,7 @@ Result<std::unique_ptr<GlDevice>> GlDevice::create(const ShadingLibrary& shading
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    BuildInfo::set_graphics_device("OpenGL " + text(GL_VERSION) + " / " + text(GL_RENDERER));
+    d->description_ = "OpenGL " + text(GL_VERSION) + " / " + text(GL_RENDERER);
     return d;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,8 @@ class GlDevice final : public RenderDevice {
 
     // The back buffer as drawn so far, top row first.
     RgbaImage read_back() const;
+    // The device as bug reports and the system label name it ("OpenGL 3.3 ... / llvmpipe").
+    const std::string& description() const { return description_; }
     std::size_t cached_meshes() const { return meshes_.size(); }
     std::size_t cached_textures() const { return textures_.size(); }
 
@@ -79,6 +82,7 @@ class GlDevice final : public RenderDevice {
     static void release(MeshEntry& e);
 
     const ShadingLibrary* shadings_;
+    std::string description_;
     // By Shading id; grown as models are first drawn.
     std::vector<Program> programs_;
     std::vector<bool> program_failed_;

@@ -13,16 +13,28 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_uv;
 uniform mat4 u_mvp;
 uniform mat4 u_model;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_eye;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
 out vec2 v_uv;
+out vec3 v_light;
 void main() {
     gl_Position = u_mvp * vec4(a_position, 1.0);
     v_world = (u_model * vec4(a_position, 1.0)).xyz;
     v_normal = mat3(u_model) * a_normal;
     v_color = a_color;
     v_uv = a_uv;
+    // The light on the side the camera sees, as lit() gives it. A flat face has one normal at its
+    // three corners, so this is its light at every pixel without working it out per pixel; a
+    // mesh with smooth normals gets its corners' light blended across the face.
+    vec3 n = dot(v_normal, v_normal) > 1e-8 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
+    n = dot(n, u_eye - v_world) < 0.0 ? -n : n;
+    v_light = mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_light_color * max(dot(n, u_light_dir), 0.0);
 }
 )";
 
@@ -31,6 +43,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
+in vec3 v_light;
 uniform vec4 u_tint;
 uniform sampler2D u_tex;
 uniform float u_has_tex;
@@ -70,7 +83,7 @@ float hash(vec2 p) {
 const ShadingModel kEngineModels[] = {
     {"Lit", {}, {}, R"(
     vec4 c = base_color();
-    o_color = vec4(lit(c.rgb, facing_normal()), c.a);
+    o_color = vec4(c.rgb * v_light, c.a);
 )"},
     {"Unlit", {}, {}, R"(
     o_color = base_color();

@@ -28,7 +28,10 @@ std::vector<std::string>& Lines() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    eng::log::set_sink([](eng::log::Level, std::string_view line) { Lines().emplace_back(line); });
+    static struct : eng::log::LogSink {
+        void write(eng::log::Level, std::string_view line) override { Lines().emplace_back(line); }
+    } lines;
+    eng::log::set_process_sink(&lines);
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(Dir(), ec);

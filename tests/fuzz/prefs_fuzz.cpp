@@ -23,7 +23,10 @@ const fs::path& Dir() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    eng::log::set_sink([](eng::log::Level, std::string_view) {});
+    static struct : eng::log::LogSink {
+        void write(eng::log::Level, std::string_view) override {}
+    } silent;
+    eng::log::set_process_sink(&silent);
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(Dir(), ec);

@@ -27,7 +27,7 @@ done
 export XDG_DATA_HOME="$tmp/empty-home" XDG_DATA_DIRS="$tmp/empty-dirs"
 out=$("$root/games/plowpark" --headless --autoplay --level 0 --data-dir "$tmp/data") ||
   fail "the installed game did not win level 0: $out"
-grep -q "level 0: win in" <<<"$out" || fail "no win line: $out"
+grep -q "level 1: win in" <<<"$out" || fail "no win line: $out"
 "$root/games/plowpark" --version | grep -Eq '^plowpark [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
 "$root/games/plowpark" --help | grep -q -- '--assets=DIR' || fail "--help"
 # The manual page says what --help says: every option of one is in the other.

@@ -10,12 +10,12 @@
 
 namespace game {
 
-std::string ShowSystemInfo::Text() {
-    return eng::BuildInfo::graphics_device() + "-" + eng::BuildInfo::operating_system();
+std::string ShowSystemInfo::Text(const eng::BuildInfo& build) {
+    return build.graphics_device + "-" + eng::BuildInfo::operating_system();
 }
 
 void ShowSystemInfo::on_start() {
-    if (label) label(Text());
+    if (label) label(Text(world().build_info()));
 }
 
 void WebCamController::on_start() {
@@ -62,7 +62,7 @@ void GCManualControl::on_frame() {
 }
 
 void DestroyOnReleaseBuild::on_create() {
-    if (!eng::BuildInfo::development()) scene().destroy(game_object());
+    if (!world().build_info().development()) scene().destroy(game_object());
 }
 
 void BoxColliderGizmo::on_create() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/build_info.h"
 #include "engine/core/math.h"
 #include "engine/physics/box_collider.h"
 #include "engine/scene/component.h"
@@ -15,11 +16,11 @@ namespace game {
 // Where a developer aid writes its text (a text label on the same object in a scene).
 using TextSink = std::function<void(const std::string&)>;
 
-// Writes the graphics device and the operating system into its label when it starts.
+// Writes its world's graphics device and the operating system into its label when it starts.
 class ShowSystemInfo : public eng::Component {
   public:
     TextSink label;
-    static std::string Text();  // "<graphics device>-<operating system>"
+    static std::string Text(const eng::BuildInfo& build);  // "<graphics device>-<operating system>"
     void on_start() override;
 };
 
@@ -53,7 +54,7 @@ class GCManualControl : public eng::Component {
     void on_frame() override;
 };
 
-// Removes its object from release builds (run without --dev).
+// Removes its object when its world runs a release build (run without --dev).
 class DestroyOnReleaseBuild : public eng::Component {
   public:
     void on_create() override;

@@ -159,7 +159,7 @@ TEST(DataFiles, ALinkInPlaceOfAFileTheGameWritesIsNeverWrittenThrough) {
                          {std::string("PLOWPARK_ATTRIBUTION_KEY=") + kKey});
         const GameOutcome r = game.Wait(60);
         EXPECT_FALSE(r.blocked);
-        EXPECT_NE(r.out.find("level 1: win"), std::string::npos) << r.out << r.err;
+        EXPECT_NE(r.out.find("level 2: win"), std::string::npos) << r.out << r.err;
         EXPECT_EQ(ReadFile(target), "untouched\n");
     }
 }
@@ -206,7 +206,7 @@ TEST(DataFiles, AHeadlessRunStoppedBySigtermOrSigintSavesAndSaysSo) {
         GameProcess game(root.dir, "run",
                          root.Args({"--autoplay", "--level", "all", "--repeat", "1000"}));
         // Once a level has been won (and its progress saved), mid-way through the next.
-        for (int i = 0; i < 6000 && game.Out().find("level 0: win") == std::string::npos; ++i)
+        for (int i = 0; i < 6000 && game.Out().find("level 1: win") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         game.Signal(sig);
         const GameOutcome r = game.Wait(60);

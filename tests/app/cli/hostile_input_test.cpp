@@ -85,7 +85,7 @@ std::vector<std::string> LevelWith(const fs::path& root, const char* pointer, js
 }
 
 void RestPlays(const fs::path&, const Outcome& r) {
-    EXPECT_NE(r.out.find("level 1: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 2: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 passed, 0 failed"), std::string::npos) << r.out;
 }
 
@@ -168,7 +168,7 @@ const Case kCases[] = {
      0,
      {},
      [](const fs::path& root, const Outcome& r) {
-         EXPECT_NE(r.out.find("level 1: win"), std::string::npos) << r.out;
+         EXPECT_NE(r.out.find("level 2: win"), std::string::npos) << r.out;
          EXPECT_FALSE(fs::exists(root / "data" / "prefs.json.tmp"));
          EXPECT_EQ(json::parse(Slurp(root / "data" / "prefs.json"))["LevelIndexPlayed"], 3);
      }},

@@ -89,7 +89,7 @@ TEST_F(CliTest, EveryShippedLevelIsWonByItsStoredSolution) {
     EXPECT_EQ(Count(r.out, ": win in "), n) << r.out;
     EXPECT_NE(r.out.find(std::to_string(n) + " passed, 0 failed"), std::string::npos) << r.out;
     for (int i = 0; i < n; ++i)
-        EXPECT_NE(r.out.find("level " + std::to_string(i) + ": win"), std::string::npos);
+        EXPECT_NE(r.out.find("level " + std::to_string(i + 1) + ": win"), std::string::npos);
     // Nothing but the per-level lines and the summary: haptic requests and the attribution
     // status are logged only with --verbose.
     EXPECT_EQ(Count(r.out, "\n"), n + 1) << r.out;
@@ -99,7 +99,7 @@ TEST_F(CliTest, EveryShippedLevelIsWonByItsStoredSolution) {
 TEST_F(CliTest, RepeatPlaysTheChosenLevelsOverAndCountsEveryPlay) {
     RunResult r = Play(Shipped() + " " + Data() + " --headless --autoplay --level 1 --repeat 3");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(Count(r.out, "level 1: win in "), 3) << r.out;
+    EXPECT_EQ(Count(r.out, "level 2: win in "), 3) << r.out;
     EXPECT_NE(r.out.find("3 passed, 0 failed"), std::string::npos) << r.out;
 }
 
@@ -114,7 +114,7 @@ TEST_F(CliTest, AWrongSolutionFailsTheLevelAndTheRun) {
     RunResult r = Play(assets + " " + Data() + " --headless --autoplay --level 0 --trace " +
                        (tmp / "trace").string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("level 0: fail in "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 1: fail in "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(", 0 charges left"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("0 passed, 1 failed"), std::string::npos);
     const std::string trace = Slurp(tmp / "trace");
@@ -131,8 +131,8 @@ TEST_F(CliTest, AWrongSolutionFailsTheLevelAndTheRun) {
 }
 
 TEST_F(CliTest, AKillRightAfterTheWinLineKeepsTheProgress) {
-    // Played from the stored progress: the first run plays level 0; once it reports the win it is
-    // killed; the next run must resume on level 1.
+    // Played from the stored progress: the first run plays index 0 ("level 1"); once it reports
+    // the win it is killed; the next run must resume on index 1 ("level 2").
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const std::string assetsDir = std::string(PLOW_SOURCE_DIR) + "/assets";
@@ -149,8 +149,8 @@ TEST_F(CliTest, AKillRightAfterTheWinLineKeepsTheProgress) {
     close(fds[1]);
     std::string seen;
     char buf[256];
-    while (seen.find("level 0: win") == std::string::npos ||
-           seen.find('\n', seen.find("level 0: win")) == std::string::npos) {
+    while (seen.find("level 1: win") == std::string::npos ||
+           seen.find('\n', seen.find("level 1: win")) == std::string::npos) {
         ssize_t n = read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
         seen.append(buf, static_cast<std::size_t>(n));
@@ -158,13 +158,13 @@ TEST_F(CliTest, AKillRightAfterTheWinLineKeepsTheProgress) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     close(fds[0]);
-    ASSERT_NE(seen.find("level 0: win"), std::string::npos) << seen;
+    ASSERT_NE(seen.find("level 1: win"), std::string::npos) << seen;
 
     json prefs = json::parse(Slurp(tmp / "data" / "prefs.json"));
     EXPECT_EQ(prefs["LevelIndex"], 1);
     EXPECT_EQ(prefs["LevelIndexPlayed"], 2);
     RunResult again = Play(Shipped() + " " + Data() + " --headless --autoplay");
-    EXPECT_NE(again.out.find("level 1: "), std::string::npos) << again.out << again.err;
+    EXPECT_NE(again.out.find("level 2: "), std::string::npos) << again.out << again.err;
 }
 
 TEST_F(CliTest, BrokenLevelFilesAreReportedAndTheRestOfTheSetPlays) {
@@ -188,8 +188,8 @@ TEST_F(CliTest, BrokenLevelFilesAreReportedAndTheRestOfTheSetPlays) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(Count(r.err, "plowpark: "), 4);
-    EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("level 5: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 1: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 6: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 passed, 0 failed"), std::string::npos) << r.out;
 }
 
@@ -214,7 +214,7 @@ TEST_F(CliTest, ScriptedTouchesReplayAThrow) {
     RunResult r = Play(Shipped() + " " + Data() + " --headless --inputs " +
                        (tmp / "touches.json").string() + " --level 0 --trace -");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("level 0: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 1: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"event\":\"car_parked\""), std::string::npos);
 
     std::ofstream(tmp / "bad.json")
@@ -233,7 +233,7 @@ TEST_F(CliTest, AReplayWithoutAnOutcomeEndsWithATimeout) {
     EXPECT_EQ(r.code, 1);
     const std::size_t timeout = r.out.find("\"event\":\"timeout\",\"level\":0");
     ASSERT_NE(timeout, std::string::npos) << r.out;
-    EXPECT_LT(timeout, r.out.find("level 0: fail")) << r.out;
+    EXPECT_LT(timeout, r.out.find("level 1: fail")) << r.out;
 }
 
 // A hand-played replay of the two-row level in which bay 0 once turned clean at 9.8 s without its
@@ -244,9 +244,9 @@ TEST_F(CliTest, TheTwoRowReplayNeverShowsAnUnreachableBayClean) {
         Assets({{"two_rows.json", Slurp(replays / "two_rows.json")}}, {"two_rows.json"});
     RunResult r = Play(assets + " " + Data() + " --headless --level 0 --trace - --inputs " +
                        (replays / "two_rows_slot0_unreachable.json").string());
-    const bool won = r.out.find("level 0: win") != std::string::npos;
+    const bool won = r.out.find("level 1: win") != std::string::npos;
     if (!won) {
-        EXPECT_NE(r.out.find("level 0: fail"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("level 1: fail"), std::string::npos) << r.out;
         EXPECT_EQ(Count(r.out, "\"event\":\"slot_clean\",\"slot\":0"), 0) << r.out;
     }
 }
@@ -283,7 +283,7 @@ TEST_F(CliTest, ValuesMayFollowAnEqualsSign) {
     RunResult r = Play("--assets=" + std::string(PLOW_SOURCE_DIR) + "/assets --data-dir=" +
                        (tmp / "data").string() + " --level=3 --headless --autoplay");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("level 3: win"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 4: win"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 passed, 0 failed"), std::string::npos) << r.out;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/render/shading.h"
 #include "engine/scene/scene.h"
 #include "engine/world/world.h"
 #include "platform/sdl_gl/png_file.h"
@@ -30,7 +31,9 @@ fs::path TempPath(const char* name) {
 
 DesktopOptions SmallWindow() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    static const eng::ShadingLibrary kNoGameModels;  // the scenes here draw nothing of the game's
     DesktopOptions o;
+    o.shadings = &kNoGameModels;
     o.width = 180;
     o.height = 320;
     o.vsync = false;

@@ -19,6 +19,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
+#include "game/ui/battery_ui.h"
 #include "packages/ui/end_panel.h"
 
 namespace plow {
@@ -37,7 +39,9 @@ LevelData Campaign() {
 }
 
 struct Player {
-    gen::QuietPlays quiet{std::cerr};
+    // The scene's and the background proofs' information lines are dropped, their errors shown.
+    eng::log::ErrorStream quiet{std::cerr};
+    eng::log::ProcessScope quietScope{quiet};
     std::filesystem::path dir;
     MainScene scene;
     ParkService parks;
@@ -99,6 +103,22 @@ struct Player {
     }
 };
 
+// The share code's line shows on its plate under the charge row, clear of it and of the top
+// bar, inside the screen.
+void ExpectCodeLineClear(const InterfaceParts& ui) {
+    const eng::GameObject& plate =
+        ui.shareCodeText->game_object().transform().parent()->game_object();
+    ASSERT_TRUE(plate.active_in_hierarchy());
+    const eng::UiBox code = plate.get_component<eng::UiRect>()->box();
+    const eng::UiBox row = ui.battery->game_object().get_component<eng::UiRect>()->box();
+    const eng::UiBox label = ui.levelText->game_object().get_component<eng::UiRect>()->box();
+    EXPECT_LT(code.max.y, row.min.y);
+    EXPECT_LT(code.max.y, label.min.y);
+    EXPECT_GT(code.min.x, 0.0f);
+    EXPECT_LT(code.max.x, ui.canvas->size().x);
+    EXPECT_GT(code.max.x - code.min.x, ui.shareCodeText->preferred_width());
+}
+
 std::filesystem::path FreshDir(const char* name) {
     auto dir = std::filesystem::temp_directory_path() /
                (std::string(name) + "_" + std::to_string(::getpid()));
@@ -113,8 +133,10 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
     const gen::ParkId first{gen::EndlessSeed(kRun, 0), gen::EndlessDifficulty(0)};
     std::optional<gen::ProvenPark> park;
     {
-        gen::QuietPlays quiet(std::cerr);
-        park = gen::ProvePark(first, {});
+        eng::log::ErrorStream quiet(std::cerr);
+        gen::ProofOptions options;
+        options.log = &quiet;
+        park = gen::ProvePark(first, options);
     }
     ASSERT_TRUE(park);
     {
@@ -130,6 +152,7 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
         ASSERT_TRUE(p.PlayParkWith(park->level.solution));
         EXPECT_EQ(p.label, "Endless 1");
         EXPECT_NE(ui.shareCodeText->text.find(gen::EncodeShareCode(first)), std::string::npos);
+        ExpectCodeLineClear(ui);
         EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessIndexKey), 1);
         EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessBestKey), first.difficulty);
         EXPECT_EQ(p.scene.prefs().get_int("LevelIndex"), 0) << "the campaign stays where it was";
@@ -140,6 +163,10 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
         ASSERT_TRUE(p.WaitFor([&] { return p.loads > loads; }));
         p.RunUntil([] { return false; }, 0.5f);
         EXPECT_EQ(ui.levelText->text, "Endless 2");
+        // Back in the menu from an endless park, the focus is on Endless.
+        p.Tap(ui.pauseButton);
+        p.Tap(ui.pauseMenuButton);
+        EXPECT_EQ(ui.navigator->focused(), ui.menuEndless);
     }
     // The progress is on disk: a new game reads it.
     eng::Prefs again(dir);
@@ -177,6 +204,25 @@ TEST(EndlessMenu, AShareCodeTypedOnTheKeypadPlaysThatPark) {
     ASSERT_TRUE(p.WaitFor([&] { return p.loads > loads && p.scene.PlayingPark(); }));
     EXPECT_EQ(ui.levelText->text, "Difficulty 2");
     EXPECT_NE(ui.shareCodeText->text.find(code), std::string::npos);
+    ExpectCodeLineClear(ui);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EndlessMenu, TheDailyParkIsNamedSoAndTheMenuFromTheCampaignFocusesTheCampaign) {
+    const auto dir = FreshDir("plow_daily_menu");
+    Player p(dir);
+    const InterfaceParts& ui = p.scene.ui();
+    ASSERT_TRUE(p.Opened());
+    p.Tap(ui.pauseButton);
+    p.Tap(ui.pauseMenuButton);
+    EXPECT_EQ(ui.navigator->focused(), ui.menuCampaign);
+    p.Tap(ui.menuDaily);
+    const int loads = p.loads;
+    ASSERT_TRUE(p.WaitFor([&] { return p.loads > loads && p.scene.PlayingPark(); }));
+    p.RunUntil([] { return false; }, 0.5f);
+    EXPECT_EQ(ui.levelText->text, "Daily park");
+    EXPECT_NE(ui.shareCodeText->text.find("daily park"), std::string::npos);
+    ExpectCodeLineClear(ui);
     std::filesystem::remove_all(dir);
 }
 

@@ -16,14 +16,17 @@
 #include "app/main_scene/main_scene.h"
 #include "app/solver/candidates.h"
 #include "app/solver/level_report.h"
+#include "engine/core/log.h"
 
 namespace plow::gen {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The plays' information lines are dropped, their errors shown (from the proof's threads).
 struct Quiet {
-    QuietPlays quiet{std::cerr};
+    eng::log::ErrorStream errors{std::cerr};
+    eng::log::ProcessScope scope{errors};
 };
 
 TEST(ParkProof, AFixedSampleIsProvenWinnableWithinItsBands) {

@@ -11,7 +11,9 @@
 
 #include "app/main_scene/main_scene.h"
 #include "app/templates/level_data.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/world/world.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
 #include "game/robot/shovel_bot.h"
@@ -47,19 +49,8 @@ struct Outcome {
     float materialReachable = -1.0f;  // what the bay's material tells a renderer
 };
 
-// Leads the robot along `path` at a steady speed (as a slide would carry it), lets it stop, and
-// reads the slot once its own query has landed.
-Outcome CutAndAsk(const LevelData& level, const std::vector<Vec2>& path) {
-    MainSceneOptions o;
-    o.forceLevel = 0;
-    MainScene scene({level}, o);
-    eng::World& w = scene.world();
-    // The robot may cut once its start-up freeze is over.
-    w.run_frames(120, MainScene::kFrameTime);
-    game::LevelController* c = scene.controller();
-    EXPECT_TRUE(c && c->ShovelBot && c->ShovelBot->canMove);
-    if (!c || !c->ShovelBot) return {};
-    game::ShovelBot& bot = *c->ShovelBot;
+// Leads the robot along `path` at a steady speed (as a slide would carry it) and halts it.
+void Lead(eng::World& w, game::ShovelBot& bot, const std::vector<Vec2>& path) {
     bot.beginPlay = true;  // as after the first aim
     const float speed = 8.0f, step = speed * MainScene::kFrameTime;
     bot.transform().set_position({path[0].x, 0.0f, path[0].y});
@@ -76,6 +67,20 @@ Outcome CutAndAsk(const LevelData& level, const std::vector<Vec2>& path) {
         }
     }
     bot.rb->set_velocity(eng::Vec3(0.0f));
+}
+
+// Leads the robot along `path`, lets it stop, and reads the slot once its own query has landed.
+Outcome CutAndAsk(const LevelData& level, const std::vector<Vec2>& path) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({level}, o);
+    eng::World& w = scene.world();
+    // The robot may cut once its start-up freeze is over.
+    w.run_frames(120, MainScene::kFrameTime);
+    game::LevelController* c = scene.controller();
+    EXPECT_TRUE(c && c->ShovelBot && c->ShovelBot->canMove);
+    if (!c || !c->ShovelBot) return {};
+    Lead(w, *c->ShovelBot, path);
     w.run_frames(90, MainScene::kFrameTime);  // the stop, the navigation build, the queries
     game::ParkingSlot& slot = *c->ParkingSlots[0];
     slot.CanBeReached();
@@ -135,6 +140,44 @@ TEST(BayReachability, APassOverMostOfABayLeavesItCleanAndReachable) {
         EXPECT_EQ(r.reachable, c.reachable);
         EXPECT_EQ(r.materialReachable, r.reachable ? 1.0f : 0.0f);
     }
+}
+
+// In the window the builds run on a worker that no frame waits for. A slow one (held here: no
+// frame start installs anything) still has the build of the freshly cleared bay on its way when
+// the robot stops, and past the level's check half a second later: the decision waits for that
+// build and the answer read from it, so the bay that shows clean and reachable is also won.
+TEST(BayReachability, WithBuildsOnTheWorkerTheStopsDecisionWaitsForTheClearedBaysBuild) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    o.navBuildsByNextFrame = false;
+    o.navBuildsOnDemand = false;
+    MainScene scene({CutBayLevel({0, 0}, {-6, -6}, 6)}, o);
+    eng::World& w = scene.world();
+    w.run_frames(120, MainScene::kFrameTime);
+    game::LevelController* c = scene.controller();
+    ASSERT_TRUE(c && c->ShovelBot && c->ShovelBot->canMove);
+    auto* nav = w.services().get<eng::NavSystem>();
+    ASSERT_NE(nav, nullptr);
+    nav->wait_for_builds();
+    w.frame(MainScene::kFrameTime);  // the buried park's mesh in place
+    bool completed = false;
+    static const char kKey = 0;
+    game::LevelController::OnCompleteLevel().add(&completed, &kKey, [&] { completed = true; });
+
+    w.remove_frame_start_hook(nav);
+    Lead(w, *c->ShovelBot, {{0, -10}, {0, 10}});
+    game::ParkingSlot& slot = *c->ParkingSlots[0];
+    EXPECT_TRUE(slot.isCleaned);
+    w.run_frames(33, MainScene::kFrameTime);  // the stop, and past its check's time
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(slot.isReachable);
+    nav->wait_for_builds();
+    w.add_frame_start_hook(nav);
+    w.run_frames(30, MainScene::kFrameTime);
+    EXPECT_TRUE(slot.isReachable);
+    EXPECT_TRUE(completed)
+        << "the stop's check decided on the mesh from before the bay was cleared";
+    game::LevelController::OnCompleteLevel().remove(&completed, &kKey);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class LevelOnePixels : public ::testing::Test {
         scene.reset();  // one main scene at a time: its game manager is the only instance
         scene = std::make_unique<MainScene>(levels, o);
         if (input) scene->set_input_feed(input);
-        auto shots =
-            CaptureFrames(scene->world(), scene->renderer(), {540, 960, std::move(frames)});
+        auto shots = CaptureFrames(scene->world(), scene->renderer(),
+                                   {540, 960, std::move(frames), &scene->content().shadings});
         EXPECT_TRUE(shots) << shots.error().message();
         return shots ? std::move(shots.value()) : std::vector<eng::RgbaImage>{};
     }

@@ -25,14 +25,19 @@ TEST(DevAids, CameraViewSaysThereIsNoCameraAndStops) {
     EXPECT_EQ(cam.uv_m, eng::Vec4(0, 1, 1, -1));
 }
 
-TEST(DevAids, SystemLabelNamesTheDeviceAndTheSystem) {
-    eng::World world;
-    auto& info = world.scene().create("info").add_component<game::ShowSystemInfo>();
-    std::string text;
-    info.label = [&](const std::string& s) { text = s; };
-    world.frame(1.0f / 60);
-    EXPECT_EQ(text.rfind("headless-", 0), 0u) << text;
-    EXPECT_GT(text.size(), std::string("headless-").size());
+// Each world names its own device: one the front end named, one left headless.
+TEST(DevAids, SystemLabelNamesItsWorldsDeviceAndTheSystem) {
+    for (const std::string device : {"", "OpenGL 3.3 / test"}) {
+        eng::World world;
+        if (!device.empty()) world.build_info().graphics_device = device;
+        auto& info = world.scene().create("info").add_component<game::ShowSystemInfo>();
+        std::string text;
+        info.label = [&](const std::string& s) { text = s; };
+        world.frame(1.0f / 60);
+        const std::string prefix = (device.empty() ? "headless" : device) + "-";
+        EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+        EXPECT_GT(text.size(), prefix.size());
+    }
 }
 
 TEST(DevAids, CollectionRequestsOnlyOnExactMultiplesOfTheInterval) {
@@ -49,13 +54,13 @@ TEST(DevAids, CollectionRequestsOnlyOnExactMultiplesOfTheInterval) {
 
 TEST(DevAids, ReleaseBuildsDropDebugObjectsUnlessDev) {
     for (bool dev : {false, true}) {
-        eng::BuildInfo::set_development(dev);
-        eng::World world;
+        eng::WorldOptions options;
+        options.build.forced_development = dev;
+        eng::World world(options);
         eng::GameObject& debug = world.scene().create("debug");
         debug.add_component<game::DestroyOnReleaseBuild>();
-        EXPECT_EQ(debug.alive(), eng::BuildInfo::development());
+        EXPECT_EQ(debug.alive(), dev || eng::BuildInfo::kCompiledDevelopment);
     }
-    eng::BuildInfo::set_development(false);
 }
 
 TEST(DevAids, TouchCreatorBuildsTouchRecords) {
