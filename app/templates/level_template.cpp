@@ -174,6 +174,11 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     return trunk;
 }
 
+constexpr Vec2 kSlotLabelUnits{340.0f, 84.0f};
+constexpr float kSlotLabelScale = 0.016f;  // 5.4 x 1.3 world units
+constexpr Vec2 kSlotLabelHalfSize{kSlotLabelUnits.x * kSlotLabelScale * 0.5f,
+                                  kSlotLabelUnits.y* kSlotLabelScale * 0.5f};
+
 // A world canvas standing beyond the bay's head with its caption: white on a dark plate, large
 // enough to read from the overview camera, and clear of the bay's own marks.
 void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
@@ -181,8 +186,8 @@ void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& f
     // Stood up toward the camera, so the caption reads from any camera the level uses.
     // The caption's face is the sheet's back: half a turn shows it the right way round.
     label.add_component<game::LookAtCamera>().additionalRotation = {0.0f, 180.0f, 0.0f};
-    constexpr Vec2 kUnits{340.0f, 84.0f};
-    constexpr float kScale = 0.016f;  // 5.4 x 1.3 world units
+    constexpr Vec2 kUnits = kSlotLabelUnits;
+    constexpr float kScale = kSlotLabelScale;
     GameObject& sheet =
         Child(label, "Sheet", {-kUnits.x * kScale * 0.5f, -kUnits.y * kScale * 0.5f, 0.0f});
     auto& canvas = sheet.add_component<eng::Canvas>();
@@ -263,6 +268,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
+    slot.captionHalfSize = kSlotLabelHalfSize;
     // A bay that reads clean first clears what snow is left in it, then reports itself clean.
     auto& clearance = o.add_component<game::BayClearance>();
     clearance.size = s.size;
@@ -627,6 +633,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 if (l.tutorialArrow)
                     ctrl.arrowAnimation = &BuildTutorialArrow(root, *l.tutorialArrow);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
+                for (auto& slot : ctrl.ParkingSlots)
+                    slot->captionClearOf = &ctrl.ShovelBot->transform();
             }};
 }
 
