@@ -21,16 +21,27 @@ namespace prop = game::shading_property;
 void SlotLook::on_late_frame() {
     if (!slot || !dirt || !dirt->material) return;
     eng::Material& bay = *dirt->material;
-    bay.set_int(prop::kIsFullCleaned, slot->isCleaned ? 1 : 0);
-    if (outline && outline->active_self() == slot->isCleaned) outline->set_active(!slot->isCleaned);
+    const bool clean = slot->isCleaned;
+    const eng::Material* shown = hint ? hint->material().get() : nullptr;
+    // Both materials as this look left them and the slot's state as it was then: setting them
+    // again would change nothing.
+    const Synced now{&bay, bay.revision(), shown, shown ? shown->revision() : 0, clean};
+    if (now == synced_) {
+        if (outline && outline->active_self() == clean) outline->set_active(!clean);
+        return;
+    }
+    bay.set_int(prop::kIsFullCleaned, clean ? 1 : 0);
+    if (outline && outline->active_self() == clean) outline->set_active(!clean);
+    synced_ = {&bay, bay.revision(), shown, shown ? shown->revision() : 0, clean};
     if (!hint) return;
     const eng::MaterialPtr& over = hint->material();
     if (!over) return;
-    over->set_int(prop::kIsFullCleaned, slot->isCleaned ? 1 : 0);
+    over->set_int(prop::kIsFullCleaned, clean ? 1 : 0);
     if (const eng::TexturePtr mask = bay.get_texture(prop::kDirtMask))
         over->set_texture(prop::kDirtMask, mask);
     if (bay.has_property(prop::kIsReachable))
         over->set_float(prop::kIsReachable, bay.get_float(prop::kIsReachable, 1.0f));
+    synced_ = {&bay, bay.revision(), over.get(), over->revision(), clean};
 }
 
 void ArrowSkin::on_late_frame() {

@@ -1,6 +1,7 @@
 #pragma once
 // Small scene bindings between the game's state and what shows of it: each copies a value from a
 // behaviour into a transform, a mesh or a material, as an editor binding would.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -30,6 +31,17 @@ class SlotLook : public eng::Behaviour {
     // The outline over the snow: shown while the bay is buried, gone once it is clean.
     eng::Ref<eng::GameObject> outline;
     void on_late_frame() override;
+
+  private:
+    struct Synced {
+        const eng::Material* bay = nullptr;
+        std::uint64_t bayRevision = 0;
+        const eng::Material* over = nullptr;
+        std::uint64_t overRevision = 0;
+        bool clean = false;
+        bool operator==(const Synced&) const = default;
+    };
+    Synced synced_;
 };
 
 // The aim arrow's body runs from `start` to the stretch joint and the head sits at its end (the

@@ -30,9 +30,22 @@ void LookAtCamera::on_late_frame() {
     const eng::Camera* camera = eng::Camera::find_main(scene());
     if (!camera) return;  // the scene check reports a missing camera at load
     eng::Transform& t = transform();
+    // The turn depends only on the camera's and this object's world poses and the settings: when
+    // none of them moved since the last one, it would set the same rotation again.
+    Inputs now{camera,
+               camera->transform().world_stamp(),
+               t.parent() ? t.parent()->world_stamp() : 0,
+               t.local_stamp(),
+               worldUp,
+               additionalRotation,
+               _original,
+               KeepOriginalRotation};
+    if (now == last_) return;
     TurnToward(t, camera->transform().position(), worldUp);
     if (KeepOriginalRotation) t.set_rotation(t.rotation() * _original);
     t.set_rotation(t.rotation() * eng::euler_degrees(additionalRotation));
+    now.ownStamp = t.local_stamp();
+    last_ = now;
 }
 
 void LookAtTargetObject::on_late_frame() {

@@ -3,6 +3,7 @@
 // a target, following a pose one frame late, bobbing, spinning, holding a rotation, keeping the
 // camera's horizontal field of view, editor-bound moves, destruction on request, registering an
 // object in shared assets and forwarding lifecycle moments.
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/math.h"
@@ -15,8 +16,9 @@
 #include "engine/tween/ease.h"
 
 namespace eng {
+class Camera;
 class CameraBrain;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -31,6 +33,18 @@ class LookAtCamera : public eng::Component {
 
     void on_start() override { _original = transform().rotation(); }
     void on_late_frame() override;
+
+  private:
+    // What the last turn was made from; while all of it holds, the turn would come out the same.
+    struct Inputs {
+        const eng::Camera* camera = nullptr;
+        std::uint64_t cameraStamp = 0, parentStamp = 0, ownStamp = 0;
+        eng::Vec3 worldUp{0.0f}, additionalRotation{0.0f};
+        eng::Quat original{0.0f, 0.0f, 0.0f, 0.0f};
+        bool keepOriginal = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs last_;
 };
 
 // Late in every frame: forward axis toward the target object, then postRotation (degrees).

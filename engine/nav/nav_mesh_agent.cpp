@@ -8,6 +8,9 @@ namespace eng {
 
 void NavMeshAgent::sync_from_transform() {
     agent_.set_system(world().services().get<NavSystem>());
+    const std::uint64_t stamp = transform().world_stamp();
+    if (placed_ && stamp == checked_stamp_) return;
+    checked_stamp_ = stamp;
     const Vec3 p = transform().position();
     if (!placed_ || p != written_) {
         agent_.warp(p);
@@ -37,6 +40,7 @@ void NavMeshAgent::on_frame() {
     if (!agent_.has_path()) return;
     agent_.step(world().time().delta);
     written_ = agent_.position();
+    checked_stamp_ = 0;
     transform().set_position(written_);
     if (update_rotation) transform().set_rotation(agent_.rotation());
 }

@@ -2,6 +2,8 @@
 // The scene face of NavAgent: moves its object along navigation paths every frame. The agent
 // owns the object's position while it drives; moving the object from outside (placing a car)
 // warps the agent there before its next step.
+#include <cstdint>
+
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/component.h"
 
@@ -40,6 +42,9 @@ class NavMeshAgent : public Component {
     NavAgent agent_;
     Vec3 written_{0.0f};  // the position this component last gave the object
     bool placed_ = false;
+    // The object's world stamp when its position was last compared with written_ (0: compare
+    // at the next sync); while it holds, the object has not moved since.
+    std::uint64_t checked_stamp_ = 0;
 };
 
 }  // namespace eng

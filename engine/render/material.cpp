@@ -1,5 +1,9 @@
 #include "engine/render/material.h"
 
+#include <atomic>
+#include <cstring>
+#include <type_traits>
+
 namespace eng {
 
 Material::Material(ShaderPtr shader, std::string name_)
@@ -14,12 +18,35 @@ const ShaderPass* Material::pass(int index) const {
     return &shader_->passes[static_cast<std::size_t>(index)];
 }
 
+namespace {
+bool SameValue(const Material::Value& a, const Material::Value& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&b]<class T>(const T& x) {
+            const T& y = std::get<T>(b);
+            if constexpr (std::is_same_v<T, TexturePtr>)
+                return x == y;
+            else
+                return std::memcmp(&x, &y, sizeof(T)) == 0;
+        },
+        a);
+}
+}  // namespace
+
+std::uint64_t Material::next_revision() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Material::set(std::string_view key, Value value) {
     auto it = properties_.find(key);
-    if (it != properties_.end())
+    if (it != properties_.end()) {
+        if (SameValue(it->second, value)) return;
         it->second = std::move(value);
-    else
+    } else {
         properties_.emplace(std::string(key), std::move(value));
+    }
+    revision_ = next_revision();
 }
 
 const Material::Value* Material::find(std::string_view key) const {

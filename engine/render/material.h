@@ -79,6 +79,10 @@ class Material {
     TexturePtr get_texture(std::string_view name) const;
 
     bool has_property(std::string_view name) const { return find(name) != nullptr; }
+    // Moves to a value no other material has had whenever a property changes (setting the value
+    // a property already holds, bit for bit, changes nothing); a copy keeps it. So two reads of
+    // the same revision, from this material or a copy, saw the same properties.
+    std::uint64_t revision() const { return revision_; }
     // The stored value, or null.
     const Value* find(std::string_view name) const;
     std::size_t property_count() const { return properties_.size(); }
@@ -93,8 +97,11 @@ class Material {
         return t ? *t : fallback;
     }
 
+    static std::uint64_t next_revision();
+
     ShaderPtr shader_;
     std::map<std::string, Value, std::less<>> properties_;
+    std::uint64_t revision_ = next_revision();
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -84,6 +84,7 @@ void ParticleSystem::submit(DrawListBuilder& out) {
 }
 
 void ParticleSystem::on_frame() {
+    if (!playing_ && particles_.empty()) return;  // a stopped, empty effect has nothing to move
     simulate(world().time().delta);
 }
 

@@ -5,6 +5,11 @@
 
 namespace eng {
 
+void GameObject::set_tag(std::string t) {
+    if (t != kUntagged && tag_ == kUntagged) scene_->tagged_stale_ = true;
+    tag_ = std::move(t);
+}
+
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {
     transform_.share_liveness(liveness());

@@ -22,7 +22,7 @@ class GameObject : public Object {
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    void set_tag(std::string t);
     bool compare_tag(std::string_view t) const { return tag_ == t; }
     // Layer index 0..31 (physics masks and ray casts select by it).
     int layer() const { return layer_; }
@@ -106,9 +106,10 @@ class GameObject : public Object {
     static std::uint64_t& structure_counter();
     static void structure_changed() { ++structure_counter(); }
 
+    static constexpr std::string_view kUntagged = "Untagged";
     Scene* scene_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kUntagged};
     int layer_ = 0;
     bool active_ = true;
     bool active_in_hierarchy_ = true;  // active_ and the parent's active_in_hierarchy_

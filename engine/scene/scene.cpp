@@ -164,20 +164,41 @@ void Scene::flush_destroyed() {
         }
     }
     destroy_objects_.clear();
+    std::erase_if(tagged_, [](const GameObject* o) { return o->destroy_queued_; });
     std::erase_if(objects_,
                   [](const std::unique_ptr<GameObject>& o) { return o->destroy_queued_; });
 }
 
+const std::vector<GameObject*>& Scene::tagged() const {
+    if (tagged_stale_) {
+        tagged_.clear();
+        for (auto& o : objects_)
+            if (o->tag_ != GameObject::kUntagged) tagged_.push_back(o.get());
+        tagged_stale_ = false;
+    }
+    return tagged_;
+}
+
 GameObject* Scene::find_with_tag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->active_in_hierarchy()) return o.get();
+    if (tag == GameObject::kUntagged) {
+        for (auto& o : objects_)
+            if (o->tag_ == tag && o->active_in_hierarchy()) return o.get();
+        return nullptr;
+    }
+    for (GameObject* o : tagged())
+        if (o->tag_ == tag && o->active_in_hierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o.get());
+    if (tag == GameObject::kUntagged) {
+        for (auto& o : objects_)
+            if (o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o.get());
+        return out;
+    }
+    for (GameObject* o : tagged())
+        if (o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 

@@ -78,6 +78,11 @@ class Scene {
     Registries* registries_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // The objects with a tag other than the default, in creation order: what the tag searches
+    // walk. Collected again from objects_ when an object first takes a tag.
+    const std::vector<GameObject*>& tagged() const;
+    mutable std::vector<GameObject*> tagged_;
+    mutable bool tagged_stale_ = false;
     // The components each per-frame hook goes to, in creation order: all of them at first, less
     // those found not to override it.
     std::vector<Component*> frame_hooks_, late_frame_hooks_, physics_step_hooks_;

@@ -29,8 +29,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::set_position(Vec3 world) {
-    local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
-    touch();
+    assign(local_position_, parent_ ? parent_->inverse_transform_point(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -39,8 +38,8 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat world) {
     world = glm::normalize(world);
-    local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
-    touch();
+    assign(local_rotation_,
+           parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 Vec3 Transform::lossy_scale() const {

@@ -4,6 +4,7 @@
 // until the transform or one of its ancestors changes.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -24,23 +25,12 @@ class Transform : public Object {
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p) {
-        local_position_ = p;
-        touch();
-    }
-    void set_local_rotation(Quat q) {
-        local_rotation_ = glm::normalize(q);
-        touch();
-    }
-    void set_local_scale(Vec3 s) {
-        local_scale_ = s;
-        touch();
-    }
+    // Setting a value a transform already holds (bit for bit) changes nothing, its stamp included.
+    void set_local_position(Vec3 p) { assign(local_position_, p); }
+    void set_local_rotation(Quat q) { assign(local_rotation_, glm::normalize(q)); }
+    void set_local_scale(Vec3 s) { assign(local_scale_, s); }
     Vec3 local_euler_angles() const { return to_euler_degrees(local_rotation_); }
-    void set_local_euler_angles(Vec3 degrees) {
-        local_rotation_ = euler_degrees(degrees);
-        touch();
-    }
+    void set_local_euler_angles(Vec3 degrees) { assign(local_rotation_, euler_degrees(degrees)); }
 
     // Change stamps. Every change of a transform's local values or parent takes a fresh stamp
     // from one increasing counter (per thread), so the world pose of a transform is unchanged
@@ -96,6 +86,12 @@ class Transform : public Object {
     Quat local_rotation_ = identity_rotation();
     Vec3 local_scale_{1.0f};
     void touch() { stamp_ = ++stamp_counter(); }
+    template <class V>
+    void assign(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        touch();
+    }
     static std::uint64_t& stamp_counter();
     std::uint64_t stamp_ = ++stamp_counter();
     mutable std::uint64_t world_cache_stamp_ = 0;

@@ -62,6 +62,7 @@ void Canvas::collect_node(const Transform& node, int parent) {
 }
 
 const UiMesh& Canvas::Build() {
+    build_due_ = false;
     if (!nodes_valid_ || nodes_stamp_ != GameObject::structure_stamp()) collect_nodes();
     mesh_.world_space = mode == CanvasMode::World;
     mesh_.model = mesh_.world_space
@@ -115,7 +116,16 @@ const UiMesh& Canvas::Build() {
     return mesh_;
 }
 
+const UiMesh& Canvas::drawn_mesh() {
+    if (build_due_) Build();
+    return mesh_;
+}
+
 void Canvas::on_late_frame() {
+    if (mode == CanvasMode::World) {
+        build_due_ = true;  // nothing but drawing reads it: made when drawn
+        return;
+    }
     if (mode == CanvasMode::Screen)
         if (const auto* input = world().services().get<Input>()) {
             const Vec2 screen = input->screen_size();

@@ -61,13 +61,16 @@ class Canvas : public Component {
     // How many Builds made their quads afresh (the others found nothing changed).
     std::uint64_t quad_builds() const { return quad_builds_; }
     const UiMesh& mesh() const { return mesh_; }
+    // What to draw this frame: the last Build, made again first when a frame has passed since.
+    const UiMesh& drawn_mesh();
     // Draw position of a graphic in the last Build (its pointer order); -1 if it was not drawn.
     int draw_index(const Graphic& g) const;
 
     void on_enable() override;
     void on_disable() override;
-    // Every frame's quads are ready after the late-frame hooks (headless too); a screen canvas
-    // takes the input's screen size and safe insets first.
+    // A screen canvas's quads are ready after the late-frame hooks (headless too: the pointer's
+    // hit test reads them), made after it takes the input's screen size and safe insets. A world
+    // canvas catches no pointer, so it makes its quads only when drawn (drawn_mesh).
     void on_late_frame() override;
 
   private:
@@ -95,6 +98,7 @@ class Canvas : public Component {
     std::vector<int> drawn_;    // nodes whose graphic draws, in order
     DrawKey key_, built_key_;   // this Build's inputs, and those of the last quads made
     bool built_ = false;
+    bool build_due_ = false;  // a world canvas: a frame passed since its last Build
     std::uint64_t quad_builds_ = 0;
 };
 

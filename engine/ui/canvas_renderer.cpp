@@ -17,9 +17,9 @@ void CanvasRenderer::on_create() {
 }
 
 void CanvasRenderer::submit(DrawListBuilder& out) {
-    const Canvas* c = canvas.get();
+    Canvas* c = canvas.get();
     if (!c || !c->is_active_and_enabled()) return;
-    const UiMesh& mesh = c->mesh();
+    const UiMesh& mesh = c->drawn_mesh();
     const auto& v = mesh.vertices();
     Vec2 k{1.0f};
     if (!mesh.world_space)

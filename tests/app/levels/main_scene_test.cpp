@@ -14,8 +14,11 @@
 #include "engine/camera_rig/camera_brain.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "game/content/game_shadings.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/parking_slot.h"
@@ -82,6 +85,45 @@ TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
     // The level number others show is the played count: 1 on the first level.
     EXPECT_EQ(scene.gameManager().currentLevel, &scene.LevelsPlayed());
     EXPECT_EQ(scene.LevelsPlayed().get(), 1);
+}
+
+TEST(MainSceneLevel, TheBaysLookFollowsEveryChangeOfItsStateAndMaterial) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({Level()}, o);
+    scene.frame();
+    game::ParkingSlot& slot = *scene.controller()->ParkingSlots[0];
+    eng::Material& bay = *slot.dirt->material;
+    auto child = [&slot](const char* name) -> eng::GameObject* {
+        eng::Transform* t = slot.game_object().transform().find(name);
+        return t ? &t->game_object() : nullptr;
+    };
+    eng::GameObject* hintObject = child("Hint");
+    eng::GameObject* outline = child("Outline");
+    ASSERT_TRUE(hintObject && outline);
+    eng::Material& hint = *hintObject->get_component<eng::MeshRenderer>()->material();
+    scene.frame();
+    EXPECT_EQ(hint.get_texture(game::shading_property::kDirtMask), slot.dirt->dirtMaskTexture);
+    EXPECT_TRUE(outline->active_self());
+    // Each change reaches the hint by the next frame, however long nothing changed before it.
+    bay.set_float(game::shading_property::kIsReachable, 0.0f);
+    scene.frame();
+    EXPECT_EQ(hint.get_float(game::shading_property::kIsReachable, 1.0f), 0.0f);
+    auto mask = std::make_shared<eng::Texture>(4, 4);
+    bay.set_texture(game::shading_property::kDirtMask, mask);
+    scene.frame();
+    EXPECT_EQ(hint.get_texture(game::shading_property::kDirtMask), mask);
+    hint.set_int(game::shading_property::kIsFullCleaned, 1);  // written over from outside
+    scene.frame();
+    EXPECT_EQ(hint.get_int(game::shading_property::kIsFullCleaned), 0);
+    slot.isCleaned = true;
+    scene.frame();
+    EXPECT_EQ(bay.get_int(game::shading_property::kIsFullCleaned), 1);
+    EXPECT_EQ(hint.get_int(game::shading_property::kIsFullCleaned), 1);
+    EXPECT_FALSE(outline->active_self());
+    outline->set_active(true);  // shown from outside: the look hides it again
+    scene.frame();
+    EXPECT_FALSE(outline->active_self());
 }
 
 TEST(MainSceneLevel, AHeadlessFailRetriesTheSameLevelAtOnce) {
@@ -212,6 +254,35 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
         EXPECT_LE(reach, 0.96f) << screen.x << " x " << screen.y;
         EXPECT_GE(reach, 0.9f) << screen.x << " x " << screen.y;
     }
+}
+
+// The first level's bay caption stands beyond the bay's head, where a throw often ends against
+// the wall: while the robot stands where the caption would cover it, the caption fades out, and
+// it comes back once the robot has gone.
+TEST(MainSceneLevel, TheBayCaptionNeverHidesTheRobot) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({Level()}, o);
+    eng::World& w = scene.world();
+    w.run_frames(360, MainScene::kFrameTime);  // past the opening, on the overview
+    game::LevelController* c = scene.controller();
+    ASSERT_TRUE(c && c->ShovelBot);
+    game::ParkingSlot& slot = *c->ParkingSlots[0];
+    ASSERT_TRUE(slot.slotLabel && slot.slotLabel->active_self());
+    eng::Text* caption = slot.slotLabel->get_component_in_children<eng::Text>();
+    ASSERT_NE(caption, nullptr);
+    auto standAt = [&](eng::Vec3 p, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            c->ShovelBot->transform().set_position(p);
+            w.frame(MainScene::kFrameTime);
+        }
+    };
+    const eng::Vec3 bay = slot.transform().position();
+    standAt(bay + eng::Vec3(0.0f, 0.0f, 5.5f * 0.5f + 2.4f), 20);  // against the wall beyond
+    EXPECT_EQ(caption->color.a, 0.0f);
+    EXPECT_TRUE(slot.slotLabel->active_self()) << "still buried: the caption only steps aside";
+    standAt(bay - eng::Vec3(0.0f, 0.0f, 8.0f), 20);  // well short of the bay
+    EXPECT_EQ(caption->color.a, 1.0f);
 }
 
 }  // namespace

@@ -66,6 +66,57 @@ TEST(LookAtCamera, FacesTheCameraAndStoresAZeroUp) {
     EXPECT_NEAR(glm::dot(forward, want), 1.0f, 1e-5f);
 }
 
+TEST(LookAtCamera, TurnsAgainWhenEitherEndOrItsSettingsMove) {
+    eng::World world;
+    eng::GameObject& camObject = world.scene().create("Camera");
+    camObject.set_tag("MainCamera");
+    camObject.add_component<eng::Camera>();
+    camObject.transform().set_position({0, 10, 0});
+    eng::GameObject& bay = world.scene().create("Bay");
+    eng::GameObject& label = world.scene().create("Label", &bay.transform());
+    label.transform().set_local_position({0, 0, 5});
+    auto& look = label.add_component<game::LookAtCamera>();
+    world.frame(1.0f / 60);
+    const std::uint64_t still = label.transform().local_stamp();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(label.transform().local_stamp(), still) << "nothing moved: no turn";
+    struct Move {
+        const char* what;
+        void (*apply)(eng::GameObject& camera, eng::GameObject& bay, eng::GameObject& label,
+                      game::LookAtCamera& look);
+    } moves[] = {
+        {"camera",
+         [](auto& c, auto&, auto&, auto&) {
+             c.transform().set_position({4, 10, 0});
+         }},
+        {"parent",
+         [](auto&, auto& b, auto&, auto&) {
+             b.transform().set_euler_angles({0, 90, 0});
+         }},
+        {"label",
+         [](auto&, auto&, auto& l, auto&) {
+             l.transform().set_local_position({2, 0, 5});
+         }},
+        {"label turned",
+         [](auto&, auto&, auto& l, auto&) {
+             l.transform().set_euler_angles({0, 5, 0});
+         }},
+        {"setting",
+         [](auto&, auto&, auto&, auto& k) {
+             k.additionalRotation = {0, 180, 0};
+         }},
+    };
+    for (const Move& m : moves) {
+        m.apply(camObject, bay, label, look);
+        world.frame(1.0f / 60);
+        const eng::Quat twist = eng::euler_degrees(look.additionalRotation);
+        const Vec3 want =
+            glm::normalize(camObject.transform().position() - label.transform().position());
+        const Vec3 forward = label.transform().rotation() * glm::inverse(twist) * Vec3(0, 0, 1);
+        EXPECT_NEAR(glm::dot(forward, want), 1.0f, 1e-5f) << m.what;
+    }
+}
+
 TEST(FollowLastFramePose, ShowsThePoseOneFrameLateThenGoesWithItsTarget) {
     eng::World world;
     eng::GameObject& car = world.scene().create("Car");

@@ -48,6 +48,36 @@ TEST(Material, InstanceCopiesPropertiesButSharesTextures) {
     EXPECT_EQ(other->get_texture("_DirtMask").get(), mask.get());
 }
 
+TEST(Material, RevisionMovesOnlyWhenAPropertyChanges) {
+    Material m;
+    m.set_float("_Glow", 0.5f);
+    m.set_texture("_MainTex", std::make_shared<Texture>(1, 1));
+    const std::uint64_t set = m.revision();
+    m.set_float("_Glow", 0.5f);
+    m.set_texture("_MainTex", m.get_texture("_MainTex"));
+    EXPECT_EQ(m.revision(), set) << "the values it holds";
+    const Material copy = m;
+    EXPECT_EQ(copy.revision(), set) << "a copy holds the same properties";
+    struct Change {
+        const char* what;
+        void (*apply)(Material&);
+    } changes[] = {
+        {"another float", [](Material& x) { x.set_float("_Glow", 0.25f); }},
+        {"negative zero", [](Material& x) { x.set_float("_Glow", -0.0f); }},
+        {"the same number as an int", [](Material& x) { x.set_int("_Glow", 0); }},
+        {"another texture",
+         [](Material& x) { x.set_texture("_MainTex", std::make_shared<Texture>(1, 1)); }},
+        {"a new name", [](Material& x) { x.set_color("_Color", Color::white()); }},
+    };
+    std::uint64_t before = m.revision();
+    for (const Change& c : changes) {
+        c.apply(m);
+        EXPECT_GT(m.revision(), before) << c.what;
+        EXPECT_NE(m.revision(), copy.revision()) << c.what;
+        before = m.revision();
+    }
+}
+
 TEST(Material, PassLookup) {
     Material none;
     EXPECT_EQ(none.pass_count(), 0);

@@ -209,6 +209,48 @@ TEST(Scene, FindByTagSkipsInactiveAndDestroyed) {
     EXPECT_EQ(w.scene().find_with_tag("MainCamera"), nullptr);
 }
 
+TEST(Scene, TagsTakenLateAreFoundInCreationOrder) {
+    World w;
+    GameObject& a = w.scene().create("a");
+    GameObject& b = w.scene().create("b");
+    GameObject& c = w.scene().create("c");
+    c.set_tag("Car");
+    EXPECT_EQ(w.scene().find_with_tag("Car"), &c);
+    a.set_tag("Car");
+    b.set_tag("Bay");
+    EXPECT_EQ(w.scene().find_all_with_tag("Car"), (std::vector<GameObject*>{&a, &c}));
+    w.scene().destroy(a);
+    w.frame(0.02f);  // a is freed
+    GameObject& d = w.scene().create("d");
+    d.set_tag("Car");
+    b.set_tag("Car");
+    EXPECT_EQ(w.scene().find_all_with_tag("Car"), (std::vector<GameObject*>{&b, &c, &d}));
+    c.set_tag("Untagged");
+    EXPECT_EQ(w.scene().find_all_with_tag("Car"), (std::vector<GameObject*>{&b, &d}));
+    EXPECT_EQ(w.scene().find_with_tag("Untagged"), &c);
+}
+
+TEST(Transform, SettingTheValueItHoldsKeepsTheStamp) {
+    World w;
+    GameObject& p = w.scene().create("p");
+    GameObject& o = w.scene().create("o", &p.transform());
+    p.transform().set_position({1, 2, 3});
+    p.transform().set_euler_angles({0, 30, 0});
+    o.transform().set_local_position({0.5f, 0, 0});
+    const std::uint64_t stamp = o.transform().world_stamp();
+    o.transform().set_local_position(o.transform().local_position());
+    o.transform().set_local_scale(o.transform().local_scale());
+    p.transform().set_position(p.transform().position());
+    p.transform().set_local_position({1, 2, 3});
+    EXPECT_EQ(o.transform().world_stamp(), stamp);
+    p.transform().set_local_position({1, 2, -3});
+    EXPECT_GT(o.transform().world_stamp(), stamp) << "a parent's move is the child's";
+    const std::uint64_t moved = o.transform().world_stamp();
+    o.transform().set_local_position({-0.0f, 0, 0});
+    o.transform().set_local_position({0.0f, 0, 0});
+    EXPECT_GT(o.transform().world_stamp(), moved) << "zero's sign is a change";
+}
+
 TEST(Transform, HierarchyAndConversions) {
     World w;
     GameObject& p = w.scene().create("p");

@@ -331,6 +331,23 @@ TEST_F(UiFixture, QuadsAreRemadeOnlyWhenWhatTheyShowChanged) {
         EXPECT_EQ(back.vertices()[i].position, made.vertices()[i].position) << i;
 }
 
+// A world canvas catches no pointer: its frames leave it alone and it makes its quads when drawn.
+TEST_F(UiFixture, AWorldCanvasMakesItsQuadsWhenDrawn) {
+    canvas->mode = CanvasMode::World;
+    Text& text = node("Caption", {0, 0}, {1, 1}, {0, 0}, {0, 0}).add_component<Text>();
+    text.text = "Bay";
+    world.run_frames(3, kDt);
+    EXPECT_EQ(canvas->quad_builds(), 0u);
+    const std::size_t quads = canvas->drawn_mesh().quad_count();
+    EXPECT_GT(quads, 0u);
+    EXPECT_EQ(canvas->drawn_mesh().quad_count(), quads);
+    text.text = "Bay 2";
+    EXPECT_EQ(canvas->drawn_mesh().quad_count(), quads) << "drawn again within its frame";
+    world.frame(kDt);
+    EXPECT_GT(canvas->drawn_mesh().quad_count(), quads) << "the next frame shows the change";
+    EXPECT_EQ(canvas->quad_builds(), 2u);
+}
+
 TEST_F(UiFixture, LabelsDrawWithTheFontOrTheStrokeFallback) {
     GameObject& o = node("Label", {0, 0}, {0, 0}, {270, 480}, {300, 60});
     Text& text = o.add_component<Text>();
