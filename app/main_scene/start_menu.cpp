@@ -88,10 +88,6 @@ void MainScene::CreateStartMenu() {
     ui.menuSettings = item("Settings", "Settings");
     menu.set_active(false);
 
-    // The pause panel leads to the menu from under its card.
-    ui.pauseMenuButton =
-        &b.CaptionButton("Menu", &ui.pausePanel->transform(), {0, -310}, panel, "Menu");
-
     // "Enter code": the code so far, a key for every character of the alphabet, delete, play.
     GameObject& keypad = b.Fill("CodePanel", top);
     ui.codePanel = &keypad;
