@@ -333,6 +333,47 @@ TEST_F(UiFixture, QuadsAreRemadeOnlyWhenWhatTheyShowChanged) {
         EXPECT_EQ(back.vertices()[i].position, made.vertices()[i].position) << i;
 }
 
+// A rectangle's place follows every change of the tree around it, however often it was read.
+TEST_F(UiFixture, ARectangleFollowsItsTreeAsItChanges) {
+    GameObject& left = node("Left", {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    GameObject& right = node("Right", {0, 0}, {0, 0}, {400, 100}, {100, 100});
+    GameObject& item = node("Item", {0, 0}, {1, 1}, {0, 0}, {-20, -20}, &left.transform());
+    const UiRect& rect = *item.get_component<UiRect>();
+    const UiRect& rightRect = *right.get_component<UiRect>();
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<UiBox()> want;  // placed by hand from the parent's rectangle
+    } cases[] = {
+        {"as built", [] {}, [&] { return place_rect(rect, left.get_component<UiRect>()->box()); }},
+        {"moved to another parent", [&] { item.transform().set_parent(&right.transform(), false); },
+         [&] { return place_rect(rect, rightRect.box()); }},
+        {"the parent lays out a row",
+         [&] {
+             right.add_component<HorizontalLayout>().padding = {5, 5, 5, 5};
+         },
+         [&] { return right.get_component<HorizontalLayout>()->child_box(rect, rightRect.box()); }},
+        {"the parent's rectangle gone",
+         [&] {
+             right.get_component<HorizontalLayout>()->padding = {0, 0, 0, 0};
+             world.scene().destroy(*right.get_component<UiRect>());
+         },
+         [&] { return place_rect(rect, UiBox{}); }},  // a parent with neither: no room
+    };
+    for (const Case& c : cases) {
+        (void)rect.box();
+        c.change();
+        const UiBox want = c.want();
+        EXPECT_EQ(rect.box().min, want.min) << c.what;
+        EXPECT_EQ(rect.box().max, want.max) << c.what;
+        EXPECT_EQ(rect.canvas(), canvas) << c.what;
+    }
+    GameObject& inner = world.scene().create("Inner", &left.transform());
+    Canvas& own = inner.add_component<Canvas>();
+    item.transform().set_parent(&inner.transform(), false);
+    EXPECT_EQ(rect.canvas(), &own) << "a nearer canvas";
+}
+
 // Sprites are painted once per process, but each call's texture is its own to draw into.
 TEST(SpriteFactory, EachCallGetsItsOwnCopyOfTheSamePixels) {
     const SpritePtr a = sprites::PauseIcon(24), b = sprites::PauseIcon(24);
