@@ -21,8 +21,9 @@ class ParkServiceTicker : public eng::Behaviour {
 
 }  // namespace
 
-ParkService::ParkService(MainScene& scene, std::function<std::int64_t()> today, int jobs)
-    : scene_(scene), today_(std::move(today)), jobs_(jobs) {
+ParkService::ParkService(MainScene& scene, std::function<std::int64_t()> today,
+                         std::unique_ptr<ParkProver> prover)
+    : scene_(scene), today_(std::move(today)), prover_(std::move(prover)) {
     scene_.world().scene().create("ParkService").add_component<ParkServiceTicker>().service = this;
     scene_.set_menu_actions({[this] { PlayEndless(); }, [this] { PlayDaily(); },
                              [this](const std::string& code) { PlayCode(code); }});
@@ -33,29 +34,19 @@ ParkService::~ParkService() {
     if (eng::GameObject* o = scene_.world().scene().find("ParkService"))
         if (auto* t = o->get_component<ParkServiceTicker>()) t->service = nullptr;
     for (std::unique_ptr<Proof>* p : {&current_, &ahead_}) Retire(*p);
-    for (std::unique_ptr<Proof>& p : retired_)
-        if (p->thread.joinable()) p->thread.join();
+    retired_.clear();  // each job waits for its proof to stop
 }
 
 void ParkService::Retire(std::unique_ptr<Proof>& proof) {
     if (!proof) return;
-    proof->cancel = true;
+    proof->job->cancel();
     retired_.push_back(std::move(proof));
 }
 
 std::unique_ptr<ParkService::Proof> ParkService::NewProof(gen::ParkId id) const {
     auto p = std::make_unique<Proof>();
     p->id = id;
-    Proof* raw = p.get();
-    const int jobs = jobs_;
-    raw->thread = std::thread([raw, jobs] {
-        gen::ProofOptions o;
-        o.jobs = jobs;
-        o.cancel = &raw->cancel;
-        o.progress = [raw](int drawn) { raw->drawn = drawn; };
-        raw->park = gen::ProvePark(raw->id, o);
-        raw->done = true;
-    });
+    p->job = prover_->Prove(id);
     return p;
 }
 
@@ -102,26 +93,20 @@ void ParkService::PlayCode(const std::string& code) {
 }
 
 void ParkService::Poll() {
-    for (auto it = retired_.begin(); it != retired_.end();) {
-        if ((*it)->done) {
-            (*it)->thread.join();
-            it = retired_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(retired_, [](const std::unique_ptr<Proof>& p) { return p->job->done(); });
     if (!awaited_ || !current_) return;
-    if (!current_->done) {
+    const ProofJob& job = *current_->job;
+    if (!job.done()) {
         scene_.SetParkStatus("Proving the park... candidate " +
-                             std::to_string(std::max(1, current_->drawn.load() + 1)));
+                             std::to_string(std::max(1, job.drawn() + 1)));
         return;
     }
     awaited_.reset();
-    if (!current_->park) {
+    if (!job.park()) {
         scene_.SetParkStatus("No park could be proven for this code");
         return;
     }
-    Start(*current_->park);
+    Start(*job.park());
 }
 
 void ParkService::Start(const gen::ProvenPark& park) {

@@ -1,32 +1,31 @@
 #pragma once
-// The start menu's generated parks: Endless (rising difficulty, the next park proven on a
-// background thread while the current one is played), the Daily park (the UTC day's seed) and a
+// The start menu's generated parks: Endless (rising difficulty, the next park proven in the
+// background while the current one is played), the Daily park (the UTC day's seed) and a
 // park by share code. Frames never wait for a proof: while the park asked for is not proven yet,
 // a line under the level label counts the candidates tried, and the park starts once proven.
 //
 // Progress is kept with the rest in the prefs: "endlessSeed" and "endlessIndex" (the run and the
 // park it is on), "endlessBest" (the highest difficulty won), "dailyWon" (daily parks won) and
 // "dailyLastWon" (the day of the last one, so a day counts once).
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/endless/park_prover.h"
 #include "app/level_generator/share_code.h"
 #include "app/main_scene/main_scene.h"
-#include "app/park_proof/park_proof.h"
 
 namespace plow {
 
 class ParkService {
   public:
-    // `today` gives the UTC day (days since 1970-01-01) for the Daily park; `jobs` the proof's
-    // threads (0: one per core).
-    ParkService(MainScene& scene, std::function<std::int64_t()> today, int jobs = 0);
+    // `today` gives the UTC day (days since 1970-01-01) for the Daily park; `prover` proves the
+    // parks (by default on threads, one per core).
+    ParkService(MainScene& scene, std::function<std::int64_t()> today,
+                std::unique_ptr<ParkProver> prover = std::make_unique<ThreadProver>());
     ~ParkService();
     ParkService(const ParkService&) = delete;
     ParkService& operator=(const ParkService&) = delete;
@@ -51,24 +50,21 @@ class ParkService {
     enum class Mode { Endless, Daily, Code };
     struct Proof {
         gen::ParkId id;
-        std::atomic<bool> cancel{false}, done{false};
-        std::atomic<int> drawn{0};
-        std::optional<gen::ProvenPark> park;
-        std::thread thread;
+        std::unique_ptr<ProofJob> job;
     };
 
     gen::ParkId EndlessId(int index);
     int EndlessIndex() const;
     void Await(gen::ParkId id, Mode mode);
     std::unique_ptr<Proof> NewProof(gen::ParkId id) const;
-    // Cancels a proof; its thread is joined once it has stopped (between two candidates).
+    // Cancels a proof; it is let go once it has stopped (between two candidates).
     void Retire(std::unique_ptr<Proof>& proof);
     void Start(const gen::ProvenPark& park);
     void Won(gen::ParkId id, Mode mode);
 
     MainScene& scene_;
     std::function<std::int64_t()> today_;
-    int jobs_;
+    std::unique_ptr<ParkProver> prover_;
     std::unique_ptr<Proof> current_, ahead_;  // the awaited park's proof, the next one's
     std::vector<std::unique_ptr<Proof>> retired_;
     std::optional<gen::ParkId> awaited_;

@@ -14,30 +14,7 @@
 
 namespace plow {
 
-namespace {
 using eng::HapticPreset;
-
-// What each cue is felt as; None: not felt.
-constexpr std::array<HapticPreset, kCueCount> kFelt = {
-    HapticPreset::MediumImpact,  // Launch
-    HapticPreset::None,          // Scrape
-    HapticPreset::LightImpact,   // Bounce
-    HapticPreset::SoftImpact,    // Battery
-    HapticPreset::Success,       // SlotClean
-    HapticPreset::HeavyImpact,   // Barrier
-    HapticPreset::LightImpact,   // Car
-    HapticPreset::Success,       // Win
-    HapticPreset::Failure,       // Lose
-    HapticPreset::Selection,     // Button
-};
-constexpr const char* kCueNames[kCueCount] = {"launch",     "scrape",  "bounce", "battery",
-                                              "slot_clean", "barrier", "car",    "win",
-                                              "lose",       "button"};
-}  // namespace
-
-const char* CueName(Cue cue) {
-    return kCueNames[static_cast<std::size_t>(cue)];
-}
 
 void GameFeedback::on_create() {
     game::ShovelBot::OnChargeChanged().add<&GameFeedback::OnCharge>(this);
@@ -60,46 +37,51 @@ void GameFeedback::on_destroy() {
     if (OnButtonClick) OnButtonClick->remove_listener<&GameFeedback::OnButton>(this);
 }
 
-void GameFeedback::PlaySound(game::AudioBehaviour* player, Cue cue) {
-    if (!player) return;
-    eng::AudioSystem* audio = world().services().get<eng::AudioSystem>();
-    const std::uint64_t before = audio ? audio->mixer().started() : 0;
-    player->PlaySound(sounds[static_cast<std::size_t>(cue)]);
-    if (soundPlayed && audio && audio->mixer().started() > before) soundPlayed->raise(CueName(cue));
+void GameFeedback::Register(const CueEntry& cue, const game::SoundSet* sound) {
+    cues_.push_back({&cue, sound});
 }
 
-void GameFeedback::Play(Cue cue) {
-    const auto i = static_cast<std::size_t>(cue);
-    PlaySound(cue == Cue::Scrape ? scrape.get() : effects.get(), cue);
-    if (game::VibrationBehaviour* v = vibration.get(); v && kFelt[i] != HapticPreset::None)
-        v->StartVibration(kFelt[i]);
+void GameFeedback::At(Moment moment) {
+    for (const Registered& r : cues_)
+        if (r.cue->when == moment) Play(r);
+}
+
+void GameFeedback::Play(const Registered& r) {
+    const CueEntry& cue = *r.cue;
+    if (game::AudioBehaviour* player = cue.oneShot ? effects.get() : scrape.get()) {
+        eng::AudioSystem* audio = world().services().get<eng::AudioSystem>();
+        const std::uint64_t before = audio ? audio->mixer().started() : 0;
+        player->PlaySound(r.sound);
+        if (soundPlayed && audio && audio->mixer().started() > before) soundPlayed->raise(cue.name);
+    }
+    if (!cue.oneShot) {
+        // The loop starts silent and rises as the plough meets snow.
+        loop_ = r.sound;
+        scrapeLevel_ = 0.0f;
+        if (game::AudioBehaviour* s = scrape.get())
+            if (eng::AudioSource* source = s->audioSource.get()) source->set_volume(0.0f);
+    }
+    if (game::VibrationBehaviour* v = vibration.get(); v && cue.felt != HapticPreset::None)
+        v->StartVibration(cue.felt);
 }
 
 void GameFeedback::OnCharge(int, bool recharge) {
-    if (recharge) {
-        Play(Cue::Battery);
-        return;
-    }
-    Play(Cue::Launch);
-    Play(Cue::Scrape);
-    // The loop starts silent and rises as the plough meets snow.
-    scrapeLevel_ = 0.0f;
-    if (game::AudioBehaviour* s = scrape.get())
-        if (eng::AudioSource* source = s->audioSource.get()) source->set_volume(0.0f);
+    At(recharge ? Moment::Recharge : Moment::Launch);
 }
 
 void GameFeedback::OnStop() {
     StopScrape();
+    At(Moment::Stop);
 }
 
 void GameFeedback::OnWin() {
     StopScrape();
-    Play(Cue::Win);
+    At(Moment::Win);
 }
 
 void GameFeedback::OnFail() {
     StopScrape();
-    Play(Cue::Lose);
+    At(Moment::Lose);
 }
 
 void GameFeedback::StopScrape() {
@@ -112,14 +94,15 @@ void GameFeedback::Bounce(const eng::Collision& c) {
     const float now = world().time().unscaled_time;
     if (impact < kBounceSpeed || (lastBounce_ >= 0 && now - lastBounce_ < kBounceGap)) return;
     lastBounce_ = now;
-    PlaySound(effects.get(), Cue::Bounce);
+    At(Moment::Bounce);
+    // Felt by how hard it was.
     if (game::VibrationBehaviour* v = vibration.get())
         v->StartVibration(impact >= kHardBounceSpeed ? HapticPreset::RigidImpact
                                                      : HapticPreset::LightImpact);
 }
 
 void GameFeedback::on_frame() {
-    game::LevelController* level = game::LevelController::Instance();
+    game::LevelController* level = runningLevel ? runningLevel->get().get() : nullptr;
     if (level != level_.get()) {
         // A new level: what is already clean or driving there is no news.
         level_ = level;
@@ -138,14 +121,14 @@ void GameFeedback::Follow(game::LevelController& level) {
     for (std::size_t i = 0; i < level.ParkingSlots.size() && i < cleaned_.size(); ++i) {
         const game::ParkingSlot* s = level.ParkingSlots[i].get();
         const bool clean = s && s->isCleaned;
-        if (clean && !cleaned_[i]) Play(Cue::SlotClean);
+        if (clean && !cleaned_[i]) At(Moment::SlotClean);
         cleaned_[i] = clean;
     }
     for (std::size_t i = 0; i < level.Vehicles.size() && i < driving_.size(); ++i) {
         const game::Vehicle* v = level.Vehicles[i].get();
         // Heard once per car: it stops between its two legs.
         if (v && v->beginMove && !driving_[i]) {
-            Play(Cue::Car);
+            At(Moment::CarSetOff);
             driving_[i] = true;
         }
     }
@@ -159,7 +142,7 @@ void GameFeedback::Follow(game::LevelController& level) {
     game::AudioBehaviour* s = scrape.get();
     eng::AudioSource* source = s ? s->audioSource.get() : nullptr;
     if (!source || !source->isPlaying()) return;
-    const game::SoundSet* set = sounds[static_cast<std::size_t>(Cue::Scrape)];
+    const game::SoundSet* set = loop_;
     if (!s->audioStatus || !s->audioStatus->get() || !set) {
         source->Stop();
         return;

@@ -89,7 +89,7 @@ void MainScene::ApplyCarClearance() {
 }
 
 game::LevelController* MainScene::controller() const {
-    return game::LevelController::Instance();
+    return levelController_->get().get();
 }
 
 void MainScene::CreateAssets() {
@@ -103,7 +103,9 @@ void MainScene::CreateAssets() {
     currentLevel_ = db_.get_or_create<Variable<int>>("currentLevel");
     levelsPlayed_ = db_.get_or_create<Variable<int>>("levelsPlayed");
 
+    levelController_ = db_.get_or_create<game::LevelControllerVariable>("levelController");
     LevelAssets& a = levelAssets_;
+    a.levelController = levelController_;
     a.OnStartGameplay = db_.get_or_create<Channel<>>("OnGameplayStart");
     a.OnLevelLose = levelFail_;
     a.OnBeginCut = db_.get_or_create<Channel<>>("OnBeginCut");

@@ -197,6 +197,7 @@ class MainScene {
     std::vector<LevelData> levels_;
     LevelAssets levelAssets_;
     game::LevelSet* levelSet_ = nullptr;
+    game::LevelControllerVariable* levelController_ = nullptr;  // the running level's
 
     eng::Channel<>* levelLoaded_ = nullptr;
     eng::Channel<>* levelWin_ = nullptr;

@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/object_template.h"
 #include "engine/scene/scene.h"
-#include "game/content/game_sounds.h"
 #include "integrations/publisher/orvane_attribution.h"
 #include "integrations/publisher/zembra_adapter.h"
 
@@ -17,29 +16,6 @@ namespace plow {
 using eng::Channel;
 using eng::GameObject;
 using eng::Variable;
-
-namespace {
-struct CueSound {
-    Cue cue;
-    const char* sound;
-    const char* asset;
-    bool oneShot;
-    float volume;
-};
-// The scrape is the only sound that is a source's own (looping) clip.
-constexpr CueSound kCueSounds[] = {
-    {Cue::Launch, game::sound::Launch, "LaunchSound", true, 0.8f},
-    {Cue::Scrape, game::sound::Scrape, "ScrapeSound", false, 0.45f},
-    {Cue::Bounce, game::sound::Bounce, "BounceSound", true, 0.7f},
-    {Cue::Battery, game::sound::Battery, "BatterySound", true, 0.7f},
-    {Cue::SlotClean, game::sound::SlotClean, "SlotCleanSound", true, 0.75f},
-    {Cue::Barrier, game::sound::Barrier, "BarrierSound", true, 0.7f},
-    {Cue::Car, game::sound::Car, "CarSound", true, 0.55f},
-    {Cue::Win, game::sound::Win, "WinSound", true, 0.8f},
-    {Cue::Lose, game::sound::Lose, "LoseSound", true, 0.7f},
-    {Cue::Button, game::sound::Button, "ButtonSound", true, 0.6f},
-};
-}  // namespace
 
 void MainScene::CreateFeedback(const MainSceneOptions& options) {
     feedback_ = std::make_unique<FeedbackServices>();
@@ -77,19 +53,18 @@ void MainScene::CreateFeedback(const MainSceneOptions& options) {
             feedback.effects = &effects;
             feedback.scrape = &scrape;
             feedback.vibration = &vibration;
-            for (const CueSound& c : kCueSounds) {
+            // The game's cues; one whose sound cannot be made is still felt.
+            for (const CueEntry& c : GameCues()) {
                 auto set = game::MakeSoundSet(
                     db_, {c.asset, content_.sounds.clips(c.sound), c.oneShot, c.volume});
-                if (!set) {
-                    eng::log::error(set.error().message());
-                    continue;
-                }
-                feedback.sounds[static_cast<std::size_t>(c.cue)] = set.value();
+                if (!set) eng::log::error(set.error().message());
+                feedback.Register(c, set ? set.value() : nullptr);
             }
             feedback.OnLevelWin = levelWin_;
             feedback.OnLevelFail = levelFail_;
             feedback.OnButtonClick = button;
             feedback.soundPlayed = &f.soundPlayed;
+            feedback.runningLevel = levelController_;
         }};
     world_.scene().instantiate(feedbackObject);
 }

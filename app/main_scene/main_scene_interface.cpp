@@ -210,16 +210,20 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     ui.pausePanel = &pp;
     auto& pauseGroup = pp.add_component<eng::FocusGroup>();
     b.Img(pp, nullptr, col::kDim).set_raycast_target(true);
-    GameObject& card = b.At("Card", &pp.transform(), {0.5f, 0.5f}, {0, 0}, {440, 460});
+    // One card, small enough for a landscape phone (540 units high): the title, the three
+    // switches with their names under them, resume and reload, and the way to the start menu.
+    GameObject& card = b.At("Card", &pp.transform(), {0.5f, 0.5f}, {0, 0}, {440, 520});
     b.Img(card, panel, col::kPanel, eng::ImageType::Sliced);
-    b.Label(b.At("Title", &card.transform(), {0.5f, 1.0f}, {0, -70}, {400, 80}), "Paused", 52);
-    GameObject& toggles = b.At("Toggles", &card.transform(), {0.5f, 0.5f}, {0, 20}, {400, 110});
-    toggles.add_component<eng::HorizontalLayout>().spacing = 30.0f;
-    auto toggle = [&](const char* name, eng::Variable<bool>* v, eng::SpritePtr on,
-                      eng::SpritePtr off, eng::Button*& button) {
+    b.Label(b.At("Title", &card.transform(), {0.5f, 1.0f}, {0, -56}, {400, 72}), "Paused", 48);
+    GameObject& toggles = b.At("Toggles", &card.transform(), {0.5f, 0.5f}, {0, 70}, {400, 134});
+    toggles.add_component<eng::HorizontalLayout>().spacing = 14.0f;
+    auto toggle = [&](const char* name, const char* caption, eng::Variable<bool>* v,
+                      eng::SpritePtr on, eng::SpritePtr off, eng::Button*& button) {
         on = badge(on);
         off = badge(off);
-        button = &b.IconButton(name, &toggles.transform(), {0.5f, 0.5f}, {0, 0}, 100, on);
+        GameObject& cell = b.At(name, &toggles.transform(), {0.5f, 0.5f}, {0, 0}, {124, 134});
+        button = &b.IconButton("Switch", &cell.transform(), {0.5f, 1.0f}, {0, -44}, 88, on);
+        b.Label(b.At("Name", &cell.transform(), {0.5f, 0.0f}, {0, 16}, {124, 32}), caption, 24);
         auto& t = button->game_object().add_component<game::ToggleButtonBehaviour>();
         t.onSprite = std::move(on);
         t.offSprite = std::move(off);
@@ -230,17 +234,20 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         button->onClick.add<&game::ToggleButtonBehaviour::UpdateSprite>(&t);
         return &t;
     };
-    ui.soundToggle = toggle("Sound", ui.AudioStatus, eng::sprites::SoundIcon(96, true),
+    ui.soundToggle = toggle("Sound", "Sound", ui.AudioStatus, eng::sprites::SoundIcon(96, true),
                             eng::sprites::SoundIcon(96, false), ui.soundButton);
     ui.vibrationToggle =
-        toggle("Vibration", ui.VibrationStatus, eng::sprites::VibrationIcon(96, true),
+        toggle("Vibration", "Vibration", ui.VibrationStatus, eng::sprites::VibrationIcon(96, true),
                eng::sprites::VibrationIcon(96, false), ui.vibrationButton);
-    ui.motionToggle = toggle("Motion", ui.MotionStatus, eng::sprites::MotionIcon(96, true),
-                             eng::sprites::MotionIcon(96, false), ui.motionButton);
+    ui.motionToggle =
+        toggle("Motion", "Motion", ui.MotionStatus, eng::sprites::MotionIcon(96, true),
+               eng::sprites::MotionIcon(96, false), ui.motionButton);
     ui.resumeButton =
-        &b.IconButton("Resume", &card.transform(), {0.5f, 0.0f}, {-70, 90}, 96, pauseDown);
+        &b.IconButton("Resume", &card.transform(), {0.5f, 0.5f}, {-70, -70}, 88, pauseDown);
     ui.pauseReloadButton =
-        &b.IconButton("Reload", &card.transform(), {0.5f, 0.0f}, {70, 90}, 96, reloadBadge);
+        &b.IconButton("Reload", &card.transform(), {0.5f, 0.5f}, {70, -70}, 88, reloadBadge);
+    ui.pauseMenuButton = &b.CaptionButton("Menu", &card.transform(), {0, -185}, panel, "Menu");
+    ui.pauseMenuButton->game_object().get_component<eng::UiRect>()->size_delta = {240, 72};
     pauseGroup.first = ui.resumeButton;
     pp.set_active(false);
 

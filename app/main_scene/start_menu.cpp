@@ -88,10 +88,6 @@ void MainScene::CreateStartMenu() {
     ui.menuSettings = item("Settings", "Settings");
     menu.set_active(false);
 
-    // The pause panel leads to the menu from under its card.
-    ui.pauseMenuButton =
-        &b.CaptionButton("Menu", &ui.pausePanel->transform(), {0, -310}, panel, "Menu");
-
     // "Enter code": the code so far, a key for every character of the alphabet, delete, play.
     GameObject& keypad = b.Fill("CodePanel", top);
     ui.codePanel = &keypad;
@@ -103,7 +99,9 @@ void MainScene::CreateStartMenu() {
     ui.codeText =
         &b.Label(b.At("Code", &kcard.transform(), {0.5f, 1.0f}, {0, -130}, {460, 70}), "", 52);
     auto key = [&](const std::string& label, Vec2 at, float width) {
-        GameObject& o = b.At("Key", &kcard.transform(), {0.5f, 0.5f}, at, {width, 66});
+        // Named by caption ("Key 3", "Key Del"): the page's tests find the keys by name.
+        const std::string name = "Key " + label;
+        GameObject& o = b.At(name.c_str(), &kcard.transform(), {0.5f, 0.5f}, at, {width, 66});
         b.Img(o, panel, col::kButton, eng::ImageType::Sliced);
         b.Label(b.Fill("Caption", &o.transform()), label, 36, col::kIcon);
         return &o.add_component<eng::Button>();
@@ -184,8 +182,8 @@ void MainScene::WireParks() {
 }
 
 void MainScene::ShowStartMenu() {
-    // Without a park service (the page build has no threads to prove parks on) only the
-    // campaign and the settings are offered.
+    // Without a park service (a game run with no way to prove parks) only the campaign and the
+    // settings are offered.
     ui_.menuEndless->game_object().set_active(static_cast<bool>(menuActions_.endless));
     ui_.menuDaily->game_object().set_active(static_cast<bool>(menuActions_.daily));
     ui_.menuCode->game_object().set_active(static_cast<bool>(menuActions_.code));

@@ -16,6 +16,7 @@
 #include "app/cli/headless_runner.h"
 #include "app/cli/stop_signal.h"
 #include "app/desktop/desktop_app.h"
+#include "app/endless/page_prover.h"
 #include "app/endless/park_service.h"
 #include "app/main_scene/feedback_services.h"
 #include "app/main_scene/main_scene.h"
@@ -101,8 +102,14 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
     so.navBuildsOnDemand = false;
     run.scene.emplace(std::move(levels), so);
     plow::MainScene& scene = *run.scene;
-#ifndef __EMSCRIPTEN__
-    // The start menu's generated parks, proven on threads beside the game (one core left to it).
+    // The start menu's generated parks, proven beside the game: on threads (one core left to
+    // the game), in the page in a worker.
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<plow::ParkProver> prover = plow::MakeWorkerProver();
+#else
+    std::unique_ptr<plow::ParkProver> prover =
+        std::make_unique<plow::ThreadProver>(std::max(1, plow::DefaultThreads() - 1));
+#endif
     run.parks.emplace(
         scene,
         [] {
@@ -110,8 +117,7 @@ int RunWindow(const plow::CliOptions& o, std::vector<plow::LevelData> levels,
             return static_cast<std::int64_t>(
                 duration_cast<hours>(system_clock::now().time_since_epoch()).count() / 24);
         },
-        std::max(1, plow::DefaultThreads() - 1));
-#endif
+        std::move(prover));
     if (files.trace) run.tracer.emplace(scene, std::move(setIndex), std::cout, files.trace);
     std::optional<plow::HeadlessRunner>& tracer = run.tracer;
 

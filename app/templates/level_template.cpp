@@ -174,6 +174,11 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     return trunk;
 }
 
+constexpr Vec2 kSlotLabelUnits{340.0f, 84.0f};
+constexpr float kSlotLabelScale = 0.016f;  // 5.4 x 1.3 world units
+constexpr Vec2 kSlotLabelHalfSize{kSlotLabelUnits.x * kSlotLabelScale * 0.5f,
+                                  kSlotLabelUnits.y* kSlotLabelScale * 0.5f};
+
 // A world canvas standing beyond the bay's head with its caption: white on a dark plate, large
 // enough to read from the overview camera, and clear of the bay's own marks.
 void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& font) {
@@ -181,8 +186,8 @@ void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& f
     // Stood up toward the camera, so the caption reads from any camera the level uses.
     // The caption's face is the sheet's back: half a turn shows it the right way round.
     label.add_component<game::LookAtCamera>().additionalRotation = {0.0f, 180.0f, 0.0f};
-    constexpr Vec2 kUnits{340.0f, 84.0f};
-    constexpr float kScale = 0.016f;  // 5.4 x 1.3 world units
+    constexpr Vec2 kUnits = kSlotLabelUnits;
+    constexpr float kScale = kSlotLabelScale;
     GameObject& sheet =
         Child(label, "Sheet", {-kUnits.x * kScale * 0.5f, -kUnits.y * kScale * 0.5f, 0.0f});
     auto& canvas = sheet.add_component<eng::Canvas>();
@@ -263,6 +268,7 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     BuildSlotLabel(label, a.labelFont);
     label.set_active(false);
     slot.slotLabel = &label;
+    slot.captionHalfSize = kSlotLabelHalfSize;
     // A bay that reads clean first clears what snow is left in it, then reports itself clean.
     auto& clearance = o.add_component<game::BayClearance>();
     clearance.size = s.size;
@@ -520,8 +526,7 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
         };
     }
     game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
-    BuildRobotLook(bot, l, a);
-    bot.CheckWiring();  // one error line per missing reference, at load rather than mid-level
+    BuildRobotLook(bot, l, a);  // the robot checks its references as the level's tree is done
     return bot;
 }
 
@@ -604,6 +609,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 // Created first so that it hears the gameplay start before the slots and cars.
                 GameObject& ctrlObject = Child(root, "LevelController");
                 auto& ctrl = ctrlObject.add_component<game::LevelController>();
+                if (assets.levelController)
+                    assets.levelController->set_silently(eng::Ref<game::LevelController>(&ctrl));
                 ctrl.OnStartGameplay = assets.OnStartGameplay;
                 ctrl.AllowDigSnow = assets.AllowCut;
                 ctrl.playerBeginPos = Ground(l.robotStart);
@@ -626,6 +633,8 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 if (l.tutorialArrow)
                     ctrl.arrowAnimation = &BuildTutorialArrow(root, *l.tutorialArrow);
                 ctrl.ShovelBot = &BuildRobot(root, l, assets);
+                for (auto& slot : ctrl.ParkingSlots)
+                    slot->captionClearOf = &ctrl.ShovelBot->transform();
             }};
 }
 

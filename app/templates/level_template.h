@@ -27,6 +27,7 @@
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "engine/ui/font.h"
+#include "game/flow/level_controller.h"
 #include "game/robot/shovel_bot_template.h"
 
 namespace game {
@@ -86,6 +87,8 @@ struct LevelAssets : game::ShovelBotAssets {
     eng::Variable<float>* dotRadiusTrajectory = nullptr;
     // The slot labels' font; null draws them with the built-in stroke font.
     std::shared_ptr<const eng::Font> labelFont;
+    // The level publishes its controller here as it is built; optional.
+    game::LevelControllerVariable* levelController = nullptr;
 };
 
 // The behaviours' own checks of the values a level gives them (sizes that allocate, shapes that

@@ -1,5 +1,6 @@
 // node app/web/site.mjs OUT_DIR ICON_DIR: makes build/web a complete static site around the
-// game's files (index.html, plowpark.js, .wasm, .data): the icons (from the game's own icon
+// game's files (index.html, plowpark.js, .wasm, .data, the park prover's plowpark_prover.js and
+// .wasm): the icons (from the game's own icon
 // drawing), the web app manifest, the service worker with this build's version and file list,
 // and a compressed copy beside each file that compresses: FILE.br (brotli) and FILE.gz (gzip).
 import { createHash } from 'node:crypto';
@@ -49,8 +50,9 @@ writeFileSync(join(out, 'manifest.webmanifest'), JSON.stringify({
 }, null, 2) + '\n');
 
 // The files a visit needs; the version changes whenever any of them does.
-const files = ['index.html', 'plowpark.js', 'plowpark.wasm', 'plowpark.data', 'manifest.webmanifest',
-               'icon-192.png', 'icon-512.png', 'apple-touch-icon.png', 'favicon.ico'];
+const files = ['index.html', 'plowpark.js', 'plowpark.wasm', 'plowpark.data',
+               'plowpark_prover.js', 'plowpark_prover.wasm', 'manifest.webmanifest', 'icon-192.png',
+               'icon-512.png', 'apple-touch-icon.png', 'favicon.ico'];
 const digest = createHash('sha256');
 for (const f of files) digest.update(f + '\0').update(readFileSync(join(out, f)));
 const version = digest.digest('hex').slice(0, 16);

@@ -1,6 +1,7 @@
 // The page in headless chromium on the software renderer, served by scripts/serve-web.mjs:
 //   web_download_mb:     the compressed bytes a first visit transfers (the page, its files, and
-//                        what the service worker fetches to keep the game offline);
+//                        what the service worker fetches to keep the game offline, the park
+//                        prover's worker files among them);
 //   web_first_frame_ms:  navigation start to the first drawn frame, median of three fresh visits;
 //   web_frame_ms_ratio3: wall milliseconds per frame on a 390 x 844 phone at pixel ratio 3,
 //                        once the page has settled on its render scale.

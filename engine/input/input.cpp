@@ -115,7 +115,10 @@ bool Input::apply(const RawTouch& e) {
     switch (e.action) {
         case TouchAction::Down: {
             if (f) return true;  // already down: a duplicate report
-            if (!multi_touch_ && tracked_finger_ != kNoFinger) return true;  // ignored finger
+            if (!multi_touch_ && tracked_finger_ != kNoFinger) {  // ignored finger
+                refused_ = {true, false, e.finger_id, e.position, e.position, 0.0f};
+                return true;
+            }
             f = claim_finger(e.finger_id);
             if (!f) return true;
             if (!multi_touch_) tracked_finger_ = e.finger_id;
@@ -127,7 +130,10 @@ bool Input::apply(const RawTouch& e) {
             return true;
         }
         case TouchAction::Move:
-            if (!f) return true;
+            if (!f) {
+                if (refused_.active && refused_.finger_id == e.finger_id) refused_.at = e.position;
+                return true;
+            }
             f->touch.delta_position += e.position - f->touch.position;
             f->touch.position = e.position;
             f->touch.phase = TouchPhase::Moved;
@@ -135,7 +141,15 @@ bool Input::apply(const RawTouch& e) {
             return true;
         case TouchAction::Up:
         case TouchAction::Cancel:
-            if (!f) return true;
+            if (!f) {
+                if (refused_.active && refused_.finger_id == e.finger_id) {
+                    refused_.active = e.action == TouchAction::Up && !refused_.released;
+                    refused_.released = true;
+                    refused_.at = e.position;
+                    refused_.released_time = clock_;
+                }
+                return true;
+            }
             f->touch.delta_position += e.position - f->touch.position;
             f->touch.position = e.position;
             f->touch.phase =
@@ -150,10 +164,15 @@ void Input::begin_frame(float dt) {
     clock_ += dt;
 
     // Last frame's ended fingers leave; the others start the frame unchanged.
+    bool hand_on = false;
     for (Finger& f : fingers_) {
         if (!f.used) continue;
         if (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Cancelled) {
-            if (tracked_finger_ == f.touch.finger_id) tracked_finger_ = kNoFinger;
+            if (tracked_finger_ == f.touch.finger_id) {
+                tracked_finger_ = kNoFinger;
+                hand_on = f.touch.phase == TouchPhase::Cancelled;
+                if (!hand_on) refused_.active = false;
+            }
             f.used = false;
             continue;
         }
@@ -166,6 +185,7 @@ void Input::begin_frame(float dt) {
     // Events carried from the last frame come first, then this frame's, in arrival order.
     std::swap(carry_, pending_);
     carry_.clear();
+    if (hand_on) hand_on_refused();
     for (const RawTouch& e : pending_)
         if (!apply(e)) carry_.push_back(e);
     pending_.clear();
@@ -196,6 +216,17 @@ void Input::begin_frame(float dt) {
     for (Button& b : pad_queued_.buttons) b.down = b.up = false;
 }
 
+void Input::hand_on_refused() {
+    const Refused r = refused_;
+    refused_.active = false;
+    if (!r.active || (r.released && clock_ - r.released_time > kTapInterval)) return;
+    // Ahead of this frame's events: they may already move or lift this very finger.
+    std::vector<RawTouch> press{{TouchAction::Down, r.finger_id, r.down_at}};
+    if (r.at != r.down_at) press.push_back({TouchAction::Move, r.finger_id, r.at});
+    if (r.released) press.push_back({TouchAction::Up, r.finger_id, r.at});
+    pending_.insert(pending_.begin(), press.begin(), press.end());
+}
+
 void Input::collect_touches() {
     touch_count_ = 0;
     std::array<const Finger*, kMaxTouches> live{};
@@ -218,6 +249,7 @@ void Input::reset() {
     for (Finger& f : fingers_) f = Finger{};
     touch_count_ = 0;
     tracked_finger_ = kNoFinger;
+    refused_ = {};
     button_state_.fill(false);
     button_pressed_.fill(false);
     button_released_.fill(false);

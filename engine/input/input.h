@@ -83,7 +83,11 @@ class Input {
 
     // Settings.
     // Off (the game's choice): only one touch is reported; other fingers are ignored for
-    // their whole life while the first one is down.
+    // their whole life while the first one is down. One exception: when the reported finger
+    // is cancelled (called off, not lifted), the last finger refused meanwhile is handed on
+    // in its place if it is still down (it begins where it went down and moves to where it
+    // is), or as a press and release if it was let go less than a tap interval ago; a
+    // finger let go earlier is never pressed again.
     void set_multi_touch_enabled(bool on) { multi_touch_ = on; }
     bool multi_touch_enabled() const { return multi_touch_; }
     // On desktops the primary mouse button stands in for finger 0 (on by default).
@@ -184,6 +188,16 @@ class Input {
     int touch_count_ = 0;
     std::uint64_t next_order_ = 1;
     int tracked_finger_ = kNoFinger;  // the one finger reported while multi-touch is off
+    // The last finger refused while the tracked one was down, followed until it goes.
+    struct Refused {
+        bool active = false;
+        bool released = false;
+        int finger_id = kNoFinger;
+        Vec2 down_at{0.0f}, at{0.0f};
+        float released_time = 0.0f;
+    };
+    Refused refused_;
+    void hand_on_refused();
 
     float clock_ = 0.0f;
     float last_tap_time_ = -1e9f;

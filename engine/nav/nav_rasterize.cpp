@@ -117,7 +117,7 @@ void rasterize_spans(const float* v0, const float* v1, const float* v2, const Sp
                 rcClamp(static_cast<int>(ceilf(smax * ich)), static_cast<int>(ismin) + 1,
                         RC_SPAN_MAX_HEIGHT));
             out.push_back(
-                {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), ismin, ismax});
+                {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), ismin, ismax});
         }
     }
 }

@@ -154,8 +154,9 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
     const Vec2 keys = key_direction(input);
     const bool keys_held = keys != Vec2(0.0f);
     // A mouse press while the keys' aim rests (no key of it held) calls that aim off, so the
-    // mouse is never shut out by an aim left waiting for Space: the press itself is lost (the
-    // keys' finger held the pointer this frame), the next one aims or clicks as usual.
+    // mouse is never shut out by an aim left waiting for Space. The keys' finger held the
+    // pointer this frame; Input hands the refused press on once that finger is cancelled, so the
+    // same press goes on to aim or click.
     if (source_ == Source::Keys && key_mask(input) == 0 && !input.key(Key::Left) &&
         !input.key(Key::Right) && !input.key(Key::Up) && !input.key(Key::Down) &&
         input.mouse_button_down(0)) {

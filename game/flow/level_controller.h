@@ -59,4 +59,8 @@ class LevelController : public eng::Behaviour {
     int launchReports_ = 0;           // charge reports that were launches, not recharges
 };
 
+// Where a level publishes its controller as it is built: whoever follows the running level is
+// handed this and reads it, absent as soon as the level is gone.
+using LevelControllerVariable = eng::Variable<eng::Ref<LevelController>>;
+
 }  // namespace game

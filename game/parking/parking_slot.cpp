@@ -1,8 +1,11 @@
 #include "game/parking/parking_slot.h"
 
+#include <algorithm>
+
 #include "common/timing/timed_sequence.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
+#include "engine/render/camera.h"
 #include "engine/world/world.h"
 #include "game/events/game_events.h"
 #include "game/snow/dirt.h"
@@ -116,7 +119,53 @@ void ParkingSlot::on_frame() {
         const eng::Variable<int>* level = flow ? flow->FlowLevel() : nullptr;
         const bool show = level && level->get() == 1 && !isCleaned && !vehicleHasArrived;
         if (slotLabel->active_self() != show) slotLabel->set_active(show);
+        if (show) FadeCaption(CaptionOverRobot());
     }
+}
+
+bool ParkingSlot::CaptionOverRobot() const {
+    const eng::Transform* robot = captionClearOf.get();
+    const eng::Camera* camera = eng::Camera::find_main(scene());
+    if (!robot || !camera || !slotLabel || captionHalfSize == eng::Vec2(0.0f)) return false;
+    // Both as rectangles on the screen: the caption's four corners as it faces the camera, the
+    // robot's box from the ground to its top.
+    eng::Vec2 lo{1e30f}, hi{-1e30f};
+    auto take = [&](eng::Vec2& a, eng::Vec2& b, eng::Vec3 world) {
+        const eng::Vec3 p = camera->world_to_screen_point(world);
+        if (p.z <= 0.0f) return false;
+        a = glm::min(a, eng::Vec2(p));
+        b = glm::max(b, eng::Vec2(p));
+        return true;
+    };
+    const eng::Quat facing = camera->transform().rotation();
+    const eng::Vec3 right = facing * eng::Vec3(captionHalfSize.x, 0.0f, 0.0f);
+    const eng::Vec3 up = facing * eng::Vec3(0.0f, captionHalfSize.y, 0.0f);
+    const eng::Vec3 centre = slotLabel->transform().position();
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            if (!take(lo, hi, centre + right * sx + up * sy)) return false;
+    eng::Vec2 rlo{1e30f}, rhi{-1e30f};
+    const eng::Vec3 at = robot->position();
+    const float r = captionClearReach;
+    for (int i = 0; i < 8; ++i) {
+        const eng::Vec3 corner =
+            at + eng::Vec3((i & 1) ? r : -r, (i & 2) ? 2.0f * r : 0.0f, (i & 4) ? r : -r);
+        if (!take(rlo, rhi, corner)) return false;
+    }
+    return lo.x < rhi.x && rlo.x < hi.x && lo.y < rhi.y && rlo.y < hi.y;
+}
+
+void ParkingSlot::FadeCaption(bool over) {
+    if (captionGraphics_.empty()) {
+        std::vector<eng::Graphic*> graphics;
+        slotLabel->get_components_in_children(graphics, true);
+        for (eng::Graphic* g : graphics) captionGraphics_.emplace_back(g, g->color.a);
+    }
+    const float step = world().time().delta / kCaptionFadeSeconds;
+    const float shown = std::clamp(captionShown_ + (over ? -step : step), 0.0f, 1.0f);
+    if (shown == captionShown_) return;
+    captionShown_ = shown;
+    for (auto& [g, alpha] : captionGraphics_) g->color.a = alpha * shown;
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 // the pulse inviting the player to clear it, the reveal when it is clean, and on the first level
 // a caption over the slot while it is buried.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
@@ -11,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "engine/shared/asset.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/ui/graphic.h"
 #include "game/parking/vehicle.h"
 
 namespace game {
@@ -35,6 +38,13 @@ class ParkingSlot : public eng::Behaviour {
     eng::Ref<eng::ParticleSystem> discoverFX;
     eng::Ref<eng::ParticleSystem> pulseFX;
     eng::Ref<eng::GameObject> slotLabel;  // inactive in the template; shown while buried, level 1
+    // What the caption must never hide (the robot), how far that reaches around its position,
+    // and the caption's half size (world units, across and up as it faces the camera): while
+    // the caption would cover it on the screen, the caption fades out.
+    eng::Ref<eng::Transform> captionClearOf;
+    float captionClearReach = 1.2f;
+    eng::Vec2 captionHalfSize{0.0f};
+    static constexpr float kCaptionFadeSeconds = 0.15f;
 
     void StartGameplay();
     void ShovelBotStop();
@@ -66,6 +76,10 @@ class ParkingSlot : public eng::Behaviour {
   private:
     void SetReachable(bool reachable);
     void Query();
+    bool CaptionOverRobot() const;
+    void FadeCaption(bool over);
+    float captionShown_ = 1.0f;
+    std::vector<std::pair<eng::Graphic*, float>> captionGraphics_;  // with their own opacity
     bool registered_ = false;
     bool awaitingBuild_ = false;
     bool awaitedAnswer_ = false;

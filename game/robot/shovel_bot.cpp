@@ -30,17 +30,15 @@ constexpr float kMinDirection = 0.00001f;
 }  // namespace
 
 bool ShovelBot::CheckWiring() const {
-    bool ok = true;
+    std::string missing;
     auto need = [&](bool present, const char* field) {
-        if (!present) {
-            eng::log::error(std::string("ShovelBot: missing reference ") + field);
-            ok = false;
-        }
+        if (!present) missing += std::string(" ") + field;
     };
     need(rb.assigned(), "rb");
     need(cutPosition, "cutPosition");
     need(shovelbot.assigned(), "shovelbot");
     need(snowplow.assigned(), "snowplow");
+    need(currentBotVisual && aimShotVisual, "aimShotVisual");
     need(snowPiecesFXLeft.assigned(), "snowPiecesFXLeft");
     need(snowPiecesFXRight.assigned(), "snowPiecesFXRight");
     need(releaseFX.assigned(), "releaseFX");
@@ -48,7 +46,10 @@ bool ShovelBot::CheckWiring() const {
     need(AimDirection, "AimDirection");
     need(maxAccumulatedForce, "maxAccumulatedForce");
     need(snowBrush != nullptr, "snowBrush");
-    return ok;
+    if (missing.empty()) return true;
+    eng::log::error("ShovelBot " + game_object().name() + ": missing references:" + missing +
+                    " (refused: it stays still)");
+    return false;
 }
 
 void ShovelBot::on_create() {
@@ -58,6 +59,13 @@ void ShovelBot::on_create() {
     if (off) off->SetEnable(false);
     currentBotVisual = on;
     aimShotVisual = on ? on->AimShotVisual : eng::Ref<AimShotVisual>();
+    // Everything the aim, the launch and the slide use is handed over with the robot's tree and
+    // lives as long as it: checked once here, never again. A robot missing any of it is refused:
+    // it runs no frame, step or contact, and never starts.
+    if (!CheckWiring()) {
+        set_enabled(false);
+        return;
+    }
     // The indicator detaches its pivot when it starts; remember it so that it can go with the
     // robot, whose descendants (the indicator among them) are already gone by then.
     if (aimShotVisual && aimShotVisual->aimPivot)
@@ -130,13 +138,7 @@ void ShovelBot::OnSelect() {
     if (currentBotVisual) currentBotVisual->SetChargeAnimationEnabled(true);
 }
 
-bool ShovelBot::Wired() const {
-    return rb && cutPosition && currentBotVisual && aimShotVisual && snowPiecesFXLeft &&
-           snowPiecesFXRight && releaseFX && AllowCut && AimDirection && maxAccumulatedForce;
-}
-
 void ShovelBot::on_frame() {
-    if (!Wired()) return;  // reported by CheckWiring at load
     eng::World& w = world();
     GameFlow* flow = LiveGameFlow();
     if (UtilReferences::PointerDown(w) && canMove && flow &&
@@ -200,8 +202,8 @@ void ShovelBot::Launch() {
 
 void ShovelBot::on_physics_step() {
     eng::Vec3 p = transform().position();
-    if (cutPosition) cutPosition->set(eng::Vec3(p.x, p.z + kClipPlaneOffset, 0.0f));
-    if (!canMove || !beginPlay || !Wired()) return;
+    cutPosition->set(eng::Vec3(p.x, p.z + kClipPlaneOffset, 0.0f));
+    if (!canMove || !beginPlay) return;
     const float speed = eng::length(rb->velocity());
     const bool settle = !_settleStamped && speed < kSettleStampSpeed;
     if (settle) _settleStamped = true;
@@ -258,7 +260,6 @@ void ShovelBot::PloughEffects() {
 }
 
 void ShovelBot::on_trigger_enter(eng::Collider& other) {
-    if (!Wired()) return;
     eng::GameObject& o = other.game_object();
     if (o.compare_tag(kBatteryTag) && currentThrowAttempt != 0 && o.active_in_hierarchy()) {
         Recharge();

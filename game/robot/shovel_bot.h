@@ -106,8 +106,10 @@ class ShovelBot : public SelectableBase {
     bool CanSelect() override;
     void OnSelect() override;
     void UpdateNavmesh();
-    // One error line naming each missing required reference; true when all are there. The level
-    // builder runs it at load; at run time a step whose reference is missing is skipped.
+    // True when every reference the aim, launch and slide use is there; otherwise one error line
+    // naming the missing ones. The robot runs it once as it is created (after the whole level
+    // tree is built) and refuses itself when it fails: disabled, it never aims, launches or
+    // slides. Nothing checks the references again after that.
     bool CheckWiring() const;
 
     void on_create() override;
@@ -120,7 +122,6 @@ class ShovelBot : public SelectableBase {
     void on_destroy() override;
 
   private:
-    bool Wired() const;  // every reference the aim, launch and slide use is present
     void AimStep();
     void Launch();
     void StopDetection(float speed);

@@ -11,16 +11,20 @@
 //   round button is drawn round, and the bars keep out of the safe-area insets;
 // - the browsers the game cannot fully use: local storage full or out of reach (the game plays,
 //   a passing notice says once that progress cannot be kept and takes no throw, and what storage
-//   held stays), stored values out of range or unreadable, and no WebGL 2 (one plain message).
-//   node tests/web/browser_test.mjs BUILD_DIR LEVEL_FILE
+//   held stays), stored values out of range or unreadable, and no WebGL 2 (one plain message);
+// - a share code typed on the start menu's keypad by taps where the interface lays its keys out:
+//   the park is proven in the worker while the frames go on, its level file is byte for byte the
+//   node build's `--generate` output, and its stored solution, thrown by touch, wins it.
+//   node tests/web/browser_test.mjs BUILD_DIR LEVEL_FILE [NODE_PLOWPARK_JS]
 import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { get } from 'node:http';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createSite } from '../../scripts/serve-web.mjs';
 
-const [root, levelFile] = process.argv.slice(2);
+const [root, levelFile, nodeGame = 'build/web-node/app/plowpark/plowpark.js'] = process.argv.slice(2);
 const solution = JSON.parse(readFileSync(levelFile, 'utf8')).solution;
 const started = Date.now();
 
@@ -50,7 +54,9 @@ function fetchHeaders(path, encoding) {
                                      (res) => { res.resume(); ok(res); }).on('error', no));
 }
 for (const [path, type] of [['plowpark.wasm', 'application/wasm'], ['plowpark.js', 'text/javascript'],
-                            ['plowpark.data', 'application/octet-stream']]) {
+                            ['plowpark.data', 'application/octet-stream'],
+                            ['plowpark_prover.wasm', 'application/wasm'],
+                            ['plowpark_prover.js', 'text/javascript']]) {
   for (const [accepted, sent] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['', undefined]]) {
     const res = await fetchHeaders(path, accepted);
     if (res.statusCode !== 200 || res.headers['content-type'] !== type ||
@@ -254,6 +260,84 @@ await hideAndShow(main);
 console.log('browser: hiding the page paused the game once, showing it resumed it once');
 if (main.failed.length) fail('requests failed: ' + main.failed.join(', '));
 await main.context.close();
+
+// ---- A share code: typed on the keypad, proven in the worker, won by touch.
+{
+  // The park and its code as the node build proves it.
+  const PARK = { seed: 5, difficulty: 3 };
+  const dir = mkdtempSync(join(tmpdir(), 'plowpark-browser-'));
+  const run = spawnSync('node', [nodeGame, '--generate', String(PARK.seed), '--difficulty',
+                                 String(PARK.difficulty), '--out', join(dir, 'park.json')],
+                        { encoding: 'utf8' });
+  const summary = run.stderr || '';
+  if (run.status !== 0) fail(`the node build did not prove seed ${PARK.seed}: ${summary || run.error}`);
+  const expected = readFileSync(join(dir, 'park.json'), 'utf8');
+  rmSync(dir, { recursive: true, force: true });
+  const code = (/park ([0-9A-Z]+):/.exec(summary) || [])[1];
+  if (!code) fail(`no share code in the node build's summary: ${summary}`);
+  const park = JSON.parse(expected);
+
+  const s = await session();
+  await s.page.goto(url);
+  await until('level 1 for the share code', () => eventIn(s.events, 'level_loaded', (e) => e.level === 0));
+  await sleep(800);
+  await tap(s, 'PauseButton', 'share code');
+  await tap(s, 'Menu', 'share code');
+  for (const entry of ['Campaign', 'Endless', 'Daily', 'EnterCode', 'Settings'])
+    await until(`the start menu's ${entry}`, () => button(s, entry), 10);
+  await tap(s, 'EnterCode', 'share code');
+  for (const c of code) await tap(s, 'Key ' + c, 'share code');
+  const loadsBefore = s.events.filter((e) => e.event === 'level_loaded').length;
+  const framesBefore = await frames(s.page);
+  const asked = Date.now();
+  await tap(s, 'Play', 'share code');
+  // Frames go on while the worker proves the park; then the park loads.
+  const proven = await until('the proven park', () => s.page.evaluate(() => Module.lastProvenPark), 180);
+  const proofMs = Date.now() - asked;
+  const framesDuring = (await frames(s.page)) - framesBefore;
+  if (proven !== expected) fail(`the worker's level file for ${code} differs from the node build's`);
+  if (framesDuring < (proofMs / 1000) * 5)
+    fail(`only ${framesDuring} frames in the ${proofMs} ms the proof took: the frames waited`);
+  await until('the park to load', () => s.events.filter((e) => e.event === 'level_loaded').length > loadsBefore, 30);
+  // The stored throws, each at its time from the load, by touch.
+  const loadedAt = await gameTime(s);
+  const winsBefore = s.events.filter((e) => e.event === 'win').length;
+  for (const step of park.solution) {
+    await until('the throw time', async () => (await gameTime(s)) >= loadedAt + step.at, 60);
+    await drag(s, step, { x: 270, y: 960 - step.from[1] });
+  }
+  await until(`the park ${code} won`, () => s.events.filter((e) => e.event === 'win').length > winsBefore, 120);
+  console.log(`browser: share code ${code} typed on the keypad, proven in the worker in ${proofMs} ms ` +
+              `(${framesDuring} frames meanwhile), the same file as the node build's, won by ` +
+              `${park.solution.length} touch throws`);
+
+  // Next leads back to the start menu; Endless proves its first park, and its win is kept in
+  // local storage with the rest of the progress.
+  await tap(s, 'Action', 'endless');
+  await tap(s, 'Endless', 'endless');
+  const endless = JSON.parse(await until('the endless park proven',
+    () => s.page.evaluate((last) => Module.lastProvenPark !== last && Module.lastProvenPark, proven), 180));
+  const loads = s.events.filter((e) => e.event === 'level_loaded').length;
+  await until('the endless park to load', () => s.events.filter((e) => e.event === 'level_loaded').length > loads, 30);
+  const endlessAt = await gameTime(s);
+  const wins = s.events.filter((e) => e.event === 'win').length;
+  for (const step of endless.solution) {
+    await until('the throw time', async () => (await gameTime(s)) >= endlessAt + step.at, 60);
+    await drag(s, step, { x: 270, y: 960 - step.from[1] });
+  }
+  await until('the endless park won', () => s.events.filter((e) => e.event === 'win').length > wins, 120);
+  const progress = await until('endless progress in storage', async () => {
+    const p = JSON.parse((await stored(s)) || '{}');
+    return p.endlessIndex === 1 && p;
+  }, 10);
+  // The first endless park is difficulty 1; the campaign stays where it was.
+  if (progress.endlessBest !== 1 || !progress.endlessSeed || (progress.LevelIndex ?? 0) !== 0)
+    fail(`endless progress stored as ${JSON.stringify(progress)}`);
+  if (s.failed.length) fail('share code: requests failed: ' + s.failed.join(', '));
+  await s.context.close();
+  console.log(`browser: Endless from the start menu: its first park proven in the worker, won by touch, ` +
+              `and the run's progress kept in local storage`);
+}
 
 // ---- Screens: every button at its centre as laid out, on phones and a tablet.
 // Width and height of a round button as drawn: the disc's extent across its centre, in both

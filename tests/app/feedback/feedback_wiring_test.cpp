@@ -20,9 +20,11 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "game/content/game_sounds.h"
 #include "game/flow/level_controller.h"
 #include "game/robot/bot_visual.h"
 #include "game/robot/shovel_bot.h"
+#include "packages/ui/feedback/sound_set.h"
 #include "tests/support/temp_dir.h"
 
 namespace plow {
@@ -90,6 +92,44 @@ TEST_F(Feedback, AWonLevelIsHeardAndFeltAndReportedUnderItsOwnNumber) {
     EXPECT_EQ(lines[0], R"({"status":"start","label":"Level 001","score":0})");
     EXPECT_EQ(lines[1], R"({"status":"complete","label":"Level 001","score":0})");
     EXPECT_EQ(lines[2], R"({"status":"start","label":"Level 002","score":0})");
+}
+
+// A cue is one registered entry: one at a moment the game gives no cue (the robot's stop) and
+// one more at the launch play there, the added launch cue after the game's own.
+TEST_F(Feedback, ARegisteredCuePlaysAtItsMomentAfterThoseBeforeIt) {
+    static constexpr CueEntry kAdded[] = {
+        {"stop", game::sound::Bounce, "StopSound", true, 0.5f, HapticPreset::Warning, Moment::Stop},
+        {"launch_echo", game::sound::Battery, "EchoSound", true, 0.5f, HapticPreset::None,
+         Moment::Launch},
+    };
+    auto scene = Scene();
+    for (const CueEntry& c : kAdded) {
+        auto set = game::MakeSoundSet(
+            scene->assets(),
+            {c.asset, scene->content().sounds.clips(c.sound), c.oneShot, c.volume});
+        ASSERT_TRUE(set) << set.error().message();
+        Of(*scene).Register(c, set.value());
+    }
+    std::vector<std::string> heard;
+    const int key = 0;
+    scene->feedback().soundPlayed.add(&heard, &key,
+                                      [&](const char* cue) { heard.emplace_back(cue); });
+    int stops = 0;
+    game::ShovelBot::OnShovelBotStop().add(&stops, &key, [&] { ++stops; });
+    {
+        HeadlessRunner runner(*scene, {0, 1}, out, nullptr);
+        runner.Autoplay({0});
+        ASSERT_EQ(runner.passed(), 1) << out.str();
+    }
+    game::ShovelBot::OnShovelBotStop().remove(&stops, &key);
+    scene->feedback().soundPlayed.remove(&heard, &key);
+    ASSERT_GE(stops, 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "stop"), stops);
+    EXPECT_EQ(Count(scene->feedback().recorder.requests, HapticPreset::Warning), stops);
+    const auto launch = std::find(heard.begin(), heard.end(), "launch");
+    ASSERT_LE(launch + 3, heard.end());
+    EXPECT_EQ(std::vector<std::string>(launch, launch + 3),
+              (std::vector<std::string>{"launch", "scrape", "launch_echo"}));
 }
 
 TEST_F(Feedback, TheStoredSwitchesSilenceSoundAndVibrationSeparately) {

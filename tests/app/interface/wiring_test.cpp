@@ -10,6 +10,8 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
+#include "engine/ui/graphic.h"
 #include "packages/ui/fade_manager.h"
 #include "packages/ui/pause_manger_behaviour.h"
 #include "packages/ui/tutorial_manager.h"
@@ -63,6 +65,54 @@ TEST(InterfaceWiring, SettingsAreSavedWhenTheApplicationPauses) {
         EXPECT_EQ(after.get_int("audioON", -1), 1);
     }
     std::filesystem::remove_all(dir);
+}
+
+// The pause card holds everything it offers: each switch with its name under it, resume,
+// reload and the way to the start menu, all inside the card on a portrait and a landscape
+// screen, and Tab reaches them in reading order.
+TEST(InterfaceWiring, ThePauseCardHoldsItsNamedSwitchesAndTheMenuButtonInReadingOrder) {
+    MainSceneOptions o;
+    o.headless = false;
+    MainScene scene({Level()}, o);
+    scene.world().run_frames(30, MainScene::kFrameTime);
+    const InterfaceParts& ui = scene.ui();
+    ui.pauseButton->Click();
+    const std::vector<eng::Button*> order{ui.soundButton,       ui.vibrationButton,
+                                          ui.motionButton,      ui.resumeButton,
+                                          ui.pauseReloadButton, ui.pauseMenuButton};
+    const char* names[] = {"Sound", "Vibration", "Motion"};
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(390, 844)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
+        scene.input().set_screen_size(screen);
+        scene.world().frame(MainScene::kFrameTime);
+        const eng::UiBox card = ui.resumeButton->transform()
+                                    .parent()
+                                    ->game_object()
+                                    .get_component<eng::UiRect>()
+                                    ->box();
+        const eng::Vec2 canvas = ui.canvas->size();
+        EXPECT_TRUE(card.min.x >= 0 && card.min.y >= 0 && card.max.x <= canvas.x &&
+                    card.max.y <= canvas.y)
+            << "the card fits the screen";
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const eng::UiBox b = order[i]->game_object().get_component<eng::UiRect>()->box();
+            EXPECT_TRUE(b.min.x >= card.min.x && b.min.y >= card.min.y && b.max.x <= card.max.x &&
+                        b.max.y <= card.max.y)
+                << "button " << i << " inside the card";
+            if (i >= 3) continue;
+            const eng::Text* name = order[i]
+                                        ->transform()
+                                        .parent()
+                                        ->game_object()
+                                        .get_component_in_children<eng::Text>();
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text, names[i]);
+            const eng::UiBox n = name->game_object().get_component<eng::UiRect>()->box();
+            EXPECT_LT(n.max.y, b.min.y + 1.0f) << names[i] << " under its switch";
+            EXPECT_LE(name->preferred_width(), n.max.x - n.min.x) << names[i] << " fits";
+        }
+    }
+    EXPECT_EQ(ui.navigator->candidates(*ui.pausePanel->get_component<eng::FocusGroup>()), order);
 }
 
 TEST(InterfaceWiring, ReloadFromThePausePanelClosesItAndRunsTimeAgain) {

@@ -144,7 +144,7 @@ TEST_F(Screens, OpeningWinLoseAndPause) {
     Tap(ui.soundButton);
     eng::RgbaImage paused = Shot("interface_pause.png");
     const eng::UiBox sound = ui.soundButton->game_object().get_component<eng::UiRect>()->box();
-    EXPECT_TRUE(Orange(At(paused, sound.center() + eng::Vec2(0, 44)))) << "the sound switch";
+    EXPECT_TRUE(Orange(At(paused, sound.center() + eng::Vec2(0, 36)))) << "the sound switch";
 }
 
 }  // namespace

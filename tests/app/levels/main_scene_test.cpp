@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "game/content/game_shadings.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
@@ -253,6 +254,35 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
         EXPECT_LE(reach, 0.96f) << screen.x << " x " << screen.y;
         EXPECT_GE(reach, 0.9f) << screen.x << " x " << screen.y;
     }
+}
+
+// The first level's bay caption stands beyond the bay's head, where a throw often ends against
+// the wall: while the robot stands where the caption would cover it, the caption fades out, and
+// it comes back once the robot has gone.
+TEST(MainSceneLevel, TheBayCaptionNeverHidesTheRobot) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    MainScene scene({Level()}, o);
+    eng::World& w = scene.world();
+    w.run_frames(360, MainScene::kFrameTime);  // past the opening, on the overview
+    game::LevelController* c = scene.controller();
+    ASSERT_TRUE(c && c->ShovelBot);
+    game::ParkingSlot& slot = *c->ParkingSlots[0];
+    ASSERT_TRUE(slot.slotLabel && slot.slotLabel->active_self());
+    eng::Text* caption = slot.slotLabel->get_component_in_children<eng::Text>();
+    ASSERT_NE(caption, nullptr);
+    auto standAt = [&](eng::Vec3 p, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            c->ShovelBot->transform().set_position(p);
+            w.frame(MainScene::kFrameTime);
+        }
+    };
+    const eng::Vec3 bay = slot.transform().position();
+    standAt(bay + eng::Vec3(0.0f, 0.0f, 5.5f * 0.5f + 2.4f), 20);  // against the wall beyond
+    EXPECT_EQ(caption->color.a, 0.0f);
+    EXPECT_TRUE(slot.slotLabel->active_self()) << "still buried: the caption only steps aside";
+    standAt(bay - eng::Vec3(0.0f, 0.0f, 8.0f), 20);  // well short of the bay
+    EXPECT_EQ(caption->color.a, 1.0f);
 }
 
 }  // namespace

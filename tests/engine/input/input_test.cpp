@@ -97,6 +97,61 @@ TEST(Input, MultiTouchOffReportsOnlyTheFirstFingerForTheOthersWholeLife) {
     EXPECT_EQ(in.touch(0).finger_id, 4);
 }
 
+// A finger refused while the reported one is down is handed on when that one is called off
+// (cancelled): still down, it begins where it went down; let go a moment ago, it makes a whole
+// press and release; let go long ago, or the reported finger lifted as usual, nothing comes.
+TEST(Input, AFingerRefusedWhileAnotherIsDownIsHandedOnWhenThatOneIsCalledOff) {
+    struct Case {
+        const char* name;
+        bool lifted;         // the refused finger was let go before the call-off
+        float wait;          // seconds between refusing it and the call-off
+        TouchAction ending;  // how the reported finger goes
+        bool handed_on;
+    } cases[] = {
+        {"held", false, 0.1f, TouchAction::Cancel, true},
+        {"a click let go at once", true, 0.0f, TouchAction::Cancel, true},
+        {"a click let go long ago", true, 1.0f, TouchAction::Cancel, false},
+        {"the reported finger lifted", false, 0.1f, TouchAction::Up, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        in.set_multi_touch_enabled(false);
+        in.queue_touch(TouchAction::Down, 5, {100, 100});  // the keys' or a controller's finger
+        in.begin_frame(kDt);
+        in.queue_mouse_move({30, 40});
+        in.queue_mouse_button(0, true);
+        in.queue_mouse_move({32, 44});
+        if (c.lifted) in.queue_mouse_button(0, false);
+        in.begin_frame(kDt);
+        ASSERT_EQ(in.touch_count(), 1);
+        EXPECT_EQ(in.touch(0).finger_id, 5);
+        for (float t = 0.0f; t < c.wait; t += kDt) in.begin_frame(kDt);
+        in.queue_touch(c.ending, 5, {100, 100});
+        in.begin_frame(kDt);
+        in.begin_frame(kDt);  // the reported finger is gone
+        if (!c.handed_on) {
+            EXPECT_EQ(in.touch_count(), 0);
+            continue;
+        }
+        ASSERT_EQ(in.touch_count(), 1);
+        EXPECT_EQ(in.touch(0).finger_id, 0);
+        EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+        EXPECT_EQ(in.touch(0).position, Vec2(30, 40));
+        in.begin_frame(kDt);
+        ASSERT_EQ(in.touch_count(), 1);
+        EXPECT_EQ(in.touch(0).position, Vec2(32, 44));
+        EXPECT_EQ(in.touch(0).phase, c.lifted ? TouchPhase::Ended : TouchPhase::Moved);
+        if (!c.lifted) {
+            in.queue_mouse_button(0, false);
+            in.begin_frame(kDt);
+            EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+        }
+        in.begin_frame(kDt);
+        EXPECT_EQ(in.touch_count(), 0);  // never left pressed
+    }
+}
+
 TEST(Input, MultiTouchOnReportsFingersInTheOrderTheyWentDown) {
     Input in;
     in.queue_touch(TouchAction::Down, 7, {1, 1});

@@ -146,25 +146,23 @@ TEST_F(AimFixture, OnACanvasTheKeysPressAtTheCentreOfTheScreenAsItIsNow) {
 
 // An aim the keys left waiting for Space must not shut the mouse out: a click calls it off, and
 // the next press is the mouse's own.
-TEST_F(AimFixture, AMouseClickCallsOffAKeyAimLeftWaiting) {
+// The press that calls the keys' aim off is not lost: it aims (or clicks) itself.
+TEST_F(AimFixture, AMousePressCallsOffAKeyAimLeftWaitingAndAimsItself) {
     script.hold(0.05f, Key::A, 0.3f);
     run_to(0.5f);
     ASSERT_TRUE(stick->held());
     input.queue_mouse_move({100, 100});
     input.queue_mouse_button(0, true);
     run_to(0.55f);
-    input.queue_mouse_button(0, false);
-    run_to(0.6f);
-    EXPECT_FALSE(stick->held());
-    EXPECT_EQ(count(TouchPhase::Cancelled), 1);
-    EXPECT_EQ(count(TouchPhase::Ended), 0) << "nothing launched";
-
-    input.queue_mouse_button(0, true);
-    run_to(0.65f);
     input.queue_mouse_move({100, 160});
-    run_to(0.7f);
-    ASSERT_TRUE(stick->held()) << "the mouse aims";
+    run_to(0.65f);
+    EXPECT_EQ(count(TouchPhase::Cancelled), 1);
+    EXPECT_EQ(count(TouchPhase::Ended), 0) << "the keys launched nothing";
+    ASSERT_TRUE(stick->held()) << "the same press aims";
     EXPECT_GT(stick->direction().y, 0.5f);
+    input.queue_mouse_button(0, false);
+    run_to(0.7f);
+    EXPECT_FALSE(stick->held());
 }
 
 TEST_F(AimFixture, TheStickDeflectsTheJoystickAndTheSouthButtonLaunches) {

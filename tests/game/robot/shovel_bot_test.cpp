@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/circle_collider.h"
 #include "engine/scene/game_object.h"
@@ -341,6 +342,41 @@ TEST(ShovelBotLifecycle, HidingTheVisualOrDestroyingTheRobotTakesTheIndicatorAlo
     w.world.scene().destroy(bot.game_object());
     w.run_for(0.05f);
     EXPECT_FALSE(pivot);  // detached from the robot, destroyed with it all the same
+}
+
+// A robot handed an incomplete set is refused as it is built: one error naming what is missing,
+// and a throw at it does nothing at all (it never starts, aims, launches or publishes its cut).
+TEST(ShovelBotLifecycle, ARobotMissingAReferenceIsRefusedAtBuildWithOneError) {
+    const struct {
+        const char* missing;
+        void (*drop)(ShovelBotAssets&);
+    } cases[] = {
+        {"AimDirection", [](ShovelBotAssets& a) { a.AimDirection = nullptr; }},
+        {"cutPosition", [](ShovelBotAssets& a) { a.cutPosition = nullptr; }},
+        {"snowBrush", [](ShovelBotAssets& a) { a.snowBrush = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        RobotWorld w;
+        eng::Variable<eng::Vec2>* aim = w.assets.AimDirection;
+        c.drop(w.assets);
+        eng::log::Capture cap;
+        ShovelBot& bot = w.Spawn();
+        ASSERT_EQ(cap.errors().size(), 1u) << c.missing;
+        EXPECT_NE(cap.errors()[0].find(std::string("missing references: ") + c.missing),
+                  std::string::npos)
+            << cap.errors()[0];
+        EXPECT_FALSE(bot.enabled());
+        w.script.down(w.now() + 0.001f, {270, 300});
+        w.run_for(0.02f);
+        aim->set({0.0f, 1.0f});
+        w.run_for(0.1f);
+        w.script.up(w.now() + 0.001f, {270, 300});
+        w.run_for(1.0f);
+        EXPECT_EQ(w.velocity(), eng::Vec3(0.0f)) << c.missing;
+        EXPECT_TRUE(w.events_seen.charges.empty());
+        EXPECT_TRUE(w.events_seen.init_max.empty()) << "a refused robot never starts";
+        EXPECT_EQ(cap.errors().size(), 1u) << "nothing is reported again";
+    }
 }
 
 TEST(ShovelBotLifecycle, ChoosesOneOfItsTwoVisuals) {
