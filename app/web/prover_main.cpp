@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/park_proof/park_proof.h"
+#include "engine/core/log.h"
 
 namespace {
 
@@ -30,10 +31,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plow_prove(double seed, int difficulty) {
     // The plays' error lines (a worker has no font, for one) are shown only when no park is
     // proven, to say why.
     std::ostringstream errors;
-    {
-        plow::gen::QuietPlays quiet(errors);
-        park = plow::gen::ProvePark({static_cast<std::uint32_t>(seed), difficulty}, o);
-    }
+    eng::log::ErrorStream quiet(errors);
+    o.log = &quiet;
+    park = plow::gen::ProvePark({static_cast<std::uint32_t>(seed), difficulty}, o);
     if (!park)
         std::cerr << errors.str() << "no park proven for seed " << seed << ", difficulty "
                   << difficulty << "\n";

@@ -12,7 +12,8 @@ namespace eng {
 
 // One voxel column's span from one triangle, on a heightfield grid.
 struct NavSpan {
-    std::uint16_t x, z, smin, smax;
+    std::uint32_t x, z;
+    std::uint16_t smin, smax;
 };
 
 // A heightfield's grid: its size in cells, its box, its cell size and height.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "engine/core/shared_assets.h"
@@ -87,12 +88,6 @@ const bool kRecastBlocksInstalled = [] {
 
 constexpr int kMaxTilesPerBuild = 4096;
 constexpr double kMaxTileIndex = 1 << 20;
-
-// The tile column (or row) holding coordinate v, clamped to [lo, hi].
-int tile_index(float v, float tile_width, int lo, int hi) {
-    const double t = std::floor(static_cast<double>(v) / tile_width);
-    return static_cast<int>(std::clamp(t, static_cast<double>(lo), static_cast<double>(hi)));
-}
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -213,20 +208,56 @@ std::shared_ptr<const NavTileCache::Entry> NavSharedTiles::find(std::uint64_t ha
 void NavSharedTiles::add(const NavTileCache::Entry& entry) {
     auto copy = std::make_shared<const NavTileCache::Entry>(entry);
     const std::size_t size = sizeof entry + entry.blob.size() +
-                             entry.spans.size() * sizeof(NavTileCache::Span) +
-                             entry.runs.size() * sizeof(NavTileCache::SpanRun);
+                             entry.cells.size() * sizeof(std::uint32_t) +
+                             entry.spans.size() * sizeof(std::uint64_t) + entry.areas.size();
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (s.bytes + size > kMaxBytes) return;  // full: later levels build their own
     if (s.tiles.try_emplace(entry.hash, std::move(copy)).second) s.bytes += size;
 }
 
+struct NavTileBuilder::Grid {
+    SpanGrid raster;  // every triangle's spans, in cells from (ox, oz)
+    int ox = 0, oz = 0;
+    std::uint64_t key = 0;  // names the raster grid
+    int tile = 0;           // tile edge in cells
+    int tx0 = 0, tz0 = 0, nx = 0, nz = 0;
+    Rect box;        // the build box in raster cells
+    int border = 0;  // a tile window's cells around the tile's own
+    int margin = 0;  // how far a change of one column reaches through filters and erosion
+    int walkable_height = 0, walkable_climb = 0, radius = 0;
+    float ymin = 0.0f, ymax = 0.0f;
+};
+
 struct NavTileBuilder::TileJob {
     int tx = 0, tz = 0;
-    float bmin[3] = {0, 0, 0};  // the tile's own box, clipped to the build box
-    float bmax[3] = {0, 0, 0};
-    const std::vector<const NavPreparedTriangle*>* tris = nullptr;
+    Rect core;    // the tile's own cells, clipped to the box
+    Rect window;  // core and border
 };
+
+void NavTileBuilder::RegionDeleter::operator()(rcCompactHeightfield* p) const {
+    rcFreeCompactHeightfield(p);
+}
+
+namespace {
+
+constexpr int kTileBorder = 3;
+
+int floor_div(int a, int b) {
+    return a >= 0 ? a / b : -((-a - 1) / b) - 1;
+}
+
+// The raster grid's first cell on an axis whose box starts at cell `lo`: on a world grid of
+// 4096 cells, 4096 to 8192 cells before the box, so a box moving about keeps its grid.
+int raster_origin(int lo) {
+    return 4096 * floor_div(lo + 2048, 4096) - 6144;
+}
+
+bool overlaps(const NavPreparedTriangle& t, int x0, int z0, int x1, int z1) {
+    return t.span_count > 0 && t.x0 < x1 && t.x1 >= x0 && t.z0 < z1 && t.z1 >= z0;
+}
+
+}  // namespace
 
 std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
                                                const std::vector<NavBuildInput>& inputs,
@@ -242,30 +273,82 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
         return mesh;
     }
     const float cs = settings.cell_size;
-    const float tw = cs * static_cast<float>(settings.tile_size);
-    const float border_w = static_cast<float>(walkable_radius_cells(settings) + 3) * cs;
-    const double tx0d = std::floor(bmin.x / tw), tz0d = std::floor(bmin.z / tw);
-    const double nxd = std::ceil(bmax.x / tw) - tx0d, nzd = std::ceil(bmax.z / tw) - tz0d;
+    const int T = settings.tile_size;
+    const float tw = cs * static_cast<float>(T);
+    const double bx0d = std::floor(bmin.x / cs), bz0d = std::floor(bmin.z / cs);
+    const double bx1d = std::ceil(bmax.x / cs), bz1d = std::ceil(bmax.z / cs);
+    const double tx0d = std::floor(bx0d / T), tz0d = std::floor(bz0d / T);
+    const double nxd = std::ceil(bx1d / T) - tx0d, nzd = std::ceil(bz1d / T) - tz0d;
     // Far from the origin the tile indices would leave int range (and float precision is gone).
     if (nxd < 1 || nzd < 1 || nxd * nzd > kMaxTilesPerBuild || std::fabs(tx0d) > kMaxTileIndex ||
-        std::fabs(tz0d) > kMaxTileIndex) {
+        std::fabs(tz0d) > kMaxTileIndex || bx1d <= bx0d || bz1d <= bz0d) {
         cache.clear();
         return mesh;
     }
-    const int tx0 = static_cast<int>(tx0d), tz0 = static_cast<int>(tz0d);
-    const int nx = static_cast<int>(nxd), nz = static_cast<int>(nzd);
+    Grid g;
+    g.tile = T;
+    g.tx0 = static_cast<int>(tx0d);
+    g.tz0 = static_cast<int>(tz0d);
+    g.nx = static_cast<int>(nxd);
+    g.nz = static_cast<int>(nzd);
+    g.radius = walkable_radius_cells(settings);
+    g.border = kTileBorder;
+    g.margin = g.radius + 2;
+    g.walkable_height = std::max(1, cells_ceil(settings.agent_height, settings.cell_height));
+    g.walkable_climb = cells_floor(settings.agent_climb, settings.cell_height);
+    g.ymin = bmin.y;
+    g.ymax = bmax.y;
+    const int bx0 = static_cast<int>(bx0d), bz0 = static_cast<int>(bz0d);
+    g.ox = raster_origin(bx0);
+    g.oz = raster_origin(bz0);
+    g.box = {bx0 - g.ox, bz0 - g.oz, static_cast<int>(bx1d) - g.ox, static_cast<int>(bz1d) - g.oz};
+    // The grid ends a little past the farthest window's margin: what a triangle reaching beyond
+    // piles into the last column stays out of every window's reach.
+    const int reach = g.border + g.margin + 2;
+    SpanGrid& rg = g.raster;
+    rg.w = g.box.x1 + reach;
+    rg.h = g.box.z1 + reach;
+    rg.cs = cs;
+    rg.ch = settings.cell_height;
+    rg.bmin[0] = static_cast<float>(g.ox) * cs;
+    rg.bmin[1] = bmin.y;
+    rg.bmin[2] = static_cast<float>(g.oz) * cs;
+    rg.bmax[0] = static_cast<float>(g.ox + rg.w) * cs;
+    rg.bmax[1] = bmax.y;
+    rg.bmax[2] = static_cast<float>(g.oz + rg.h) * cs;
+    Hasher origin;  // what a tile's content depends on besides its triangles
+    for (int i : {g.ox, g.oz, g.border, g.margin}) origin.add(i);
+    for (float f : {bmin.y, bmax.y}) origin.add(f);
+    Hasher raster = origin;
+    raster.add(rg.w);
+    raster.add(rg.h);
+    g.key = raster.h | 1;  // never 0, the mark of a chunk not yet rasterised
+    const bool regrid = cache.raster_ != g.key;
 
     // Each source's triangles in world space, with their walkable area decided once; chunks whose
-    // inputs did not change since the previous build keep what that build prepared.
+    // inputs did not change since the previous build keep what that build prepared. Triangles
+    // that came or went leave their cell boxes in changes_.
     const float walkable_ny = std::cos(settings.max_slope * kDeg2Rad);
+    changes_.clear();
+    for (std::size_t i = 0; i < cache.prepared_.size(); ++i) {
+        const std::size_t keep = i < inputs.size() && inputs[i].geometry
+                                     ? inputs[i].geometry->triangle_chunks.size()
+                                     : 0;
+        for (std::size_t c = keep; c < cache.prepared_[i].size(); ++c) {
+            before_.clear();
+            after_.clear();
+            if (cache.prepared_[i][c].raster == g.key)
+                note_triangles(cache.prepared_[i][c], before_);
+            add_changes(before_, after_);
+        }
+    }
     cache.prepared_.resize(inputs.size());
-    // Every triangle goes to each tile whose box, widened by the border, it may touch. A chunk
+    // Every triangle goes to each tile whose window, widened by the margin, it reaches. A chunk
     // keeps its tile lists (and their hash sums) while it and the tile grid stay the same.
-    Hasher grid;
-    for (float f : {tw, border_w, bmin.x, bmin.y, bmin.z, bmax.x, bmax.y, bmax.z}) grid.add(f);
-    for (int i : {tx0, tz0, nx, nz}) grid.add(i);
-    const std::uint64_t grid_key = grid.h | 1;  // never 0, the mark of a chunk not yet binned
-    const std::size_t tile_count = static_cast<std::size_t>(nx) * nz;
+    Hasher bins = raster;
+    for (int i : {g.tx0, g.tz0, g.nx, g.nz, T}) bins.add(i);
+    const std::uint64_t bin_key = bins.h | 1;  // never 0, the mark of a chunk not yet binned
+    const std::size_t tile_count = static_cast<std::size_t>(g.nx) * g.nz;
     tile_sums_.assign(tile_count, {});
     tile_parts_.resize(tile_count);
     for (auto& parts : tile_parts_) parts.clear();
@@ -279,11 +362,28 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
         chunks.resize(in.geometry->triangle_chunks.size());
         for (std::size_t c = 0; c < chunks.size(); ++c) {
             NavTileCache::PreparedChunk& chunk = chunks[c];
-            if (!prepared_still_valid(chunk, in, c, walkable_ny))
-                prepare(chunk, in, c, walkable_ny);
-            if (chunk.grid != grid_key) {
-                bin_chunk(chunk, bmin, bmax, border_w, tw, tx0, tz0, nx, nz);
-                chunk.grid = grid_key;
+            const bool valid = prepared_still_valid(chunk, in, c, walkable_ny);
+            if (!valid || chunk.raster != g.key) {
+                before_.clear();
+                after_.clear();
+                // A triangle kept through the change keeps its spans.
+                const bool same_grid = chunk.raster == g.key;
+                if (same_grid) {
+                    note_triangles(chunk, before_);
+                    old_spans_.swap(chunk.spans);
+                }
+                if (!valid) prepare(chunk, in, c, walkable_ny);
+                rasterize(chunk, rg, same_grid);
+                chunk.raster = g.key;
+                chunk.grid = 0;
+                if (!regrid) {
+                    note_triangles(chunk, after_);
+                    add_changes(before_, after_);
+                }
+            }
+            if (chunk.grid != bin_key) {
+                bin_chunk(chunk, g);
+                chunk.grid = bin_key;
             }
             for (const NavTileCache::ChunkTile& ct : chunk.tiles) {
                 TileSum& sum = tile_sums_[ct.tile];
@@ -295,36 +395,39 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
         }
     }
 
-    Hasher base_hash;
+    // Which tiles changed, by key.
+    Hasher base_hash = origin;
     hash_settings(base_hash, settings);
     const bool first_build = cache.tiles_.empty();
     const bool sharing = asset_sharing();
-    std::vector<const std::vector<unsigned char>*> blobs;
-    int max_polys = 0;
-    for (int z = 0; z < nz; ++z) {
-        for (int x = 0; x < nx; ++x) {
-            const std::size_t tile = static_cast<std::size_t>(z) * nx + x;
+    struct Pending {
+        TileJob job;
+        NavTileCache::Entry* entry;
+    };
+    std::vector<Pending> pending;
+    std::vector<NavTileCache::Entry*> used;
+    bool whole = regrid || first_build;  // rebuild the whole level's heightfield, not a part
+    for (int z = 0; z < g.nz; ++z) {
+        for (int x = 0; x < g.nx; ++x) {
+            const std::size_t tile = static_cast<std::size_t>(z) * g.nx + x;
             const TileSum& sums = tile_sums_[tile];
             if (sums.count == 0) continue;
             TileJob job;
-            job.tx = tx0 + x;
-            job.tz = tz0 + z;
-            job.bmin[0] = std::max(bmin.x, static_cast<float>(job.tx) * tw);
-            job.bmin[1] = bmin.y;
-            job.bmin[2] = std::max(bmin.z, static_cast<float>(job.tz) * tw);
-            job.bmax[0] = std::min(bmax.x, static_cast<float>(job.tx + 1) * tw);
-            job.bmax[1] = bmax.y;
-            job.bmax[2] = std::min(bmax.z, static_cast<float>(job.tz + 1) * tw);
-            job.tris = &bin_;
-            if (job.bmax[0] - job.bmin[0] < cs * 0.5f || job.bmax[2] - job.bmin[2] < cs * 0.5f)
-                continue;
+            job.tx = g.tx0 + x;
+            job.tz = g.tz0 + z;
+            job.core = {std::max(g.box.x0, job.tx * T - g.ox),
+                        std::max(g.box.z0, job.tz * T - g.oz),
+                        std::min(g.box.x1, (job.tx + 1) * T - g.ox),
+                        std::min(g.box.z1, (job.tz + 1) * T - g.oz)};
+            if (job.core.empty()) continue;
+            job.window = {job.core.x0 - g.border, job.core.z0 - g.border, job.core.x1 + g.border,
+                          job.core.z1 + g.border};
 
             // The tile's key is the set of its triangles, not their order: the snow field re-emits
             // a clipped block's untouched outline from another start point, and that must not
             // count as a change.
             Hasher h = base_hash;
-            for (float f : job.bmin) h.add(f);
-            for (float f : job.bmax) h.add(f);
+            for (int i : {job.core.x0, job.core.z0, job.core.x1, job.core.z1}) h.add(i);
             h.add(static_cast<std::uint32_t>(sums.sum));
             h.add(static_cast<std::uint32_t>(sums.sum >> 32));
             h.add(static_cast<std::uint32_t>(sums.mix));
@@ -340,34 +443,83 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
                 entry = *shared;
                 ++stats.tiles_shared;
             } else {
+                // Only the part of a window that a change reached is made again; a window not
+                // kept from the last build must be made whole.
+                const Rect& w = job.window;
+                if (entry.window_grid != g.key || entry.x0 != w.x0 || entry.z0 != w.z0 ||
+                    entry.w != w.x1 - w.x0 || entry.h != w.z1 - w.z0)
+                    whole = true;
                 entry.hash = h.h;
-                bin_.clear();
-                for (const TilePart& part : tile_parts_[tile])
-                    for (std::uint32_t k = part.tile->first;
-                         k < part.tile->first + part.tile->count; ++k)
-                        bin_.push_back(&part.chunk->prepared[part.chunk->refs[k]]);
-                // Rasterise in an order fixed by the set alone, so the tile comes out the same
-                // whichever way its sources listed the triangles (triangles with equal hashes are
-                // the same triangle, so their order among themselves does not matter).
-                std::sort(bin_.begin(), bin_.end(),
-                          [](const NavPreparedTriangle* a, const NavPreparedTriangle* b) {
-                              return a->hash < b->hash;
-                          });
-                if (!build_tile(settings, job, entry)) {
-                    entry.blob.clear();
-                    entry.polygons = 0;
-                }
-                ++stats.tiles_built;
-                if (sharing && first_build) NavSharedTiles::add(entry);
+                pending.push_back({job, &entry});
             }
             entry.build = build_id;
             ++stats.tiles_total;
-            if (!entry.blob.empty()) {
-                blobs.push_back(&entry.blob);
-                max_polys = std::max(max_polys, entry.polygons);
-            }
+            used.push_back(&entry);
         }
     }
+
+    if (!pending.empty()) {
+        // The cells a change can reach: the changed triangles' boxes and the margin; they are
+        // made from a heightfield reaching a margin further, so that its own edge is out of reach.
+        Rect fresh;
+        if (!whole) {
+            fresh = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                     std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+            for (const Rect& r : changes_) {
+                fresh.x0 = std::min(fresh.x0, r.x0 - g.margin);
+                fresh.z0 = std::min(fresh.z0, r.z0 - g.margin);
+                fresh.x1 = std::max(fresh.x1, r.x1 + g.margin);
+                fresh.z1 = std::max(fresh.z1, r.z1 + g.margin);
+            }
+            // A change wider than half the level costs about what the whole does.
+            const double part = static_cast<double>(fresh.x1 - fresh.x0 + 2 * g.margin) *
+                                (fresh.z1 - fresh.z0 + 2 * g.margin);
+            const double all = static_cast<double>(g.box.x1 - g.box.x0 + 2 * reach) *
+                               (g.box.z1 - g.box.z0 + 2 * reach);
+            if (fresh.empty() || part > 0.5 * all) whole = true;
+        }
+        Rect region;
+        if (whole) {
+            fresh = {0, 0, rg.w, rg.h};
+            // Columns no triangle reaches hold nothing, and an empty neighbour weighs in filters
+            // and erosion as the heightfield's edge does: the region ends at the triangles.
+            region = {rg.w, rg.h, 0, 0};
+            for (const auto& chunks : cache.prepared_)
+                for (const NavTileCache::PreparedChunk& chunk : chunks)
+                    for (const NavPreparedTriangle& t : chunk.prepared) {
+                        if (t.span_count == 0) continue;
+                        region.x0 = std::min(region.x0, t.x0);
+                        region.z0 = std::min(region.z0, t.z0);
+                        region.x1 = std::max(region.x1, t.x1 + 1);
+                        region.z1 = std::max(region.z1, t.z1 + 1);
+                    }
+        } else {
+            region = {std::max(0, fresh.x0 - g.margin), std::max(0, fresh.z0 - g.margin),
+                      std::min(rg.w, fresh.x1 + g.margin), std::min(rg.h, fresh.z1 + g.margin)};
+        }
+        const bool region_ok = region.empty() || build_region(settings, g, region, cache);
+        if (region.empty()) region_rect_ = {};
+        for (const Pending& p : pending) {
+            NavTileCache::Entry& entry = *p.entry;
+            if (region_ok) compose_window(g, p.job, fresh, entry);
+            if (!region_ok || !build_tile(settings, g, p.job, entry)) {
+                entry.blob.clear();
+                entry.polygons = 0;
+                entry.window_grid = 0;
+            }
+            ++stats.tiles_built;
+            if (sharing && first_build) NavSharedTiles::add(entry);
+        }
+    }
+    cache.raster_ = g.key;
+
+    std::vector<const std::vector<unsigned char>*> blobs;
+    int max_polys = 0;
+    for (const NavTileCache::Entry* entry : used)
+        if (!entry->blob.empty()) {
+            blobs.push_back(&entry->blob);
+            max_polys = std::max(max_polys, entry->polygons);
+        }
     std::erase_if(cache.tiles_, [build_id](const auto& kv) { return kv.second.build != build_id; });
 
     if (!mesh->init(tw, blobs, max_polys)) mesh = std::make_shared<NavMesh>();
@@ -375,24 +527,50 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     return mesh;
 }
 
-void NavTileBuilder::bin_chunk(NavTileCache::PreparedChunk& chunk, Vec3 bmin, Vec3 bmax,
-                               float border_w, float tw, int tx0, int tz0, int nx, int nz) {
+void NavTileBuilder::note_triangles(const NavTileCache::PreparedChunk& p,
+                                    std::vector<TriangleNote>& out) const {
+    for (const NavPreparedTriangle& t : p.prepared)
+        if (t.span_count > 0)
+            out.push_back(
+                {t.hash, Rect{t.x0, t.z0, t.x1 + 1, t.z1 + 1}, t.span_first, t.span_count});
+    std::sort(out.begin(), out.end(),
+              [](const TriangleNote& a, const TriangleNote& b) { return a.hash < b.hash; });
+}
+
+void NavTileBuilder::add_changes(const std::vector<TriangleNote>& before,
+                                 const std::vector<TriangleNote>& after) {
+    auto a = before.begin(), b = after.begin();
+    while (a != before.end() || b != after.end()) {
+        if (b == after.end() || (a != before.end() && a->hash < b->hash)) {
+            changes_.push_back((a++)->box);
+        } else if (a == before.end() || b->hash < a->hash) {
+            changes_.push_back((b++)->box);
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+}
+
+void NavTileBuilder::bin_chunk(NavTileCache::PreparedChunk& chunk, const Grid& g) {
     // Two passes, counting then placing, so each tile's triangles stay in chunk order.
+    const int nx = g.nx, nz = g.nz, reach = g.border + g.margin;
     ranges_.clear();
     counts_.assign(static_cast<std::size_t>(nx) * nz, 0);
     for (std::size_t i = 0; i < chunk.prepared.size(); ++i) {
-        const float* b = chunk.prepared[i].box;
-        if (b[4] < bmin.y || b[1] > bmax.y) continue;
-        if (b[3] < bmin.x - border_w || b[0] > bmax.x + border_w || b[5] < bmin.z - border_w ||
-            b[2] > bmax.z + border_w)
-            continue;
-        // Clamped in floating point first: a huge (finite) vertex must not overflow the cast.
+        const NavPreparedTriangle& t = chunk.prepared[i];
+        if (t.span_count == 0) continue;
+        const int x_lo = floor_div(t.x0 + g.ox - reach, g.tile) - g.tx0,
+                  x_hi = floor_div(t.x1 + g.ox + reach, g.tile) - g.tx0,
+                  z_lo = floor_div(t.z0 + g.oz - reach, g.tile) - g.tz0,
+                  z_hi = floor_div(t.z1 + g.oz + reach, g.tile) - g.tz0;
+        if (x_hi < 0 || z_hi < 0 || x_lo >= nx || z_lo >= nz) continue;
         TileRange r;
         r.triangle = static_cast<std::uint32_t>(i);
-        r.x_lo = tile_index(b[0] - border_w, tw, tx0, tx0 + nx - 1) - tx0;
-        r.x_hi = tile_index(b[3] + border_w, tw, tx0, tx0 + nx - 1) - tx0;
-        r.z_lo = tile_index(b[2] - border_w, tw, tz0, tz0 + nz - 1) - tz0;
-        r.z_hi = tile_index(b[5] + border_w, tw, tz0, tz0 + nz - 1) - tz0;
+        r.x_lo = std::max(x_lo, 0);
+        r.x_hi = std::min(x_hi, nx - 1);
+        r.z_lo = std::max(z_lo, 0);
+        r.z_hi = std::min(z_hi, nz - 1);
         for (int z = r.z_lo; z <= r.z_hi; ++z)
             for (int x = r.x_lo; x <= r.x_hi; ++x) ++counts_[static_cast<std::size_t>(z) * nx + x];
         ranges_.push_back(r);
@@ -442,6 +620,8 @@ void NavTileBuilder::prepare(NavTileCache::PreparedChunk& p, const NavBuildInput
     p.reads.assign(g.vertex_chunks.size(), nullptr);
     p.prepared.clear();
     p.grid = 0;
+    p.raster = 0;
+    p.spans.clear();
     const unsigned char area =
         static_cast<unsigned char>(std::clamp(in.area, 0, kNavMaxAreas - 1) + 1);
     const std::vector<std::uint32_t>& t = *p.triangles;
@@ -539,99 +719,265 @@ std::shared_ptr<NavSourceGeometry> NavSourceGeometry::copy_of(
     return g;
 }
 
-namespace {
-std::uint64_t span_grid_key(const SpanGrid& g) {
-    Hasher k;
-    k.add(g.w);
-    k.add(g.h);
-    for (float f : g.bmin) k.add(f);
-    for (float f : g.bmax) k.add(f);
-    k.add(g.cs);
-    k.add(g.ch);
-    return k.h;
+void NavTileBuilder::rasterize(NavTileCache::PreparedChunk& p, const SpanGrid& grid, bool reuse) {
+    p.spans.clear();
+    for (NavPreparedTriangle& t : p.prepared) {
+        t.span_first = static_cast<std::uint32_t>(p.spans.size());
+        // before_ holds the chunk's triangles as they were, by hash.
+        const auto kept = reuse ? std::lower_bound(before_.begin(), before_.end(), t.hash,
+                                                   [](const TriangleNote& n, std::uint64_t h) {
+                                                       return n.hash < h;
+                                                   })
+                                : before_.end();
+        if (kept != before_.end() && kept->hash == t.hash) {
+            p.spans.insert(p.spans.end(), old_spans_.begin() + kept->first,
+                           old_spans_.begin() + kept->first + kept->count);
+            t.span_count = kept->count;
+            t.x0 = kept->box.x0;
+            t.z0 = kept->box.z0;
+            t.x1 = kept->box.x1 - 1;
+            t.z1 = kept->box.z1 - 1;
+            continue;
+        }
+        rasterize_spans(t.corners, t.corners + 3, t.corners + 6, grid, p.spans);
+        t.span_count = static_cast<std::uint32_t>(p.spans.size()) - t.span_first;
+        t.x0 = t.z0 = std::numeric_limits<int>::max();
+        t.x1 = t.z1 = -1;
+        for (std::uint32_t i = t.span_first; i < t.span_first + t.span_count; ++i) {
+            const NavSpan& s = p.spans[i];
+            t.x0 = std::min(t.x0, static_cast<int>(s.x));
+            t.x1 = std::max(t.x1, static_cast<int>(s.x));
+            t.z0 = std::min(t.z0, static_cast<int>(s.z));
+            t.z1 = std::max(t.z1, static_cast<int>(s.z));
+        }
+        if (t.span_count == 0) t.x0 = t.z0 = 0;
+    }
 }
 
+bool NavTileBuilder::build_region(const NavBuildSettings& s, const Grid& g, const Rect& r,
+                                  const NavTileCache& cache) {
+    region_chf_.reset();
+    region_rect_ = r;
+    // Every triangle reaching the region, in an order fixed by the set alone (row, column, then
+    // hash), so that a column's spans merge the same way whichever region it is built in, and
+    // neighbouring triangles are added one after another.
+    region_.clear();
+    for (const auto& chunks : cache.prepared_)
+        for (const NavTileCache::PreparedChunk& chunk : chunks)
+            for (const NavPreparedTriangle& t : chunk.prepared)
+                if (overlaps(t, r.x0, r.z0, r.x1, r.z1))
+                    region_.push_back({t.z0, t.x0, t.hash, &t, &chunk});
+    std::sort(region_.begin(), region_.end(), [](const RegionTriangle& a, const RegionTriangle& b) {
+        if (a.z0 != b.z0) return a.z0 < b.z0;
+        if (a.x0 != b.x0) return a.x0 < b.x0;
+        return a.hash < b.hash;
+    });
+
+    const int w = r.x1 - r.x0, h = r.z1 - r.z0;
+    const float cs = s.cell_size;
+    const float hbmin[3] = {g.raster.bmin[0] + static_cast<float>(r.x0) * cs, g.ymin,
+                            g.raster.bmin[2] + static_cast<float>(r.z0) * cs};
+    const float hbmax[3] = {hbmin[0] + static_cast<float>(w) * cs, g.ymax,
+                            hbmin[2] + static_cast<float>(h) * cs};
+    rcContext ctx(false);
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, w, h, hbmin, hbmax, cs, s.cell_height)) return false;
+    for (const RegionTriangle& rt : region_) {
+        const NavPreparedTriangle* t = rt.triangle;
+        const NavTileCache::PreparedChunk* chunk = rt.chunk;
+        const NavSpan* first = chunk->spans.data() + t->span_first;
+        const NavSpan* last = first + t->span_count;
+        const bool inside = t->x0 >= r.x0 && t->x1 < r.x1 && t->z0 >= r.z0 && t->z1 < r.z1;
+        if (!inside)  // spans run row by row: skip to the region's first row
+            first = std::lower_bound(first, last, r.z0, [](const NavSpan& sp, int z) {
+                return static_cast<int>(sp.z) < z;
+            });
+        for (const NavSpan* sp = first; sp != last; ++sp) {
+            const int x = static_cast<int>(sp->x), z = static_cast<int>(sp->z);
+            if (!inside) {
+                if (z >= r.z1) break;
+                if (x < r.x0 || x >= r.x1) continue;
+            }
+            if (!add_span(*hf, x - r.x0, z - r.z0, sp->smin, sp->smax, t->area, g.walkable_climb))
+                return false;
+        }
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, g.walkable_climb, *hf);
+    rcFilterLedgeSpans(&ctx, g.walkable_height, g.walkable_climb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, g.walkable_height, *hf);
+    region_chf_.reset(rcAllocCompactHeightfield());
+    if (!region_chf_ ||
+        !rcBuildCompactHeightfield(&ctx, g.walkable_height, g.walkable_climb, *hf, *region_chf_) ||
+        !rcErodeWalkableArea(&ctx, g.radius, *region_chf_)) {
+        region_chf_.reset();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+static_assert(sizeof(rcCompactCell) == sizeof(std::uint32_t));
+static_assert(sizeof(rcCompactSpan) == sizeof(std::uint64_t));
 }  // namespace
 
-bool NavTileBuilder::build_tile(const NavBuildSettings& s, const TileJob& job,
+void NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rect& fresh,
+                                    NavTileCache::Entry& e) {
+    const Rect& w = job.window;
+    const int W = w.x1 - w.x0, H = w.z1 - w.z0;
+    std::vector<std::uint32_t> cells(static_cast<std::size_t>(W) * H);
+    std::vector<std::uint64_t> spans;
+    std::vector<unsigned char> areas;
+    spans.reserve(e.spans.size());
+    areas.reserve(e.areas.size());
+    const rcCompactHeightfield* L = region_chf_.get();
+    const Rect& lr = region_rect_;
+    // Copies cells [x0, x1) of row z from a source laid out row by row (cells, then the spans
+    // and areas they index); a null source gives empty cells.
+    auto copy = [&](int x0, int x1, int z, const void* src_cells, const void* src_spans,
+                    const unsigned char* src_areas) {
+        if (x1 <= x0) return;
+        std::uint32_t* out = &cells[static_cast<std::size_t>(x0 - w.x0) + (z - w.z0) * W];
+        if (!src_cells) {  // empty cells, indexing where the next spans go
+            rcCompactCell c;
+            c.index = static_cast<unsigned>(spans.size());
+            c.count = 0;
+            for (int i = 0; i < x1 - x0; ++i) std::memcpy(out + i, &c, sizeof c);
+            return;
+        }
+        // Recast leaves a column without spans at index 0: the run's spans lie between its
+        // first and last cells that have some.
+        const auto* src = static_cast<const rcCompactCell*>(src_cells);
+        std::size_t from = 0, to = 0;
+        bool any = false;
+        for (int i = 0; i < x1 - x0; ++i) {
+            rcCompactCell c;
+            std::memcpy(&c, src + i, sizeof c);
+            if (c.count == 0) continue;
+            if (!any) from = c.index;
+            any = true;
+            to = std::size_t{c.index} + c.count;
+        }
+        const std::size_t base = spans.size();
+        std::size_t next = from;  // where the cells seen so far end
+        for (int i = 0; i < x1 - x0; ++i) {
+            rcCompactCell c;
+            std::memcpy(&c, src + i, sizeof c);
+            if (c.count > 0) {
+                c.index = static_cast<unsigned>(base + (c.index - from));
+                next = std::size_t{c.index} - base + from + c.count;
+            } else {
+                c.index = static_cast<unsigned>(base + (next - from));
+            }
+            std::memcpy(out + i, &c, sizeof c);
+        }
+        if (!any) return;
+        const auto* sp = static_cast<const std::uint64_t*>(src_spans);
+        spans.insert(spans.end(), sp + from, sp + to);
+        areas.insert(areas.end(), src_areas + from, src_areas + to);
+    };
+    auto copy_fresh = [&](int x0, int x1, int z) {
+        const int a = std::max(x0, lr.x0), b = std::min(x1, lr.x1);
+        if (!L || z < lr.z0 || z >= lr.z1 || b <= a) {
+            copy(x0, x1, z, nullptr, nullptr, nullptr);
+            return;
+        }
+        copy(x0, a, z, nullptr, nullptr, nullptr);
+        copy(a, b, z, L->cells + (a - lr.x0) + (z - lr.z0) * L->width, L->spans, L->areas);
+        copy(b, x1, z, nullptr, nullptr, nullptr);
+    };
+    auto copy_kept = [&](int x0, int x1, int z) {
+        copy(x0, x1, z, e.cells.data() + (x0 - w.x0) + static_cast<std::size_t>(z - w.z0) * W,
+             e.spans.data(), e.areas.data());
+    };
+    for (int z = w.z0; z < w.z1; ++z) {
+        if (z < fresh.z0 || z >= fresh.z1) {
+            copy_kept(w.x0, w.x1, z);
+            continue;
+        }
+        const int a = std::clamp(fresh.x0, w.x0, w.x1), b = std::clamp(fresh.x1, w.x0, w.x1);
+        copy_kept(w.x0, a, z);
+        copy_fresh(a, b, z);
+        copy_kept(b, w.x1, z);
+    }
+    // The window's edge: no neighbour beyond it.
+    auto cut_edge = [&](int x, int z) {
+        rcCompactCell c;
+        std::memcpy(&c, &cells[static_cast<std::size_t>(x - w.x0) + (z - w.z0) * W], sizeof c);
+        for (std::size_t i = c.index; i < std::size_t{c.index} + c.count; ++i) {
+            rcCompactSpan sp;
+            std::memcpy(&sp, &spans[i], sizeof sp);
+            for (int dir = 0; dir < 4; ++dir) {
+                const int nx = x + rcGetDirOffsetX(dir), nz = z + rcGetDirOffsetY(dir);
+                if (nx < w.x0 || nz < w.z0 || nx >= w.x1 || nz >= w.z1)
+                    rcSetCon(sp, dir, RC_NOT_CONNECTED);
+            }
+            std::memcpy(&spans[i], &sp, sizeof sp);
+        }
+    };
+    for (int x = w.x0; x < w.x1; ++x) {
+        cut_edge(x, w.z0);
+        cut_edge(x, w.z1 - 1);
+    }
+    for (int z = w.z0 + 1; z < w.z1 - 1; ++z) {
+        cut_edge(w.x0, z);
+        cut_edge(w.x1 - 1, z);
+    }
+    e.cells.swap(cells);
+    e.spans.swap(spans);
+    e.areas.swap(areas);
+    e.window_grid = g.key;
+    e.x0 = w.x0;
+    e.z0 = w.z0;
+    e.w = W;
+    e.h = H;
+}
+
+bool NavTileBuilder::build_tile(const NavBuildSettings& s, const Grid& g, const TileJob& job,
                                 NavTileCache::Entry& entry) {
     std::vector<unsigned char>& blob = entry.blob;
     int& polygons = entry.polygons;
     blob.clear();
     polygons = 0;
+    // Nothing walkable left in the window (all of it snow, or eroded): no polygons.
+    if (std::all_of(entry.areas.begin(), entry.areas.end(),
+                    [](unsigned char a) { return a == RC_NULL_AREA; }))
+        return true;
     const float cs = s.cell_size, ch = s.cell_height;
-    const int walkable_height = std::max(1, cells_ceil(s.agent_height, ch));
-    const int walkable_climb = cells_floor(s.agent_climb, ch);
-    const int radius = walkable_radius_cells(s);
-    const int border = radius + 3;
-    const int w = cells_ceil(job.bmax[0] - job.bmin[0], cs) + 2 * border;
-    const int h = cells_ceil(job.bmax[2] - job.bmin[2], cs) + 2 * border;
-    const float hbmin[3] = {job.bmin[0] - static_cast<float>(border) * cs, job.bmin[1],
-                            job.bmin[2] - static_cast<float>(border) * cs};
-    const float hbmax[3] = {hbmin[0] + static_cast<float>(w) * cs, job.bmax[1],
-                            hbmin[2] + static_cast<float>(h) * cs};
+    const Rect& w = job.window;
 
     rcContext ctx(false);
-    std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, w, h, hbmin, hbmax, cs, ch)) return false;
-
-    // The spans of triangles the tile already had are taken from its last build; only new
-    // triangles are rasterised. Both lists are in hash order.
-    SpanGrid grid;
-    grid.w = w;
-    grid.h = h;
-    std::copy(std::begin(hf->bmin), std::end(hf->bmin), grid.bmin);
-    std::copy(std::begin(hf->bmax), std::end(hf->bmax), grid.bmax);
-    grid.cs = hf->cs;
-    grid.ch = hf->ch;
-    const std::uint64_t key = span_grid_key(grid);
-    const bool reuse = entry.grid == key;
-    spans_.clear();
-    runs_.clear();
-    auto old = entry.runs.begin();
-    for (const NavPreparedTriangle* t : *job.tris) {
-        if (!runs_.empty() && runs_.back().triangle == t->hash) {
-            runs_.push_back(runs_.back());  // the same triangle twice: its spans twice
-            continue;
-        }
-        const auto first = static_cast<std::uint32_t>(spans_.size());
-        if (reuse) {
-            while (old != entry.runs.end() && old->triangle < t->hash) ++old;
-        }
-        if (reuse && old != entry.runs.end() && old->triangle == t->hash) {
-            spans_.insert(spans_.end(), entry.spans.begin() + old->first,
-                          entry.spans.begin() + old->first + old->count);
-        } else {
-            rasterize_spans(t->corners, t->corners + 3, t->corners + 6, grid, spans_);
-        }
-        runs_.push_back({t->hash, first, static_cast<std::uint32_t>(spans_.size()) - first});
-    }
-    entry.grid = key;
-    entry.spans.swap(spans_);
-    entry.runs.swap(runs_);
-    {
-        auto run = entry.runs.begin();
-        for (const NavPreparedTriangle* t : *job.tris) {
-            const NavTileCache::SpanRun& r = *run++;
-            for (std::uint32_t i = r.first; i < r.first + r.count; ++i) {
-                const NavTileCache::Span& sp = entry.spans[i];
-                if (!add_span(*hf, sp.x, sp.z, sp.smin, sp.smax, t->area, walkable_climb))
-                    return false;
-            }
-        }
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, walkable_climb, *hf);
-    rcFilterLedgeSpans(&ctx, walkable_height, walkable_climb, *hf);
-    rcFilterWalkableLowHeightSpans(&ctx, walkable_height, *hf);
-
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, walkable_height, walkable_climb, *hf, *chf))
-        return false;
-    hf.reset();
-    if (!rcErodeWalkableArea(&ctx, radius, *chf)) return false;
-    if (!rcBuildDistanceField(&ctx, *chf)) return false;
-    if (!rcBuildRegions(&ctx, *chf, border, static_cast<int>(s.min_region_area),
-                        static_cast<int>(s.merge_region_area)))
+    if (!chf) return false;
+    chf->width = w.x1 - w.x0;
+    chf->height = w.z1 - w.z0;
+    chf->spanCount = static_cast<int>(entry.spans.size());
+    chf->walkableHeight = g.walkable_height;
+    chf->walkableClimb = g.walkable_climb;
+    chf->borderSize = 0;
+    chf->maxDistance = 0;
+    chf->maxRegions = 0;
+    chf->bmin[0] = static_cast<float>(w.x0 + g.ox) * cs;
+    chf->bmin[1] = g.ymin;
+    chf->bmin[2] = static_cast<float>(w.z0 + g.oz) * cs;
+    chf->bmax[0] = static_cast<float>(w.x1 + g.ox) * cs;
+    chf->bmax[1] = g.ymax + static_cast<float>(g.walkable_height) * ch;
+    chf->bmax[2] = static_cast<float>(w.z1 + g.oz) * cs;
+    chf->cs = cs;
+    chf->ch = ch;
+    const std::size_t ncells = entry.cells.size(), nspans = entry.spans.size();
+    chf->cells = static_cast<rcCompactCell*>(
+        rcAlloc(sizeof(rcCompactCell) * std::max<std::size_t>(ncells, 1), RC_ALLOC_PERM));
+    chf->spans = static_cast<rcCompactSpan*>(
+        rcAlloc(sizeof(rcCompactSpan) * std::max<std::size_t>(nspans, 1), RC_ALLOC_PERM));
+    chf->areas =
+        static_cast<unsigned char*>(rcAlloc(std::max<std::size_t>(nspans, 1), RC_ALLOC_PERM));
+    if (!chf->cells || !chf->spans || !chf->areas) return false;
+    std::memcpy(chf->cells, entry.cells.data(), sizeof(rcCompactCell) * ncells);
+    std::memcpy(chf->spans, entry.spans.data(), sizeof(rcCompactSpan) * nspans);
+    std::memcpy(chf->areas, entry.areas.data(), nspans);
+
+    if (!rcBuildRegionsMonotone(&ctx, *chf, g.border, static_cast<int>(s.min_region_area),
+                                static_cast<int>(s.merge_region_area)))
         return false;
 
     std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());

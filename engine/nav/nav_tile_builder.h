@@ -1,8 +1,14 @@
 #pragma once
 // Turns source geometry into a tiled Detour mesh with Recast. Tiles sit on a world-anchored grid
 // (tile_size cells wide) clipped to the build box, so a moved box keeps the tiles it still covers.
-// The set of triangles reaching each tile (its border included) is hashed; a tile whose hash
-// matches the previous build is copied from the cache instead of being rasterised again.
+//
+// Every triangle is rasterised once, on one cell grid for the whole build. The steps that only
+// look a few cells around (filters, the compact heightfield, erosion) run over the whole level at
+// once in a first build, and over the changed cells and a margin in a rebuild; each tile keeps
+// its window (its cells and a border) of the result. Regions, contours and polygons are then made
+// per tile from that window, so a tile comes out the same whichever way its window was made.
+// A tile's key hashes the triangles that reach its window or the margin around it; a tile whose
+// key matches the previous build is copied from the cache.
 //
 // Pure data in, pure data out: safe to run on a worker thread as long as one builder and one
 // cache are used by one thread at a time.
@@ -15,6 +21,8 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_rasterize.h"
 #include "engine/nav/nav_types.h"
+
+struct rcCompactHeightfield;
 
 namespace eng {
 
@@ -52,12 +60,15 @@ struct NavBuildInput {
     int area = kNavWalkableArea;
 };
 
-// A triangle ready for binning and rasterising: world corners, world box, area, identity.
+// A triangle ready for binning and rasterising: world corners, world box, area, identity, and
+// once rasterised its spans (a stretch of its chunk's) and their cell box on the build's grid.
 struct NavPreparedTriangle {
     float corners[9];
     float box[6];  // min x, min y, min z, max x, max y, max z
     std::uint64_t hash = 0;
     unsigned char area = 0;  // Recast area id
+    std::uint32_t span_first = 0, span_count = 0;
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // inclusive; empty when it has no spans
 };
 
 // What one build of a mesh leaves for the next: its tiles, and each source chunk's triangles
@@ -65,16 +76,11 @@ struct NavPreparedTriangle {
 // transform and area stay the same).
 class NavTileCache {
   public:
-    using Span = NavSpan;  // on the tile's heightfield grid
-    // The spans one triangle (by hash) rasterised into, a stretch of Entry::spans.
-    struct SpanRun {
-        std::uint64_t triangle;
-        std::uint32_t first, count;
-    };
     std::size_t size() const { return tiles_.size(); }
     void clear() {
         tiles_.clear();
         prepared_.clear();
+        raster_ = 0;
     }
 
   private:
@@ -85,11 +91,14 @@ class NavTileCache {
         std::vector<unsigned char> blob;  // Detour tile data; empty when the tile has no polygons
         int polygons = 0;
         std::uint64_t build = 0;  // the build that last used the entry
-        // What each of the tile's triangles rasterised to last time, on the grid `grid` names;
-        // runs sorted by triangle. A rebuild rasterises only the triangles that are new.
-        std::uint64_t grid = 0;
-        std::vector<Span> spans;
-        std::vector<SpanRun> runs;
+        // The tile's window of the eroded compact heightfield (Recast's cells, spans and areas
+        // as raw words), cells x0..x0+w, z0..z0+h of the build's grid; a rebuild that changes
+        // part of the window takes the rest from here.
+        std::uint64_t window_grid = 0;
+        int x0 = 0, z0 = 0, w = 0, h = 0;
+        std::vector<std::uint32_t> cells;
+        std::vector<std::uint64_t> spans;
+        std::vector<unsigned char> areas;
     };
     struct ChunkTile {
         std::uint32_t tile;  // index in the build's tile grid
@@ -104,6 +113,9 @@ class NavTileCache {
         int area = 0;
         float walkable_ny = 0.0f;
         std::vector<NavPreparedTriangle> prepared;
+        // The spans of `prepared` on the raster grid `raster` names (0: not rasterised).
+        std::uint64_t raster = 0;
+        std::vector<NavSpan> spans;
         // The tiles its triangles reach on the tile grid `grid` names (0: not binned yet): for
         // each tile, a stretch of `refs` (indices into `prepared`) and the stretch's hash sums.
         std::uint64_t grid = 0;
@@ -112,6 +124,7 @@ class NavTileCache {
     };
     std::unordered_map<std::uint64_t, Entry> tiles_;
     std::vector<std::vector<PreparedChunk>> prepared_;  // [input][triangle chunk]
+    std::uint64_t raster_ = 0;                          // the raster grid of the last build
     std::uint64_t builds_ = 0;
 };
 
@@ -144,16 +157,40 @@ class NavTileBuilder {
 
   private:
     struct TileJob;
-    bool build_tile(const NavBuildSettings& settings, const TileJob& job,
+    struct Grid;
+    struct Rect {
+        int x0 = 0, z0 = 0, x1 = 0, z1 = 0;  // cells [x0, x1) x [z0, z1) of the raster grid
+        bool empty() const { return x1 <= x0 || z1 <= z0; }
+    };
+    bool build_tile(const NavBuildSettings& settings, const Grid& grid, const TileJob& job,
                     NavTileCache::Entry& entry);
+    // The eroded compact heightfield of the cells in `r`, from every triangle reaching them.
+    bool build_region(const NavBuildSettings& settings, const Grid& grid, const Rect& r,
+                      const NavTileCache& cache);
+    // The tile's window: cells inside `fresh` from the region just built, the rest from the
+    // window the entry kept.
+    void compose_window(const Grid& grid, const TileJob& job, const Rect& fresh,
+                        NavTileCache::Entry& entry);
 
     static bool prepared_still_valid(const NavTileCache::PreparedChunk& p, const NavBuildInput& in,
                                      std::size_t chunk, float walkable_ny);
     static void prepare(NavTileCache::PreparedChunk& p, const NavBuildInput& in, std::size_t chunk,
                         float walkable_ny);
+    // A triangle's hash, cell box and spans (in its chunk's list), sorted by hash.
+    struct TriangleNote {
+        std::uint64_t hash;
+        Rect box;
+        std::uint32_t first, count;
+    };
+    // The chunk's spans; with `reuse`, a triangle listed in before_ takes its spans from
+    // old_spans_ instead of being rasterised again.
+    void rasterize(NavTileCache::PreparedChunk& p, const SpanGrid& grid, bool reuse);
+    // Adds the cell boxes of the triangles one of the lists has and the other has not.
+    void add_changes(const std::vector<TriangleNote>& before,
+                     const std::vector<TriangleNote>& after);
+    void note_triangles(const NavTileCache::PreparedChunk& p, std::vector<TriangleNote>& out) const;
 
-    void bin_chunk(NavTileCache::PreparedChunk& chunk, Vec3 bmin, Vec3 bmax, float border_w,
-                   float tw, int tx0, int tz0, int nx, int nz);
+    void bin_chunk(NavTileCache::PreparedChunk& chunk, const Grid& grid);
 
     // Scratch reused across builds.
     struct TileSum {
@@ -170,11 +207,23 @@ class NavTileBuilder {
         std::uint32_t triangle;
         int x_lo, x_hi, z_lo, z_hi;  // from the grid's first tile
     };
-    std::vector<TileRange> ranges_;                // a chunk's triangles being binned
-    std::vector<std::uint32_t> counts_;            // per tile of the grid, while binning
-    std::vector<const NavPreparedTriangle*> bin_;  // the triangles of the tile being built
-    std::vector<NavTileCache::Span> spans_;        // the tile's spans being gathered
-    std::vector<NavTileCache::SpanRun> runs_;
+    std::vector<TileRange> ranges_;      // a chunk's triangles being binned
+    std::vector<std::uint32_t> counts_;  // per tile of the grid, while binning
+    std::vector<Rect> changes_;          // cell boxes of triangles added or removed
+    std::vector<TriangleNote> before_, after_;
+    std::vector<NavSpan> old_spans_;
+    struct RegionTriangle {
+        int z0, x0;
+        std::uint64_t hash;
+        const NavPreparedTriangle* triangle;
+        const NavTileCache::PreparedChunk* chunk;
+    };
+    std::vector<RegionTriangle> region_;  // the triangles of the region being built
+    struct RegionDeleter {
+        void operator()(rcCompactHeightfield* p) const;
+    };
+    std::unique_ptr<rcCompactHeightfield, RegionDeleter> region_chf_;  // the region built last
+    Rect region_rect_;
 };
 
 }  // namespace eng

@@ -42,7 +42,8 @@ struct ShadingInput {
 
 // GLSL in the common subset of GLSL 3.30 and GLSL ES 3.00. The device declares the inputs and
 // brings its own prologue (docs/rendering.md): v_world, v_normal, v_color, v_uv, u_tint, u_tex,
-// u_has_tex, the light, facing_normal(), lit(), base_color() and hash(), and v_light: what lit()
+// u_has_tex (a constant: a model is built once for draws with a texture and once without), the
+// light, facing_normal(), lit(), base_color() and hash(), and v_light: what lit()
 // would multiply the colour by, worked out per vertex (exact on flat faces); the model adds
 // its functions and the body of main(), which writes o_color. Opaque models must neither discard
 // nor depend on blending.

@@ -106,7 +106,8 @@ static_assert(sizeof(Vertex) == kFloatsPerVertex * sizeof(float), "Vertex is upl
 Result<std::unique_ptr<GlDevice>> GlDevice::create(const ShadingLibrary& shadings) {
     std::unique_ptr<GlDevice> d(new GlDevice(shadings));
     // The common program is built at once, so a context that cannot run the shaders fails here.
-    if (!d->program(Shading::Lit)) return Error{{}, {}, "could not build the GL shader programs"};
+    if (!d->program(Shading::Lit, false))
+        return Error{{}, {}, "could not build the GL shader programs"};
     glGenVertexArrays(1, &d->stream_vao_);
     glGenBuffers(1, &d->stream_vbo_);
     glBindVertexArray(d->stream_vao_);
@@ -131,8 +132,8 @@ GlDevice::~GlDevice() {
         if (p.id) glDeleteProgram(p.id);
 }
 
-GlDevice::Program* GlDevice::program(Shading shading) {
-    const auto i = static_cast<std::size_t>(shading);
+GlDevice::Program* GlDevice::program(Shading shading, bool textured) {
+    const std::size_t i = static_cast<std::size_t>(shading) * 2 + (textured ? 1 : 0);
     if (i >= programs_.size()) {
         programs_.resize(i + 1);
         program_failed_.resize(i + 1, false);
@@ -143,13 +144,15 @@ GlDevice::Program* GlDevice::program(Shading shading) {
     const ShadingModel* model = engine_shading_model(shading);
     if (!model) model = shadings_->find(shading);
     if (!model) {
-        log::error("GL device: no shading model " + std::to_string(i) + " was registered");
+        log::error("GL device: no shading model " +
+                   std::to_string(static_cast<std::size_t>(shading)) + " was registered");
         program_failed_[i] = true;
         return nullptr;
     }
     std::string log;
     unsigned vs = compile(GL_VERTEX_SHADER, vertex_shader_source(kDialect), log);
-    unsigned fs = compile(GL_FRAGMENT_SHADER, fragment_shader_source(kDialect, *model), log);
+    unsigned fs =
+        compile(GL_FRAGMENT_SHADER, fragment_shader_source(kDialect, *model, textured), log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -177,7 +180,6 @@ GlDevice::Program* GlDevice::program(Shading shading) {
     p.mvp = at("u_mvp");
     p.model = at("u_model");
     p.tint = at("u_tint");
-    p.has_tex = at("u_has_tex");
     p.light_dir = at("u_light_dir");
     p.light_color = at("u_light_color");
     p.sky = at("u_sky");
@@ -234,7 +236,8 @@ void GlDevice::draw(const DrawList& list) {
 void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4& vp) {
     if (!item.material) return;
     const Material& m = *item.material;
-    Program* p = program(m.shading);
+    const TexturePtr tex = item.texture ? item.texture : m.get_texture(material_property::kMainTex);
+    Program* p = program(m.shading, tex != nullptr);
     if (!p) return;
     MeshEntry* mesh = nullptr;
     if (item.mesh) {
@@ -277,8 +280,6 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
     glUniform3f(p->sky, list.sky_ambient.r, list.sky_ambient.g, list.sky_ambient.b);
     glUniform3f(p->ground, list.ground_ambient.r, list.ground_ambient.g, list.ground_ambient.b);
     glUniform3f(p->eye, list.eye.x, list.eye.y, list.eye.z);
-    const TexturePtr tex = item.texture ? item.texture : m.get_texture(material_property::kMainTex);
-    glUniform1f(p->has_tex, tex ? 1.0f : 0.0f);
     if (tex) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_id(tex));

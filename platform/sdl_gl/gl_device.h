@@ -57,8 +57,8 @@ class GlDevice final : public RenderDevice {
     };
     struct Program {
         unsigned id = 0;
-        int mvp = -1, model = -1, tint = -1, has_tex = -1, light_dir = -1, light_color = -1,
-            sky = -1, ground = -1, eye = -1;
+        int mvp = -1, model = -1, tint = -1, light_dir = -1, light_color = -1, sky = -1,
+            ground = -1, eye = -1;
         std::vector<BoundInput> inputs;
     };
     struct MeshEntry {
@@ -72,7 +72,8 @@ class GlDevice final : public RenderDevice {
         unsigned id = 0;
         int width = 0, height = 0;
     };
-    Program* program(Shading shading);
+    // The model's program for draws with or without a texture, built on first use.
+    Program* program(Shading shading, bool textured);
     void draw_item(const DrawList& list, const DrawItem& item, const Mat4& view_projection);
     void bind_inputs(const Program& p, const Material& m);
     MeshEntry& mesh_entry(const MeshPtr& mesh);
@@ -83,7 +84,7 @@ class GlDevice final : public RenderDevice {
 
     const ShadingLibrary* shadings_;
     std::string description_;
-    // By Shading id; grown as models are first drawn.
+    // By Shading id and texture (id * 2 + textured); grown as models are first drawn.
     std::vector<Program> programs_;
     std::vector<bool> program_failed_;
     unsigned stream_vao_ = 0, stream_vbo_ = 0;

@@ -46,7 +46,6 @@ in vec2 v_uv;
 in vec3 v_light;
 uniform vec4 u_tint;
 uniform sampler2D u_tex;
-uniform float u_has_tex;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
@@ -146,8 +145,13 @@ std::string vertex_shader_source(GlslDialect d) {
     return header(d) + kVertex;
 }
 
-std::string fragment_shader_source(GlslDialect d, const ShadingModel& m) {
-    return header(d) + kPrologue + declarations(m) + m.functions + "void main() {" + m.body + "}\n";
+std::string fragment_shader_source(GlslDialect d, const ShadingModel& m, bool textured) {
+    // Whether the draw has a texture is known when its program is chosen: a constant, so the
+    // compiler drops the other branch and an untextured draw neither samples nor interpolates uv.
+    const std::string has_tex =
+        textured ? "const float u_has_tex = 1.0;\n" : "const float u_has_tex = 0.0;\n";
+    return header(d) + has_tex + kPrologue + declarations(m) + m.functions + "void main() {" +
+           m.body + "}\n";
 }
 
 }  // namespace eng

@@ -8,14 +8,19 @@
 #include "app/main_scene/main_scene.h"
 #include "app/solver/candidates.h"
 #include "app/templates/level_data.h"
+#include "engine/core/log.h"
 
 namespace plow {
 namespace {
 
-TEST(CandidatePlays, ThreadsGiveTheResultsOfOnePlayAtATime) {
-    auto level = LoadLevelFile(
+eng::Result<LevelData> FirstBay() {
+    return LoadLevelFile(
         (std::filesystem::path(PLOW_SOURCE_DIR) / "assets" / "levels" / "01_first_bay.json")
             .string());
+}
+
+TEST(CandidatePlays, ThreadsGiveTheResultsOfOnePlayAtATime) {
+    auto level = FirstBay();
     ASSERT_TRUE(level.ok());
     const LevelData& l = level.value();
     ASSERT_FALSE(l.solution.empty());
@@ -39,6 +44,27 @@ TEST(CandidatePlays, ThreadsGiveTheResultsOfOnePlayAtATime) {
         EXPECT_EQ(together[i].endTime, alone[i].endTime) << i;
         EXPECT_EQ(together[i].nearestDirty, alone[i].nearestDirty) << i;
     }
+}
+
+// Each play's world logs to the sink the plays are handed, from whichever thread plays it, and
+// nothing reaches the process's sink (the haptic requests are logged as detail lines).
+TEST(CandidatePlays, PlaysOnThreadsLogToTheSinkTheyAreHanded) {
+    auto level = FirstBay();
+    ASSERT_TRUE(level.ok());
+    const LevelData& l = level.value();
+    const Candidate win{l.solution, l.solution.back().at + 60.0f, true, MainScene::kFrameTime};
+
+    eng::log::Capture process;
+    eng::log::Capture one(eng::log::Capture::Detached), four(eng::log::Capture::Detached);
+    ASSERT_TRUE(PlayCandidates(l, {win}, 1, &one).front().won);
+    const std::vector<SimResult> r = PlayCandidates(l, {win, win, win, win}, 4, &four);
+    for (const SimResult& s : r) EXPECT_TRUE(s.won);
+    ASSERT_FALSE(one.infos().empty());
+    EXPECT_TRUE(one.contains("Vibration"));
+    EXPECT_EQ(four.infos().size(), 4 * one.infos().size());
+    EXPECT_EQ(four.errors().size(), 4 * one.errors().size());
+    EXPECT_TRUE(process.infos().empty());
+    EXPECT_TRUE(process.errors().empty());
 }
 
 }  // namespace

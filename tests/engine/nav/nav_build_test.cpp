@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
+#include <random>
 
 #include "engine/core/shared_assets.h"
 #include "engine/nav/nav_system.h"
@@ -260,6 +262,49 @@ TEST_F(NavBuildFixture, IncrementalRebuildsKeepExactlyTheFullBuildsPolygonsThrou
         EXPECT_TRUE(a == b) << "cut " << i << ": " << a.size() << " against " << b.size()
                             << " polygons";
     }
+}
+
+// A rebuild remakes only the cells a change can reach and takes the rest of each tile's window
+// from the last build; small changes anywhere (across tile edges, near the box) must still give
+// exactly the polygons of a build from nothing.
+TEST_F(NavBuildFixture, RandomSmallChangesKeepExactlyTheFullBuildsPolygons) {
+    std::mt19937 rng(24);
+    std::uniform_real_distribution<float> px(-14.0f, 12.0f), pz(-19.0f, 17.0f), size(0.6f, 3.0f);
+    std::vector<std::array<float, 4>> blocks;
+    auto random_block = [&] {
+        const float x = px(rng), z = pz(rng);
+        return std::array<float, 4>{x, z, x + size(rng), z + size(rng)};
+    };
+    for (int i = 0; i < 40; ++i) blocks.push_back(random_block());
+    auto set_walls = [&] {
+        walls->vertices.clear();
+        walls->triangles.clear();
+        for (const auto& b : blocks)
+            navtest::add_band(*walls, navtest::rect(b[0], b[1], b[2], b[3]), 1.0f);
+        walls->mark_changed();
+    };
+    set_walls();
+    rebuild();
+    int partial = 0;
+    for (int step = 0; step < 16; ++step) {
+        // One block goes and another comes, as a cut clears snow in one place; the mesh's
+        // layout of the others stays.
+        blocks[rng() % blocks.size()] = random_block();
+        set_walls();
+        const eng::NavBuildStats inc = rebuild().stats();
+        if (inc.tiles_built < inc.tiles_total) ++partial;
+
+        eng::set_asset_sharing(false);
+        eng::NavSystem fresh_nav;
+        auto fresh = std::make_shared<eng::NavMeshData>();
+        fresh_nav.update_now(fresh, fresh_nav.build_settings(0), sources, kBox);
+        eng::set_asset_sharing(true);
+        const auto a = data->mesh().polygon_outlines(), b = fresh->mesh().polygon_outlines();
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << "step " << step << ": " << a.size() << " against " << b.size()
+                            << " polygons";
+    }
+    EXPECT_GT(partial, 10);
 }
 
 TEST_F(NavBuildFixture, MovingASourceRebuildsWithoutAMeshChange) {

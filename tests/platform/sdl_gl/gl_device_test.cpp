@@ -237,17 +237,22 @@ TEST(GlShaders, AreValidGlslEs300) {
         const ShadingModel* model = engine_shading_model(shading);
         if (!model) model = game.find(shading);
         ASSERT_NE(model, nullptr) << s;
-        const std::string es = fragment_shader_source(GlslDialect::Es300, *model);
-        const std::string desktop = fragment_shader_source(GlslDialect::Desktop330, *model);
-        EXPECT_EQ(es.substr(es.find('\n')), desktop.substr(desktop.find('\n')));
-        for (auto [ext, text] : {std::pair{".vert", vertex_shader_source(GlslDialect::Es300)},
-                                 std::pair{".frag", es}}) {
-            const auto path = dir / ("s" + std::to_string(s) + ext);
-            std::ofstream(path) << text;
-            EXPECT_EQ(std::system(("glslangValidator " + path.string() + " >/dev/null").c_str()), 0)
-                << path << " is not valid GLSL ES 3.00";
+        for (const bool textured : {false, true}) {
+            const std::string es = fragment_shader_source(GlslDialect::Es300, *model, textured);
+            const std::string desktop =
+                fragment_shader_source(GlslDialect::Desktop330, *model, textured);
+            EXPECT_EQ(es.substr(es.find('\n')), desktop.substr(desktop.find('\n')));
+            const std::string name = "s" + std::to_string(s) + (textured ? "t" : "");
+            for (auto [ext, text] : {std::pair{".vert", vertex_shader_source(GlslDialect::Es300)},
+                                     std::pair{".frag", es}}) {
+                const auto path = dir / (name + ext);
+                std::ofstream(path) << text;
+                EXPECT_EQ(
+                    std::system(("glslangValidator " + path.string() + " >/dev/null").c_str()), 0)
+                    << path << " is not valid GLSL ES 3.00";
+            }
+            EXPECT_EQ(es.find("discard"), std::string::npos);
         }
-        EXPECT_EQ(es.find("discard"), std::string::npos);
     }
     std::filesystem::remove_all(dir);
 }
