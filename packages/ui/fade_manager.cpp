@@ -47,6 +47,9 @@ void FadeManager::StartFade(float targetValue, float time, Callback callback) {
     eng::TweenSettings s;
     s.duration = time > 0.0f ? time : 0.0f;
     s.ease = fadeEaseType;
+    // A cover runs on the clock, not the game's time: a screen shown under it may stop the game
+    // (the start menu after a park's Next), and the cover must still clear.
+    s.realtime = true;
     tweens->start(
         s, [this, from] { *from = Opacity(); },
         [this, from, targetValue](float e) { SetOpacity(eng::lerp(*from, targetValue, e)); },

@@ -307,11 +307,36 @@ await main.context.close();
     await drag(s, step, { x: 270, y: 960 - step.from[1] });
   }
   await until(`the park ${code} won`, () => s.events.filter((e) => e.event === 'win').length > winsBefore, 120);
-  if (s.failed.length) fail('share code: requests failed: ' + s.failed.join(', '));
-  await s.context.close();
   console.log(`browser: share code ${code} typed on the keypad, proven in the worker in ${proofMs} ms ` +
               `(${framesDuring} frames meanwhile), the same file as the node build's, won by ` +
               `${park.solution.length} touch throws`);
+
+  // Next leads back to the start menu; Endless proves its first park, and its win is kept in
+  // local storage with the rest of the progress.
+  await tap(s, 'Action', 'endless');
+  await tap(s, 'Endless', 'endless');
+  const endless = JSON.parse(await until('the endless park proven',
+    () => s.page.evaluate((last) => Module.lastProvenPark !== last && Module.lastProvenPark, proven), 180));
+  const loads = s.events.filter((e) => e.event === 'level_loaded').length;
+  await until('the endless park to load', () => s.events.filter((e) => e.event === 'level_loaded').length > loads, 30);
+  const endlessAt = await gameTime(s);
+  const wins = s.events.filter((e) => e.event === 'win').length;
+  for (const step of endless.solution) {
+    await until('the throw time', async () => (await gameTime(s)) >= endlessAt + step.at, 60);
+    await drag(s, step, { x: 270, y: 960 - step.from[1] });
+  }
+  await until('the endless park won', () => s.events.filter((e) => e.event === 'win').length > wins, 120);
+  const progress = await until('endless progress in storage', async () => {
+    const p = JSON.parse((await stored(s)) || '{}');
+    return p.endlessIndex === 1 && p;
+  }, 10);
+  // The first endless park is difficulty 1; the campaign stays where it was.
+  if (progress.endlessBest !== 1 || !progress.endlessSeed || (progress.LevelIndex ?? 0) !== 0)
+    fail(`endless progress stored as ${JSON.stringify(progress)}`);
+  if (s.failed.length) fail('share code: requests failed: ' + s.failed.join(', '));
+  await s.context.close();
+  console.log(`browser: Endless from the start menu: its first park proven in the worker, won by touch, ` +
+              `and the run's progress kept in local storage`);
 }
 
 // ---- Screens: every button at its centre as laid out, on phones and a tablet.

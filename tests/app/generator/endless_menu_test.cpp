@@ -22,6 +22,7 @@
 #include "engine/ui/focus_navigator.h"
 #include "game/ui/battery_ui.h"
 #include "packages/ui/end_panel.h"
+#include "packages/ui/fade_manager.h"
 
 namespace plow {
 namespace {
@@ -208,21 +209,37 @@ TEST(EndlessMenu, AShareCodeTypedOnTheKeypadPlaysThatPark) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(EndlessMenu, TheDailyParkIsNamedSoAndTheMenuFromTheCampaignFocusesTheCampaign) {
+TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     const auto dir = FreshDir("plow_daily_menu");
+    const gen::ParkId daily{gen::DailySeed(20000), gen::kDailyDifficulty};
+    std::optional<gen::ProvenPark> park;
+    {
+        eng::log::ErrorStream quiet(std::cerr);
+        gen::ProofOptions options;
+        options.log = &quiet;
+        park = gen::ProvePark(daily, options);
+    }
+    ASSERT_TRUE(park);
     Player p(dir);
     const InterfaceParts& ui = p.scene.ui();
     ASSERT_TRUE(p.Opened());
     p.Tap(ui.pauseButton);
     p.Tap(ui.pauseMenuButton);
-    EXPECT_EQ(ui.navigator->focused(), ui.menuCampaign);
+    EXPECT_EQ(ui.navigator->focused(), ui.menuCampaign) << "from the campaign";
     p.Tap(ui.menuDaily);
-    const int loads = p.loads;
-    ASSERT_TRUE(p.WaitFor([&] { return p.loads > loads && p.scene.PlayingPark(); }));
-    p.RunUntil([] { return false; }, 0.5f);
-    EXPECT_EQ(ui.levelText->text, "Daily park");
+    ASSERT_TRUE(p.PlayParkWith(park->level.solution));
+    EXPECT_EQ(p.label, "Daily park");
     EXPECT_NE(ui.shareCodeText->text.find("daily park"), std::string::npos);
     ExpectCodeLineClear(ui);
+    EXPECT_EQ(p.scene.prefs().get_int(ParkService::kDailyWonKey), 1);
+    // Next: the screen is covered, the start menu comes up (the game's time stops under it) and
+    // the cover clears all the same.
+    ASSERT_TRUE(p.RunUntil([&] { return ui.winPanel->Shown(); }, 5.0f));
+    p.Tap(ui.nextButton);
+    ASSERT_TRUE(p.RunUntil([&] { return ui.startMenu->active_self(); }, 3.0f));
+    EXPECT_TRUE(p.RunUntil([&] { return ui.fade->Opacity() == 0.0f; }, 3.0f));
+    p.RunUntil([] { return false; }, 0.2f);
+    EXPECT_EQ(ui.navigator->focused(), ui.menuDaily) << "back from the daily park";
     std::filesystem::remove_all(dir);
 }
 
