@@ -3,8 +3,9 @@
 //   nav_incremental_speedup   a full rebuild over an incremental one after one 2.4 cut (the
 //                             copies of the wall mesh made as a kick makes them)
 //   nav_cut_vs_raw_full_build one raw Recast build of the same geometry on a single heightfield
-//                             (Recast's own pipeline, same settings, no tiles) over the cut's
-//                             incremental update, side by side
+//                             (Recast's own solo pipeline as its single-mesh sample runs it:
+//                             watershed regions, the same cell size, agent and settings, no
+//                             tiles) over the cut's incremental update, side by side
 //   nav_first_build_vs_raw    the first full build of the level (no cache, nothing shared) over
 //                             that raw build
 //   nav_main_thread_pause_max the longest main-thread pause of a rebuild: collecting the

@@ -3,8 +3,8 @@
 // against one thread, side by side in this process.
 //   solve_speedup_threads   one thread's time over all cores' time
 //   solve_candidate_ms      CPU per candidate play on one thread, with the process's shared
-//                           assets (the font, the level's first navigation tiles; sounds are always
-//                           shared)
+//                           assets (the font, the painted sprites, the level's first navigation
+//                           tiles; sounds are always shared)
 //   solve_candidate_ms_unshared  the same with sharing switched off, every play making its own
 //                           (the way before sharing), in the same run
 #include <chrono>

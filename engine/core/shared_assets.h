@@ -1,6 +1,7 @@
 #pragma once
-// Assets that never change once made (the interface font; a level's first navigation tiles keep
-// their own store under the same switch) are made once per process and shared, read-only, by
+// Assets that never change once made (the interface font, painted sprites' pixels, which each
+// caller gets as its own copy-on-write texture; a level's first navigation tiles keep their own
+// store under the same switch) are made once per process and shared, read-only, by
 // every world that asks for them, on any thread: the solution search builds a world for every
 // candidate play, and a long headless run builds one for every level it loads.
 //

@@ -10,13 +10,14 @@ namespace eng {
 Texture::Texture(int width, int height, TextureFormat format, Color fill)
     : width_(width), height_(height), format_(format) {
     assert(width >= 0 && height >= 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                   stored(fill));
+    pixels_ = std::make_shared<std::vector<Color>>(
+        static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), stored(fill));
     pending_ = {0, 0, width_, height_};  // never uploaded yet
 }
 
 void Texture::fill(Color c) {
-    std::fill(pixels_.begin(), pixels_.end(), stored(c));
+    std::vector<Color>& px = own_pixels();
+    std::fill(px.begin(), px.end(), stored(c));
 }
 
 void Texture::copy_pixels(const Texture& src) {
@@ -26,7 +27,9 @@ void Texture::copy_pixels(const Texture& src) {
         pixels_ = src.pixels_;
         return;
     }
-    for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = stored(src.pixels_[i]);
+    std::vector<Color>& px = own_pixels();
+    const std::vector<Color>& from = *src.pixels_;
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = stored(from[i]);
 }
 
 void Texture::read_pixels(const Texture& src, int x, int y, int w, int h, int dst_x, int dst_y) {

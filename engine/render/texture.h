@@ -45,24 +45,24 @@ class Texture {
     // Reads clamp the coordinates to the edge, as a sampler in clamp mode would; an empty
     // texture reads as transparent black.
     Color pixel(int x, int y) const {
-        if (pixels_.empty()) return Color::clear();
+        if (pixels_->empty()) return Color::clear();
         x = x < 0 ? 0 : (x >= width_ ? width_ - 1 : x);
         y = y < 0 ? 0 : (y >= height_ ? height_ - 1 : y);
-        return pixels_[index(x, y)];
+        return (*pixels_)[index(x, y)];
     }
     // Writes outside the image are ignored. Channels are clamped to 0..1 except for RgbaFloat.
     void set_pixel(int x, int y, Color c) {
-        if (contains(x, y)) pixels_[index(x, y)] = stored(c);
+        if (contains(x, y)) own_pixels()[index(x, y)] = stored(c);
     }
     // Row-major pixels, index x + width * y.
-    std::span<const Color> pixels() const { return pixels_; }
+    std::span<const Color> pixels() const { return *pixels_; }
     // Row y (0 <= y < height) for loops that touch many pixels. What is written through it must
     // be what the format keeps (channels in 0..1 unless RgbaFloat; Alpha8 only alpha).
     std::span<Color> row(int y) {
-        return {pixels_.data() + index(0, y), static_cast<std::size_t>(width_)};
+        return {own_pixels().data() + index(0, y), static_cast<std::size_t>(width_)};
     }
     std::span<const Color> row(int y) const {
-        return {pixels_.data() + index(0, y), static_cast<std::size_t>(width_)};
+        return {pixels_->data() + index(0, y), static_cast<std::size_t>(width_)};
     }
     void fill(Color c);
     // Copies every pixel of src into this image; the two must have the same size.
@@ -111,7 +111,13 @@ class Texture {
 
     int width_ = 0, height_ = 0;
     TextureFormat format_ = TextureFormat::Rgba8;
-    std::vector<Color> pixels_;
+    // Copies of a texture share its pixels until one of them writes (the writer takes its own
+    // copy first), so copying a painted image costs nothing until it is drawn into.
+    std::vector<Color>& own_pixels() {
+        if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<Color>>(*pixels_);
+        return *pixels_;
+    }
+    std::shared_ptr<std::vector<Color>> pixels_;
     std::uint64_t version_ = 1;
     PixelRect pending_;
 };

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/core/shared_assets.h"
 #include "engine/ui/sprite_paint.h"
 
 namespace eng::sprites {
 
-SpritePtr RoundedPanel(int w, int h, float r, float line) {
+namespace {
+
+SpritePtr PaintRoundedPanel(int w, int h, float r, float line) {
     const Vec2 c{w * 0.5f, h * 0.5f}, half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
     const float b = r + 2.0f;
     return paint(line > 0.0f ? "PanelOutline" : "Panel", w, h,
@@ -18,17 +25,17 @@ SpritePtr RoundedPanel(int w, int h, float r, float line) {
                  {b, b, b, b});
 }
 
-SpritePtr Circle(int d) {
+SpritePtr PaintCircle(int d) {
     const float r = d * 0.5f;
     return paint("Circle", d, d, [=](Vec2 p) { return circle(p, Vec2(r), r - 1.0f); });
 }
 
-SpritePtr Ring(int d, float t) {
+SpritePtr PaintRing(int d, float t) {
     const float r = d * 0.5f;
     return paint("Ring", d, d, [=](Vec2 p) { return outline(circle(p, Vec2(r), r - 1.0f), t); });
 }
 
-SpritePtr PauseIcon(int s) {
+SpritePtr PaintPauseIcon(int s) {
     const float u = s / 10.0f;
     return paint("Pause", s, s, [=](Vec2 p) {
         return unite(round_box(p, {3.5f * u, 5 * u}, {1.1f * u, 3.2f * u}, 0.5f * u),
@@ -36,14 +43,14 @@ SpritePtr PauseIcon(int s) {
     });
 }
 
-SpritePtr PlayIcon(int s) {
+SpritePtr PaintPlayIcon(int s) {
     const float u = s / 10.0f;
     return paint("Play", s, s, [=](Vec2 p) {
         return convex(p, {{3 * u, 1.8f * u}, {8 * u, 5 * u}, {3 * u, 8.2f * u}});
     });
 }
 
-SpritePtr NextIcon(int s) {
+SpritePtr PaintNextIcon(int s) {
     const float u = s / 10.0f;
     return paint("Next", s, s, [=](Vec2 p) {
         return unite(convex(p, {{2 * u, 2.2f * u}, {6.2f * u, 5 * u}, {2 * u, 7.8f * u}}),
@@ -51,7 +58,7 @@ SpritePtr NextIcon(int s) {
     });
 }
 
-SpritePtr ReloadIcon(int s) {
+SpritePtr PaintReloadIcon(int s) {
     const float u = s / 10.0f;
     const Vec2 c{5 * u, 5 * u};
     return paint("Reload", s, s, [=](Vec2 p) {
@@ -65,7 +72,7 @@ SpritePtr ReloadIcon(int s) {
     });
 }
 
-SpritePtr SoundIcon(int s, bool on) {
+SpritePtr PaintSoundIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "SoundOn" : "SoundOff", s, s, [=](Vec2 p) {
         float d = unite(round_box(p, {2.6f * u, 5 * u}, {1.0f * u, 1.4f * u}, 0.2f * u),
@@ -89,7 +96,7 @@ SpritePtr SoundIcon(int s, bool on) {
     });
 }
 
-SpritePtr VibrationIcon(int s, bool on) {
+SpritePtr PaintVibrationIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "VibrationOn" : "VibrationOff", s, s, [=](Vec2 p) {
         float d = outline(round_box(p, {5 * u, 5 * u}, {1.8f * u, 3.2f * u}, 0.6f * u), 0.8f * u);
@@ -102,7 +109,7 @@ SpritePtr VibrationIcon(int s, bool on) {
     });
 }
 
-SpritePtr MotionIcon(int s, bool on) {
+SpritePtr PaintMotionIcon(int s, bool on) {
     const float u = s / 10.0f;
     return paint(on ? "MotionOn" : "MotionOff", s, s, [=](Vec2 p) {
         // A ball and its trail of speed lines; crossed out when motion is reduced.
@@ -115,7 +122,7 @@ SpritePtr MotionIcon(int s, bool on) {
     });
 }
 
-SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
+SpritePtr PaintBadge(const SpritePtr& icon, Color disc, Color mark) {
     if (!icon || !icon->texture) return icon;
     const Texture& src = *icon->texture;
     const int w = src.width(), h = src.height();
@@ -138,7 +145,7 @@ SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
     return s;
 }
 
-SpritePtr Arrow(int s) {
+SpritePtr PaintArrow(int s) {
     const float u = s / 10.0f;
     return paint("Arrow", s, s, [=](Vec2 p) {
         return unite(round_box(p, {5 * u, 3.4f * u}, {1.0f * u, 2.8f * u}, 0.4f * u),
@@ -146,7 +153,7 @@ SpritePtr Arrow(int s) {
     });
 }
 
-SpritePtr Hand(int s, bool pressed) {
+SpritePtr PaintHand(int s, bool pressed) {
     const float u = s / 10.0f;
     return paint(pressed ? "HandPressed" : "Hand", s, s, [=](Vec2 p) {
         const float lift = pressed ? 0.0f : 0.8f * u;
@@ -157,6 +164,117 @@ SpritePtr Hand(int s, bool pressed) {
         if (pressed) d = unite(d, outline(circle(p, {4.5f * u, 8.6f * u}, 1.2f * u), 0.5f * u));
         return d;
     });
+}
+
+// Painting is most of what building an interface costs, so each sprite is painted once per
+// process for its arguments (engine/core/shared_assets.h) and kept there as a master that nothing
+// draws. Every call gets a sprite of its own with a copy of the master's pixels: textures, and
+// what a graphics device makes of them, stay with the world that asked, never shared.
+SpritePtr CopyOf(const SpritePtr& master) {
+    if (!master || !master->texture) return master;
+    auto s = std::make_shared<Sprite>(*master);
+    s->texture = std::make_shared<Texture>(*master->texture);
+    return s;
+}
+
+template <class Paint>
+SpritePtr Shared(const std::string& key, Paint&& paint) {
+    if (!asset_sharing()) return paint();
+    return CopyOf(SharedAsset<const Sprite>::get("sprite/" + key, [&] { return paint(); }));
+}
+
+std::string Part(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return "/" + std::to_string(bits);
+}
+std::string Part(Color c) {
+    return Part(c.r) + Part(c.g) + Part(c.b) + Part(c.a);
+}
+
+// A badge is made from its icon's coverage: kept with it, so a stored badge is only handed out
+// for an icon whose every pixel's coverage is the same.
+struct BadgeMaster {
+    std::vector<float> coverage;
+    SpritePtr badge;
+};
+
+std::vector<float> CoverageOf(const Texture& t) {
+    std::vector<float> a;
+    a.reserve(t.pixels().size());
+    for (const Color& c : t.pixels()) a.push_back(c.a);
+    return a;
+}
+
+}  // namespace
+
+SpritePtr RoundedPanel(int w, int h, float r, float line) {
+    return Shared("Panel/" + std::to_string(w) + "x" + std::to_string(h) + Part(r) + Part(line),
+                  [&] { return PaintRoundedPanel(w, h, r, line); });
+}
+SpritePtr Circle(int d) {
+    return Shared("Circle/" + std::to_string(d), [&] { return PaintCircle(d); });
+}
+SpritePtr Ring(int d, float t) {
+    return Shared("Ring/" + std::to_string(d) + Part(t), [&] { return PaintRing(d, t); });
+}
+SpritePtr PauseIcon(int s) {
+    return Shared("Pause/" + std::to_string(s), [&] { return PaintPauseIcon(s); });
+}
+SpritePtr PlayIcon(int s) {
+    return Shared("Play/" + std::to_string(s), [&] { return PaintPlayIcon(s); });
+}
+SpritePtr NextIcon(int s) {
+    return Shared("Next/" + std::to_string(s), [&] { return PaintNextIcon(s); });
+}
+SpritePtr ReloadIcon(int s) {
+    return Shared("Reload/" + std::to_string(s), [&] { return PaintReloadIcon(s); });
+}
+SpritePtr SoundIcon(int s, bool on) {
+    return Shared("Sound/" + std::to_string(s) + (on ? "/on" : "/off"),
+                  [&] { return PaintSoundIcon(s, on); });
+}
+SpritePtr VibrationIcon(int s, bool on) {
+    return Shared("Vibration/" + std::to_string(s) + (on ? "/on" : "/off"),
+                  [&] { return PaintVibrationIcon(s, on); });
+}
+SpritePtr MotionIcon(int s, bool on) {
+    return Shared("Motion/" + std::to_string(s) + (on ? "/on" : "/off"),
+                  [&] { return PaintMotionIcon(s, on); });
+}
+SpritePtr Arrow(int s) {
+    return Shared("Arrow/" + std::to_string(s), [&] { return PaintArrow(s); });
+}
+SpritePtr Hand(int s, bool pressed) {
+    return Shared("Hand/" + std::to_string(s) + (pressed ? "/pressed" : "/raised"),
+                  [&] { return PaintHand(s, pressed); });
+}
+
+SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
+    if (!asset_sharing() || !icon || !icon->texture) return PaintBadge(icon, disc, mark);
+    const Texture& src = *icon->texture;
+    std::vector<float> coverage = CoverageOf(src);
+    // Everything else the badge takes from its icon is in the key; the coverage's hash is too.
+    std::uint64_t hash = 1469598103934665603ull;
+    for (float a : coverage) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &a, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    }
+    const std::string key = "sprite/Badge/" + icon->name + "/" + std::to_string(src.width()) + "x" +
+                            std::to_string(src.height()) + Part(icon->uv_min.x) +
+                            Part(icon->uv_min.y) + Part(icon->uv_max.x) + Part(icon->uv_max.y) +
+                            Part(icon->size.x) + Part(icon->size.y) + Part(icon->border.x) +
+                            Part(icon->border.y) + Part(icon->border.z) + Part(icon->border.w) +
+                            Part(disc) + Part(mark) + "/" + std::to_string(hash);
+    const auto master = SharedAsset<const BadgeMaster>::get(key, [&] {
+        return std::make_shared<const BadgeMaster>(
+            BadgeMaster{coverage, PaintBadge(icon, disc, mark)});
+    });
+    const bool same =
+        master->coverage.size() == coverage.size() &&
+        std::memcmp(master->coverage.data(), coverage.data(), coverage.size() * sizeof(float)) == 0;
+    return same ? CopyOf(master->badge) : PaintBadge(icon, disc, mark);
 }
 
 }  // namespace eng::sprites

@@ -1,6 +1,7 @@
 #pragma once
 // The interface's own sprites, painted in code (sprite_paint.h): white shapes with soft edges that
-// images tint. Each call paints a new texture; the main scene makes them once.
+// images tint. Each is painted once per process for its arguments and kept there; every call
+// returns a sprite with its own texture, a copy of those pixels, that the caller may draw into.
 #include <string>
 
 #include "engine/core/math.h"

@@ -29,23 +29,38 @@ UiBox ui_child_box(const UiRect& r, const GameObject* parent, const UiBox& paren
                         parent_box);
 }
 
+const UiRect::Links& UiRect::links() const {
+    const std::uint64_t stamp = GameObject::structure_stamp();
+    if (links_.stamp == stamp && stamp != 0) return links_;
+    Links l;
+    l.stamp = stamp;
+    l.own = game_object().get_component<Canvas>();
+    if (const Transform* parent = transform().parent()) {
+        const GameObject& p = parent->game_object();
+        l.parent_rect = p.get_component<UiRect>();
+        if (!l.parent_rect) l.parent_canvas = p.get_component<Canvas>();
+        l.parent_row = p.get_component<HorizontalLayout>();
+    }
+    for (const Transform* t = &transform(); t && !l.canvas; t = t->parent())
+        l.canvas = t->game_object().get_component<Canvas>();
+    links_ = l;
+    return links_;
+}
+
 UiBox UiRect::box() const {
-    if (const auto* own = game_object().get_component<Canvas>()) return own->root_box();
-    const Transform* parent = transform().parent();
-    if (!parent) return place_rect(*this, {});
-    const GameObject& p = parent->game_object();
+    const Links& l = links();
+    if (l.own) return l.own->root_box();
+    if (!transform().parent()) return place_rect(*this, {});
     UiBox parent_box{};
-    if (const auto* pr = p.get_component<UiRect>())
-        parent_box = pr->box();
-    else if (const auto* pc = p.get_component<Canvas>())
-        parent_box = pc->root_box();
-    return ui_child_box(*this, &p, parent_box);
+    if (l.parent_rect)
+        parent_box = l.parent_rect->box();
+    else if (l.parent_canvas)
+        parent_box = l.parent_canvas->root_box();
+    return ui_child_box(*this, l.parent_row, parent_box);
 }
 
 Canvas* UiRect::canvas() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
-        if (auto* c = t->game_object().get_component<Canvas>()) return c;
-    return nullptr;
+    return links().canvas;
 }
 
 }  // namespace eng

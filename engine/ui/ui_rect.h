@@ -4,12 +4,15 @@
 // position (canvas units from the anchor point to the pivot) and the size delta (canvas units
 // added to the anchored span). Equal anchors make size_delta the element's size.
 // A child of an object with a HorizontalLayout is placed by the layout instead (see there).
+#include <cstdint>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
 namespace eng {
 
 class Canvas;
+class HorizontalLayout;
 
 struct UiBox {
     Vec2 min{0.0f};
@@ -46,6 +49,20 @@ class UiRect : public Component {
     UiBox box() const;
     // The nearest canvas on this object or above it; null when there is none.
     Canvas* canvas() const;
+
+  private:
+    // The components the rectangle is placed by, found again when the tree's shape changed
+    // (GameObject::structure_stamp).
+    struct Links {
+        std::uint64_t stamp = 0;
+        const Canvas* own = nullptr;
+        const UiRect* parent_rect = nullptr;
+        const Canvas* parent_canvas = nullptr;
+        const HorizontalLayout* parent_row = nullptr;
+        Canvas* canvas = nullptr;
+    };
+    const Links& links() const;
+    mutable Links links_;
 };
 
 // The rectangle rule on its own: r placed in parent.

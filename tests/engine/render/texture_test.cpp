@@ -110,5 +110,36 @@ TEST(Texture, CopiesAndReadsRectangles) {
     EXPECT_EQ(dst.pixel(0, 1), Color(0, 0, 0, 1));
 }
 
+// Copies share their pixels until one writes: every way of writing leaves the others as they were.
+TEST(Texture, ACopyIsIndependentOfItsOriginalWhateverWrites) {
+    const struct Write {
+        const char* what;
+        void (*apply)(Texture&);
+    } writes[] = {
+        {"set_pixel", [](Texture& t) { t.set_pixel(1, 0, Color(1, 0, 0, 1)); }},
+        {"row", [](Texture& t) { t.row(1)[0] = Color(0, 1, 0, 1); }},
+        {"fill", [](Texture& t) { t.fill(Color(0, 0, 1, 1)); }},
+        {"copy_pixels", [](Texture& t) { t.copy_pixels(Texture(2, 2, TextureFormat::Alpha8)); }},
+        {"read_pixels",
+         [](Texture& t) {
+             t.read_pixels(Texture(1, 1, TextureFormat::Rgba8, Color::white()), 0, 0, 1, 1, 0, 0);
+         }},
+    };
+    for (const Write& w : writes)
+        for (const bool writeCopy : {true, false}) {
+            Texture original(2, 2, TextureFormat::Rgba8, Color(0.5f, 0.5f, 0.5f, 1));
+            Texture copy = original;
+            Texture& written = writeCopy ? copy : original;
+            const Texture& other = writeCopy ? original : copy;
+            w.apply(written);
+            for (const Color& c : other.pixels())
+                EXPECT_EQ(c, Color(0.5f, 0.5f, 0.5f, 1))
+                    << w.what << (writeCopy ? " on the copy" : " on the original");
+            EXPECT_NE(std::vector<Color>(written.pixels().begin(), written.pixels().end()),
+                      std::vector<Color>(other.pixels().begin(), other.pixels().end()))
+                << w.what;
+        }
+}
+
 }  // namespace
 }  // namespace eng

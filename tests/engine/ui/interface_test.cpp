@@ -1,9 +1,11 @@
 // The interface engine: rectangles and canvases, hit test and clicks, image and text quads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
+#include "engine/core/shared_assets.h"
 #include "engine/input/input_feed.h"
 #include "engine/input/scripted_input.h"
 #include "engine/scene/game_object.h"
@@ -329,6 +331,77 @@ TEST_F(UiFixture, QuadsAreRemadeOnlyWhenWhatTheyShowChanged) {
     ASSERT_EQ(back.vertices().size(), made.vertices().size());
     for (std::size_t i = 0; i < made.vertices().size(); ++i)
         EXPECT_EQ(back.vertices()[i].position, made.vertices()[i].position) << i;
+}
+
+// A rectangle's place follows every change of the tree around it, however often it was read.
+TEST_F(UiFixture, ARectangleFollowsItsTreeAsItChanges) {
+    GameObject& left = node("Left", {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    GameObject& right = node("Right", {0, 0}, {0, 0}, {400, 100}, {100, 100});
+    GameObject& item = node("Item", {0, 0}, {1, 1}, {0, 0}, {-20, -20}, &left.transform());
+    const UiRect& rect = *item.get_component<UiRect>();
+    const UiRect& rightRect = *right.get_component<UiRect>();
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<UiBox()> want;  // placed by hand from the parent's rectangle
+    } cases[] = {
+        {"as built", [] {}, [&] { return place_rect(rect, left.get_component<UiRect>()->box()); }},
+        {"moved to another parent", [&] { item.transform().set_parent(&right.transform(), false); },
+         [&] { return place_rect(rect, rightRect.box()); }},
+        {"the parent lays out a row",
+         [&] {
+             right.add_component<HorizontalLayout>().padding = {5, 5, 5, 5};
+         },
+         [&] { return right.get_component<HorizontalLayout>()->child_box(rect, rightRect.box()); }},
+        {"the parent's rectangle gone",
+         [&] {
+             right.get_component<HorizontalLayout>()->padding = {0, 0, 0, 0};
+             world.scene().destroy(*right.get_component<UiRect>());
+         },
+         [&] { return place_rect(rect, UiBox{}); }},  // a parent with neither: no room
+    };
+    for (const Case& c : cases) {
+        (void)rect.box();
+        c.change();
+        const UiBox want = c.want();
+        EXPECT_EQ(rect.box().min, want.min) << c.what;
+        EXPECT_EQ(rect.box().max, want.max) << c.what;
+        EXPECT_EQ(rect.canvas(), canvas) << c.what;
+    }
+    GameObject& inner = world.scene().create("Inner", &left.transform());
+    Canvas& own = inner.add_component<Canvas>();
+    item.transform().set_parent(&inner.transform(), false);
+    EXPECT_EQ(rect.canvas(), &own) << "a nearer canvas";
+}
+
+// Sprites are painted once per process, but each call's texture is its own to draw into.
+TEST(SpriteFactory, EachCallGetsItsOwnCopyOfTheSamePixels) {
+    const SpritePtr a = sprites::PauseIcon(24), b = sprites::PauseIcon(24);
+    ASSERT_TRUE(a && b && a->texture && b->texture);
+    EXPECT_NE(a->texture, b->texture);
+    EXPECT_EQ(a->size, b->size);
+    const auto same = [](const Texture& x, const Texture& y) {
+        return std::equal(x.pixels().begin(), x.pixels().end(), y.pixels().begin(),
+                          y.pixels().end());
+    };
+    EXPECT_TRUE(same(*a->texture, *b->texture));
+    a->texture->fill(Color(1, 0, 0, 1));
+    EXPECT_FALSE(same(*a->texture, *sprites::PauseIcon(24)->texture));
+    EXPECT_TRUE(same(*b->texture, *sprites::PauseIcon(24)->texture));
+    EXPECT_FALSE(same(*b->texture, *sprites::PauseIcon(32)->texture)) << "another size";
+    // A badge is made from its icon's pixels: an icon drawn over (same name, same size) gets its
+    // own badge, and the first icon's badge stays as it was.
+    const Color disc(0, 0, 1, 1), mark(1, 1, 1, 1);
+    const SpritePtr badge = sprites::Badge(b, disc, mark);
+    auto drawn = std::make_shared<Sprite>(*b);
+    drawn->texture = std::make_shared<Texture>(*b->texture);
+    drawn->texture->fill(Color::white());
+    EXPECT_FALSE(same(*sprites::Badge(drawn, disc, mark)->texture, *badge->texture));
+    EXPECT_TRUE(same(*sprites::Badge(b, disc, mark)->texture, *badge->texture));
+    set_asset_sharing(false);
+    EXPECT_TRUE(same(*sprites::Badge(b, disc, mark)->texture, *badge->texture))
+        << "painted afresh, the same";
+    set_asset_sharing(true);
 }
 
 // A world canvas catches no pointer: its frames leave it alone and it makes its quads when drawn.
