@@ -148,10 +148,17 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
                                        e.UsedChargeImage = &usedImage;
                                    }};
 
-    // The tutorial overlay: the hand over the drag area and the prompt panel at the foot of the
-    // screen, clear of the bays the prompt is about.
+    // The tutorial overlay: the prompt panel with the hand at its left end, laid out clear of
+    // the park for the screen's shape (OverviewClearOfBars).
     ui.tutorialType = db_.get_or_create<game::TutorialType>("HandTutorial");
-    const auto hand = eng::sprites::Hand(160, false), pressed = eng::sprites::Hand(160, true);
+    // Painted at twice the size they are shown, to stay sharp on large screens.
+    auto halved = [](eng::SpritePtr s) {
+        auto half = std::make_shared<eng::Sprite>(*s);
+        half->size *= 0.5f;
+        return eng::SpritePtr(std::move(half));
+    };
+    const auto hand = halved(eng::sprites::Hand(176, false));
+    const auto pressed = halved(eng::sprites::Hand(176, true));
     auto loaded = game::TutorialType::FromJson(
         *ui.tutorialType, nlohmann::json::parse(kTutorialJson, nullptr, false),
         "interface:tutorial", "", [&](const std::string& n) {
@@ -161,16 +168,19 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     GameObject& tutorial = b.Fill("Tutorial", area);
     ui.tutorial = &tutorial.add_component<game::TutorialManager>();
     ui.tutorial->tutorialType = ui.tutorialType;
-    GameObject& handObject =
-        b.At("Hand", &tutorial.transform(), {0.5f, 0.0f}, {40, 250}, {160, 160});
-    ui.tutorial->image = &b.Img(handObject, hand, col::kText);
-    handObject.set_active(false);
     GameObject& prompt =
-        b.At("PromptPanel", &tutorial.transform(), {0.5f, 0.0f}, {0, 70}, {480, 96});
+        b.At("PromptPanel", &tutorial.transform(), {0.5f, 0.0f}, {0, 68}, {480, 96});
     b.Img(prompt, panel, col::kPanel, eng::ImageType::Sliced);
     GameObject& promptText = b.Fill("PromptText", &prompt.transform());
-    ui.tutorial->tutorialTextUI = &b.Label(promptText, "", 34);
+    ui.tutorial->tutorialTextUI = &b.Label(promptText, "", OverviewClearOfBars::kFontSize);
     prompt.set_active(false);
+    GameObject& handObject =
+        b.At("Hand", &tutorial.transform(), {0.5f, 0.0f}, {-180, 68}, {88, 88});
+    ui.tutorial->image = &b.Img(handObject, hand, col::kText);
+    handObject.set_active(false);
+    clear.hint = prompt.get_component<eng::UiRect>();
+    clear.hand = handObject.get_component<eng::UiRect>();
+    clear.words = ui.tutorial->tutorialTextUI;
     gameManager_->TutorialManager = ui.tutorial;
 
     // End panels: a dim full screen that catches the pointer, a card and its one button.

@@ -8,7 +8,9 @@
 #include "engine/camera_rig/virtual_camera.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/world/world.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
 #include "game/parking/vehicle.h"
@@ -22,8 +24,14 @@ constexpr eng::Vec3 kCloseUpOffset{0.0f, 14.0f, -9.5f};
 constexpr float kCloseUpFieldOfView = 40.0f;
 constexpr float kBlendSeconds = 1.2f;
 constexpr float kOverviewMargin = 0.05f;
-// Canvas units left between the lowest bar and the park.
+// Canvas units left between the lowest bar (or the hint) and the park.
 constexpr float kBarGap = 6.0f;
+// The hint panel, canvas units: its widest, its height, its distance from the screen's edges
+// and the room round the hand and the words inside it.
+constexpr float kHintWidth = 480.0f;
+constexpr float kHintHeight = 96.0f;
+constexpr float kHintInset = 20.0f;
+constexpr float kHintPadding = 12.0f;
 }  // namespace
 
 SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig) {
@@ -64,22 +72,81 @@ void FrameLevel(const SceneCameras& cameras, const game::LevelController& level)
     cameras.overview->framing = eng::Bounds{(lo + hi) * 0.5f, hi - lo};
 }
 
+void OverviewClearOfBars::LayOutHint(eng::Vec2 area, float barFoot, bool wide) {
+    eng::UiRect* panel = hint.get();
+    const float width = wide ? std::min(kHintWidth, 0.4f * area.x)
+                             : std::min(kHintWidth, area.x - 2.0f * kHintInset);
+    const eng::Vec2 anchor = wide ? eng::Vec2(1.0f, 0.0f) : eng::Vec2(0.5f, 0.0f);
+    // Wide: at the right, halfway down what the bars leave; tall: at the foot of the screen.
+    const eng::Vec2 at = wide ? eng::Vec2(-kHintInset - width * 0.5f, (area.y - barFoot) * 0.5f)
+                              : eng::Vec2(0.0f, kHintInset + kHintHeight * 0.5f);
+    panel->set_anchors(anchor, anchor);
+    panel->anchored_position = at;
+    panel->size_delta = {width, kHintHeight};
+    float handWidth = 0.0f;
+    if (eng::UiRect* h = hand.get()) {
+        // At the panel's left end; its room goes to the words while it is not shown.
+        h->set_anchors(anchor, anchor);
+        const auto* image = h->game_object().get_component<eng::Image>();
+        const bool shown = h->game_object().active_in_hierarchy() && image && image->enabled();
+        handWidth = shown ? h->size_delta.x : 0.0f;
+        h->anchored_position =
+            at + eng::Vec2(-width * 0.5f + kHintPadding + h->size_delta.x * 0.5f, 0.0f);
+    }
+    if (eng::Text* t = words.get()) {
+        // The words take what the hand leaves, in one line: long ones shrink to fit it.
+        if (auto* r = t->game_object().get_component<eng::UiRect>()) {
+            r->set_anchors({0.0f, 0.0f}, {1.0f, 1.0f});
+            const float left = handWidth > 0.0f ? handWidth + kHintPadding : 0.0f;
+            r->anchored_position = {left * 0.5f, 0.0f};
+            r->size_delta = {-left - 2.0f * kHintPadding, 0.0f};
+            const float room = std::max(width - left - 2.0f * kHintPadding, 1.0f);
+            t->font_size = kFontSize;
+            const float need = t->preferred_width();
+            if (need > room) t->font_size = kFontSize * room / need;
+        }
+    }
+}
+
 void OverviewClearOfBars::on_frame() {
     eng::VirtualCamera* camera = overview.get();
     if (!camera) return;
-    const eng::Canvas* canvas = nullptr;
-    float lowest = 0.0f;
+    eng::Canvas* canvas = nullptr;
+    for (const eng::Ref<eng::UiRect>& ref : bars)
+        if (const eng::UiRect* bar = ref.get(); bar && bar->canvas()) canvas = bar->canvas();
+    if (!canvas) return;
+    canvas->follow_input_screen();  // the screen as it is now, not as the last frame drew it
+    const eng::Vec2 size = canvas->size();
+    if (!(size.x > 0.0f && size.y > 0.0f)) return;
+    float lowest = size.y;
     for (const eng::Ref<eng::UiRect>& ref : bars) {
         const eng::UiRect* bar = ref.get();
-        if (!bar || !bar->game_object().active_in_hierarchy() || !bar->canvas()) continue;
-        const float bottom = bar->box().min.y;
-        if (!canvas || bottom < lowest) lowest = bottom;
-        canvas = bar->canvas();
+        if (bar && bar->game_object().active_in_hierarchy())
+            lowest = std::min(lowest, bar->box().min.y);
     }
-    if (!canvas) return;
-    const float height = canvas->size().y;
-    const float clear = height - lowest + kBarGap;
-    camera->framing_top = height > 0.0f ? std::clamp(clear / height, 0.0f, 0.6f) : 0.0f;
+    camera->framing_top = std::clamp((size.y - lowest + kBarGap) / size.y, 0.0f, 0.6f);
+
+    float bottom = 0.0f, right = 0.0f;
+    eng::UiRect* panel = hint.get();
+    if (panel && panel->game_object().active_in_hierarchy()) {
+        const eng::Transform* parent = panel->transform().parent();
+        const eng::UiRect* area =
+            parent ? parent->game_object().get_component<eng::UiRect>() : nullptr;
+        const eng::UiBox box = area ? area->box() : canvas->root_box();
+        const bool wide = size.x > kWideAspect * size.y;
+        LayOutHint(box.size(), box.max.y - lowest, wide);
+        const eng::UiBox placed = panel->box();
+        if (wide)
+            right = (size.x - placed.min.x + kBarGap) / size.x;
+        else
+            bottom = (placed.max.y + kBarGap) / size.y;
+    }
+    // Taken at once, given back over a moment.
+    const float step = world().time().unscaled_delta / kReturnSeconds;
+    bottom_ = bottom >= bottom_ ? bottom : std::max(bottom, bottom_ - step);
+    right_ = right >= right_ ? right : std::max(right, right_ - step);
+    camera->framing_bottom = std::clamp(bottom_, 0.0f, 0.3f);
+    camera->framing_right = std::clamp(right_, 0.0f, 0.45f);
 }
 
 }  // namespace plow

@@ -14,6 +14,7 @@ namespace eng {
 class CameraBrain;
 class GameObject;
 class Scene;
+class Text;
 class Transform;
 class UiRect;
 class VirtualCamera;
@@ -41,15 +42,30 @@ SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig);
 // camera has.
 void FrameLevel(const SceneCameras& cameras, const game::LevelController& level);
 
-// Keeps the overview's picture of the park clear of the interface's bars across the top of the
-// screen, in every shape of window: each frame the band from the top of the screen down to the
-// foot of the lowest bar shown (and a little more) is kept free.
+// Keeps the overview's picture of the park clear of the interface in every shape of window:
+// each frame the band from the top of the screen down to the foot of the lowest bar shown (and a
+// little more) is kept free, and while the first level's hint shows, its panel too. The panel (the
+// prompt with the hand at its left end) is laid out for the screen's shape: along the foot of
+// a tall screen, down the right-hand side of a wide one, below the bars; its words shrink to
+// fit. Room the hint takes is taken at once; room it frees is given back to the park over
+// `kReturnSeconds`. It reads the screen as it is this frame, so a resize is followed at once.
 class OverviewClearOfBars : public eng::Component {
   public:
     eng::Ref<eng::VirtualCamera> overview;
     // The bars across the top of the screen; the park is framed below the lowest one shown.
     std::vector<eng::Ref<eng::UiRect>> bars;
+    eng::Ref<eng::UiRect> hint;  // the prompt panel
+    eng::Ref<eng::UiRect> hand;  // the hand, a sibling of the panel
+    eng::Ref<eng::Text> words;   // the prompt's text, inside the panel
+    static constexpr float kFontSize = 34.0f;
+    static constexpr float kReturnSeconds = 0.35f;
+    // Wider than this (width over height) the hint goes to the side.
+    static constexpr float kWideAspect = 1.15f;
     void on_frame() override;
+
+  private:
+    void LayOutHint(eng::Vec2 area, float barFoot, bool wide);
+    float bottom_ = 0.0f, right_ = 0.0f;
 };
 
 }  // namespace plow

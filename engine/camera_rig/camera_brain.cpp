@@ -40,6 +40,7 @@ void CameraBrain::on_late_frame() {
     VirtualCamera* best = registry ? registry->best() : nullptr;
     if (best != live_.get()) {
         const bool from_camera = live_.assigned();
+        from_camera_ = blending_ ? nullptr : live_.get();
         live_ = best;
         if (best && from_camera && blend_seconds > 0.0f) {
             from_ = current_;
@@ -57,8 +58,11 @@ void CameraBrain::on_late_frame() {
     }
     if (VirtualCamera* live = live_.get()) {
         Camera* c = camera();
-        const CameraPose target = live->update_pose(c ? c->aspect() : 1.0f);
+        const float aspect = c ? c->aspect() : 1.0f;
+        const CameraPose target = live->update_pose(aspect);
         if (blending_) {
+            if (VirtualCamera* from = from_camera_.get(); from && from->is_active_and_enabled())
+                from_ = from->update_pose(aspect);
             elapsed_ += world().time().delta;
             const float t = std::min(1.0f, elapsed_ / duration_);
             current_ = mix(from_, target, ease_in_out(t));

@@ -4,8 +4,9 @@
 //
 // The live camera is the registry's best (highest priority; ties to the one given its priority
 // last). When it changes from one camera to another the brain blends position, rotation and field
-// of view over `blend_seconds` of scaled time with an ease in-out curve, starting from the pose
-// it is showing at that moment (so a change in mid-blend starts from the blended pose). A blend
+// of view over `blend_seconds` of scaled time with an ease in-out curve, from the camera it was
+// showing, which keeps updating for the screen as it is (so a resize mid-blend is followed at
+// once at both ends); a change in mid-blend starts from the blended pose as it stood. A blend
 // time of 0 cuts. The first camera to go live is cut to. With no live camera the pose holds; at
 // a time scale of 0 a blend holds where it is.
 #include "engine/camera_rig/virtual_camera.h"
@@ -38,6 +39,7 @@ class CameraBrain : public Component {
     void apply();
 
     Ref<VirtualCamera> live_;
+    Ref<VirtualCamera> from_camera_;  // the blend's start while it is a camera, not a mix
     Ref<Camera> camera_;
     CameraPose from_, current_;
     float elapsed_ = 0.0f;

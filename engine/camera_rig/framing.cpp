@@ -26,15 +26,21 @@ float fit_vertical_fov(Vec3 position, Quat rotation, const Bounds& box, float as
 }
 
 FramedView fit_view(Vec3 position, Quat rotation, const Bounds& box, float aspect, float margin,
-                    float top, float bottom, float fallback) {
-    if (!(aspect > 0.0f)) return {fallback, 0.0f};
-    top = std::max(0.0f, top);
-    bottom = std::max(0.0f, bottom);
-    if (top + bottom > 0.9f) top = bottom = 0.45f;
+                    ClearEdges clear, float fallback) {
+    if (!(aspect > 0.0f)) return {fallback, 0.0f, 0.0f};
+    auto fractions = [](float& a, float& b) {
+        a = std::max(0.0f, a);
+        b = std::max(0.0f, b);
+        if (a + b > 0.9f) a = b = 0.45f;
+    };
+    fractions(clear.top, clear.bottom);
+    fractions(clear.left, clear.right);
+    const bool sides = clear.left > 0.0f || clear.right > 0.0f;
     const Quat to_camera = glm::inverse(rotation);
     const Vec3 lo = box.min(), hi = box.max();
-    // Tangents of the corners' angles above the view axis, and the widest across it.
-    float up = -1e30f, down = 1e30f, across = 0.0f;
+    // Tangents of the corners' angles above the view axis and beside it (the latter scaled by
+    // the aspect), and the widest beside it.
+    float up = -1e30f, down = 1e30f, east = -1e30f, west = 1e30f, across = 0.0f;
     bool any = false;
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
@@ -43,16 +49,22 @@ FramedView fit_view(Vec3 position, Quat rotation, const Bounds& box, float aspec
         any = true;
         up = std::max(up, c.y / c.z);
         down = std::min(down, c.y / c.z);
+        east = std::max(east, c.x / (c.z * aspect));
+        west = std::min(west, c.x / (c.z * aspect));
         across = std::max(across, std::fabs(c.x) / (c.z * aspect));
     }
-    if (!any) return {fallback, 0.0f};
-    // The band runs from -1 + 2 bottom to 1 - 2 top in half-screens.
-    const float band = 2.0f * (1.0f - top - bottom);
+    if (!any) return {fallback, 0.0f, 0.0f};
+    // The bands run from -1 + 2 bottom to 1 - 2 top (and -1 + 2 left to 1 - 2 right) in
+    // half-screens.
+    const float band = 2.0f * (1.0f - clear.top - clear.bottom);
+    const float width = 2.0f * (1.0f - clear.left - clear.right);
     const float m = 1.0f + std::max(0.0f, margin);
-    float t = std::max((up - down) * m / band, across * m);  // tan of the half vertical angle
+    const float wide = sides ? (east - west) * m / width : across * m;
+    float t = std::max((up - down) * m / band, wide);  // tan of the half vertical angle
     const float degrees = std::clamp(2.0f * std::atan(t) * kRad2Deg, 1.0f, 170.0f);
     t = std::tan(degrees * 0.5f * kDeg2Rad);
-    return {degrees, (bottom - top) - (up + down) * 0.5f / t};
+    const float shift_x = sides ? (clear.left - clear.right) - (east + west) * 0.5f / t : 0.0f;
+    return {degrees, (clear.bottom - clear.top) - (up + down) * 0.5f / t, shift_x};
 }
 
 }  // namespace eng

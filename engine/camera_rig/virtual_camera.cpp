@@ -38,11 +38,13 @@ CameraPose VirtualCamera::update_pose(float aspect) {
         if (glm::dot(to, to) > 1e-10f) self.set_rotation(look_rotation(to));
     }
     lens_shift_ = Vec2(0.0f);
-    if (framing && (framing_top > 0.0f || framing_bottom > 0.0f)) {
-        const FramedView v = fit_view(self.position(), self.rotation(), *framing, aspect,
-                                      framing_margin, framing_top, framing_bottom, field_of_view);
+    if (framing && (framing_top > 0.0f || framing_bottom > 0.0f || framing_left > 0.0f ||
+                    framing_right > 0.0f)) {
+        const FramedView v = fit_view(
+            self.position(), self.rotation(), *framing, aspect, framing_margin,
+            ClearEdges{framing_top, framing_bottom, framing_left, framing_right}, field_of_view);
         field_of_view = v.field_of_view;
-        lens_shift_.y = v.lens_shift_y;
+        lens_shift_ = {v.lens_shift_x, v.lens_shift_y};
     } else if (framing) {
         field_of_view = fit_vertical_fov(self.position(), self.rotation(), *framing, aspect,
                                          framing_margin, field_of_view);

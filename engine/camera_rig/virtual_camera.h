@@ -45,6 +45,10 @@ class VirtualCamera : public Component {
     // left between them.
     float framing_top = 0.0f;
     float framing_bottom = 0.0f;
+    // The same at the screen's left and right (fractions of its width): the lens also shifts
+    // sideways to centre the box between them.
+    float framing_left = 0.0f;
+    float framing_right = 0.0f;
 
     int priority() const { return priority_; }
     void set_priority(int p);

@@ -74,8 +74,9 @@ void rasterize_spans(const float* v0, const float* v1, const float* v2, const Sp
     int y1 = static_cast<int>((tmax[2] - bmin[2]) * ics);
     y0 = rcClamp(y0, 0, h - 1);
     y1 = rcClamp(y1, 0, h - 1);
-    float buf[7 * 3 * 4];
-    float *in = buf, *inrow = buf + 7 * 3, *p1 = inrow + 7 * 3, *p2 = p1 + 7 * 3;
+    float buf[12 * 3 * 4];
+    float *in = buf, *inrow = buf + 12 * 3, *p1 = inrow + 12 * 3, *p2 = p1 + 12 * 3;
+    const bool flat = v0[1] == v1[1] && v1[1] == v2[1];
     rcVcopy(&in[0], v0);
     rcVcopy(&in[1 * 3], v1);
     rcVcopy(&in[2 * 3], v2);
@@ -95,6 +96,36 @@ void rasterize_spans(const float* v0, const float* v1, const float* v2, const Sp
         x0 = rcClamp(x0, 0, w - 1);
         x1 = rcClamp(x1, 0, w - 1);
         int nv = 0, nv2 = nvrow;
+        if (flat) {
+            // Every clipped piece of a flat triangle lies at its height, and each cell strictly
+            // between the row's first and last is covered. Those two are clipped as the loop
+            // below would: the last one from a single split at the line before it, which gives
+            // the same vertices there (the cut points sit a whole cell from its far line).
+            float smin = v0[1] - bmin[1], smax = smin;
+            if (smax < 0.0f || smin > by) continue;
+            if (smin < 0.0f) smin = 0;
+            if (smax > by) smax = by;
+            const auto ismin = static_cast<std::uint16_t>(
+                rcClamp(static_cast<int>(floorf(smin * ich)), 0, RC_SPAN_MAX_HEIGHT));
+            const auto ismax = static_cast<std::uint16_t>(
+                rcClamp(static_cast<int>(ceilf(smax * ich)), static_cast<int>(ismin) + 1,
+                        RC_SPAN_MAX_HEIGHT));
+            auto line = [&](int x) { return bmin[0] + static_cast<float>(x) * cs + cs; };
+            auto add = [&](int x) {
+                out.push_back(
+                    {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), ismin, ismax});
+            };
+            divide_poly(inrow, nvrow, p1, &nv, p2, &nv2, line(x0), 0);
+            if (nv >= 3) add(x0);
+            if (x1 == x0) continue;
+            for (int x = x0 + 1; x < x1; ++x) add(x);
+            float last[12 * 3];
+            int nlast = 0;
+            divide_poly(inrow, nvrow, p1, &nv, p2, &nv2, line(x1 - 1), 0);
+            divide_poly(p2, nv2, p1, &nv, last, &nlast, line(x1), 0);
+            if (nv >= 3) add(x1);
+            continue;
+        }
         for (int x = x0; x <= x1; ++x) {
             const float cx = bmin[0] + static_cast<float>(x) * cs;
             divide_poly(inrow, nv2, p1, &nv, p2, &nv2, cx + cs, 0);

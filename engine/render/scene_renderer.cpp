@@ -179,6 +179,9 @@ SceneRenderer::~SceneRenderer() = default;
 void SceneRenderer::set_screen(Vec2 drawable, Vec2 points) {
     viewport_ = drawable;
     points_ = points;
+    // Given before the frame runs: whatever frames the camera this frame (a camera rig, in its
+    // late frame) sees the shape it will be drawn at, not the last frame's.
+    if (Camera* cam = find_camera()) cam->pixel_size = points;
 }
 
 Camera* SceneRenderer::find_camera() {

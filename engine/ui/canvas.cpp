@@ -121,20 +121,24 @@ const UiMesh& Canvas::drawn_mesh() {
     return mesh_;
 }
 
+void Canvas::follow_input_screen() {
+    if (mode != CanvasMode::Screen) return;
+    const auto* input = world().services().get<Input>();
+    if (!input) return;
+    const Vec2 screen = input->screen_size();
+    const Input::Insets in = input->safe_insets();
+    UiBox safe{};
+    if (in.left > 0.0f || in.right > 0.0f || in.top > 0.0f || in.bottom > 0.0f)
+        safe = {{in.left, in.bottom}, {screen.x - in.right, screen.y - in.top}};
+    set_screen(screen, safe);
+}
+
 void Canvas::on_late_frame() {
     if (mode == CanvasMode::World) {
         build_due_ = true;  // nothing but drawing reads it: made when drawn
         return;
     }
-    if (mode == CanvasMode::Screen)
-        if (const auto* input = world().services().get<Input>()) {
-            const Vec2 screen = input->screen_size();
-            const Input::Insets in = input->safe_insets();
-            UiBox safe{};
-            if (in.left > 0.0f || in.right > 0.0f || in.top > 0.0f || in.bottom > 0.0f)
-                safe = {{in.left, in.bottom}, {screen.x - in.right, screen.y - in.top}};
-            set_screen(screen, safe);
-        }
+    follow_input_screen();
     Build();
 }
 

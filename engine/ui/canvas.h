@@ -45,6 +45,9 @@ class Canvas : public Component {
     // The screen in pixels and the part of it clear of notches and rounded corners (pixels;
     // an empty area means the whole screen).
     void set_screen(Vec2 pixels, UiBox safe_area_pixels = {});
+    // A screen canvas takes the world's input screen (size and safe insets) as it is now; the
+    // late frame does it anyway, earlier readers of the layout may ask for it first.
+    void follow_input_screen();
     Vec2 screen_size() const { return screen_; }
     float scale_factor() const;
     // Size of the canvas in canvas units.

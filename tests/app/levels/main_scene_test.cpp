@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/content/game_shadings.h"
 #include "game/flow/game_manager.h"
@@ -28,7 +29,9 @@
 #include "game/robot/shovel_bot.h"
 #include "game/snow/dirt.h"
 #include "game/snow/toll_booth_clipper.h"
+#include "game/ui/battery_ui.h"
 #include "packages/ui/end_panel.h"
+#include "packages/ui/tutorial_manager.h"
 
 namespace plow {
 namespace {
@@ -204,11 +207,11 @@ TEST(MainSceneLevel, APlayersWinIsSavedAtOnceAndTheNextLevelWaitsForNext) {
 // queued cars included) edge to edge on a portrait and on a landscape screen.
 TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
     MainSceneOptions o;
-    o.forceLevel = 0;
+    o.forceLevel = 1;  // past the first level, whose hint takes room of its own (below)
     LevelData l = Level();
     l.cars.start = {0.0f, -24.4f};  // the second car's tail stands out past the south wall
     l.cars.step = {0.0f, -5.5f};
-    MainScene scene({l}, o);
+    MainScene scene({l, l}, o);
     const SceneCameras& cams = scene.cameras();
     game::GameManager& gm = scene.gameManager();
     EXPECT_EQ(gm.vcam.get(), cams.overview);
@@ -233,7 +236,8 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
 
     const float tail = -24.4f - 5.5f - kCarLength * 0.5f;
     for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(960, 540), eng::Vec2(1600, 600)}) {
-        camera->pixel_size = screen;
+        scene.input().set_screen_size(screen);
+        camera->pixel_size = screen;  // as the renderer gives it before each frame
         scene.world().frame(MainScene::kFrameTime);
         float reach = 0.0f;  // the farthest corner, as a fraction of the half-screen
         for (int i = 0; i < 8; ++i) {
@@ -250,10 +254,101 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
             reach = std::max({reach, std::fabs(p.x / screen.x * 2.0f - 1.0f),
                               std::fabs(p.y / screen.y * 2.0f - 1.0f)});
         }
-        // Inside the 5 % margin the overview keeps, and not much inside it.
-        EXPECT_LE(reach, 0.96f) << screen.x << " x " << screen.y;
+        // Inside the margin the overview keeps (5 % of the band below the bars), and not much
+        // inside it.
+        EXPECT_LE(reach, 0.975f) << screen.x << " x " << screen.y;
         EXPECT_GE(reach, 0.9f) << screen.x << " x " << screen.y;
     }
+}
+
+// The first level's hint (the prompt panel with the hand in it) covers none of the park, and
+// the park fills the room the bars and the hint leave, on tall, wide and phone screens, from the
+// very first frame after the window changes shape; once the hint goes, the park gets its room
+// back.
+TEST(MainSceneCameras, TheFirstLevelsHintCoversNoneOfTheParkOnAnyScreenFromTheFirstFrame) {
+    MainSceneOptions o;
+    o.forceLevel = 0;
+    LevelData l = Level();
+    MainScene scene({l}, o);
+    const InterfaceParts& ui = scene.ui();
+    eng::Camera* camera = eng::Camera::find_main(scene.world().scene());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(scene.world().run_until([&] { return ui.tutorial->tutorialTextUI->text == "Aim!"; },
+                                        MainScene::kFrameTime, 600));
+    scene.world().run_frames(120, MainScene::kFrameTime);  // the blend back to the overview
+    const eng::UiRect* panel = ui.tutorial->tutorialTextUI->transform()
+                                   .parent()
+                                   ->game_object()
+                                   .get_component<eng::UiRect>();
+    const eng::UiRect* hand = ui.tutorial->image->game_object().get_component<eng::UiRect>();
+    const eng::UiRect* row = ui.battery->game_object().get_component<eng::UiRect>();
+    ASSERT_TRUE(panel->game_object().active_in_hierarchy());
+    ASSERT_TRUE(hand->game_object().active_in_hierarchy());
+
+    struct Rect {
+        eng::Vec2 lo{1e9f}, hi{-1e9f};
+        void take(eng::Vec2 p) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        bool overlaps(const Rect& r) const {
+            return lo.x < r.hi.x && r.lo.x < hi.x && lo.y < r.hi.y && r.lo.y < hi.y;
+        }
+    };
+    // The park on the screen: its ground and walls, its top, the queued cars.
+    auto park = [&] {
+        Rect r;
+        for (int i = 0; i < 8; ++i) {
+            const eng::Vec3 corner{
+                (i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
+                (i & 2) ? kWallHeight : 0.0f,
+                (i & 4) ? l.groundMax.y + kWallThickness : l.groundMin.y - kWallThickness};
+            r.take(eng::Vec2(camera->world_to_screen_point(corner)));
+        }
+        for (const auto& car : scene.controller()->Vehicles)
+            r.take(eng::Vec2(camera->world_to_screen_point(car->transform().position())));
+        return r;
+    };
+    auto onScreen = [&](const eng::UiRect* rect) {
+        const eng::UiBox b = rect->box();
+        Rect r;
+        r.take(ui.canvas->to_screen(b.min));
+        r.take(ui.canvas->to_screen(b.max));
+        return r;
+    };
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(390, 844),
+                             eng::Vec2(844, 390), eng::Vec2(540, 960)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
+        scene.input().set_screen_size(screen);
+        camera->pixel_size = screen;  // as the renderer gives it before each frame
+        auto barFoot = [&] { return ui.canvas->to_screen(row->box().min).y; };
+        for (int frames : {1, 30}) {  // the first frame, and once the room freed is given back
+            SCOPED_TRACE(frames);
+            scene.world().run_frames(frames, MainScene::kFrameTime);
+            const Rect p = park();
+            EXPECT_LE(p.hi.y, barFoot() + 0.5f) << "under the bars";
+            EXPECT_FALSE(p.overlaps(onScreen(panel))) << "under the prompt";
+            EXPECT_FALSE(p.overlaps(onScreen(hand))) << "under the hand";
+        }
+        const Rect hint = onScreen(panel);
+        EXPECT_TRUE(hint.lo.x >= 0 && hint.lo.y >= 0 && hint.hi.x <= screen.x &&
+                    hint.hi.y <= barFoot())
+            << "the hint is on the screen, below the bars";
+        EXPECT_LE(ui.tutorial->tutorialTextUI->preferred_width(),
+                  panel->box().size().x - hand->box().size().x);
+        // The room left: below the bars, and beside the hint on a wide screen or above it on a
+        // tall one. The park fills it one way or the other.
+        const Rect p = park();
+        const bool wide = hint.lo.y > 1.0f;
+        const Rect room{{0.0f, wide ? 0.0f : hint.hi.y}, {wide ? hint.lo.x : screen.x, barFoot()}};
+        const eng::Vec2 used = (p.hi - p.lo) / (room.hi - room.lo);
+        EXPECT_GT(std::max(used.x, used.y), 0.85f) << used.x << " " << used.y;
+    }
+    // The hint gone, the park grows back into its room.
+    const float before = park().hi.y - park().lo.y;
+    ui.tutorial->Hide();
+    scene.world().run_frames(60, MainScene::kFrameTime);
+    EXPECT_GT(park().hi.y - park().lo.y, before * 1.05f);
 }
 
 // The first level's bay caption stands beyond the bay's head, where a throw often ends against

@@ -245,51 +245,89 @@ TEST(VirtualCamera, FramingSetsTheFieldOfViewFromTheScreenShape) {
     }
 }
 
-// With bars across the top of the screen, the park fits the band below them on every screen
-// shape, touching the band's edge where it is tightest, and the lens shift the brain hands the
-// camera keeps its screen points and rays in agreement with what it draws.
-TEST(VirtualCamera, FramingKeepsTheParkBelowTheBarsOnAnyScreenShape) {
+// With bars across the top of the screen (and a panel at the foot or down the right side), the
+// park fits the band they leave on every screen shape, centred in it and touching its edges where
+// it is tightest, and the lens shift the brain hands the camera keeps its screen points and rays
+// in agreement with what it draws.
+TEST(VirtualCamera, FramingKeepsTheParkInTheBandTheBarsAndPanelsLeave) {
     const Bounds park{{0.0f, 1.0f, 0.0f}, {22.0f, 2.0f, 40.0f}};
-    for (const Vec2 screen : {Vec2{540, 960}, Vec2{844, 390}, Vec2{820, 1180}, Vec2{1920, 1080}}) {
-        Rig rig(0.0f);
-        rig.a->follow.reset();
-        rig.a->transform().set_position({0.0f, 54.1f, -36.5f});
-        rig.a->transform().set_rotation(look_rotation({0.0f, -54.1f, 36.5f}));
-        rig.a->framing = park;
-        rig.a->framing_margin = 0.0f;
-        rig.a->framing_top = 0.3f;
-        rig.camera->pixel_size = screen;
-        rig.world.frame(0.1f);
-        const Camera& cam = *rig.camera;
-        float top = 0.0f, bottom = screen.y, left = screen.x, right = 0.0f;
-        const Vec3 lo = park.min(), hi = park.max();
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-            const Vec3 p = cam.world_to_screen_point(corner);
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            // The ray through the corner's screen point passes through the corner.
-            const Ray ray = cam.screen_point_to_ray(p);
-            const Vec3 to = corner - ray.origin;
-            EXPECT_NEAR(glm::length(glm::cross(glm::normalize(to), ray.direction)), 0.0f, 1e-4f);
+    struct Case {
+        float top, bottom, right;
+    } cases[] = {{0.3f, 0.0f, 0.0f}, {0.2f, 0.15f, 0.0f}, {0.3f, 0.0f, 0.35f}};
+    for (const Case& k : cases)
+        for (const Vec2 screen :
+             {Vec2{540, 960}, Vec2{844, 390}, Vec2{820, 1180}, Vec2{1920, 1080}}) {
+            SCOPED_TRACE(std::to_string(k.top) + " " + std::to_string(k.bottom) + " " +
+                         std::to_string(k.right) + ", " + std::to_string(int(screen.x)) + "x" +
+                         std::to_string(int(screen.y)));
+            Rig rig(0.0f);
+            rig.a->follow.reset();
+            rig.a->transform().set_position({0.0f, 54.1f, -36.5f});
+            rig.a->transform().set_rotation(look_rotation({0.0f, -54.1f, 36.5f}));
+            rig.a->framing = park;
+            rig.a->framing_margin = 0.0f;
+            rig.a->framing_top = k.top;
+            rig.a->framing_bottom = k.bottom;
+            rig.a->framing_right = k.right;
+            rig.camera->pixel_size = screen;
+            rig.world.frame(0.1f);
+            const Camera& cam = *rig.camera;
+            float top = 0.0f, bottom = screen.y, left = screen.x, right = 0.0f;
+            const Vec3 lo = park.min(), hi = park.max();
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y,
+                                  (i & 4) ? hi.z : lo.z};
+                const Vec3 p = cam.world_to_screen_point(corner);
+                top = std::max(top, p.y);
+                bottom = std::min(bottom, p.y);
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                // The ray through the corner's screen point passes through the corner.
+                const Ray ray = cam.screen_point_to_ray(p);
+                const Vec3 to = corner - ray.origin;
+                EXPECT_NEAR(glm::length(glm::cross(glm::normalize(to), ray.direction)), 0.0f,
+                            1e-4f);
+            }
+            const float band_top = screen.y * (1.0f - k.top), band_bottom = screen.y * k.bottom;
+            const float band_right = screen.x * (1.0f - k.right);
+            EXPECT_LE(top, band_top + 0.5f);
+            EXPECT_GE(bottom, band_bottom - 0.5f);
+            EXPECT_GE(left, -0.5f);
+            EXPECT_LE(right, band_right + 0.5f);
+            // Tight: it fills the band's height or its width, centred in it.
+            const bool fills_height =
+                std::fabs(top - band_top) < 1.0f && std::fabs(bottom - band_bottom) < 1.0f;
+            const bool fills_width = std::fabs(left) < 1.0f || std::fabs(right - band_right) < 1.0f;
+            EXPECT_TRUE(fills_height || fills_width);
+            EXPECT_NEAR(top - band_top, band_bottom - bottom, 1.0f) << "centred in the band";
+            if (k.right > 0.0f) {
+                EXPECT_NEAR(left, band_right - right, 1.0f) << "and across it";
+            }
+            // The matrix the renderer uses draws the corner where the camera says it is.
+            const Vec4 clip = cam.projection_matrix() * cam.view_matrix() * Vec4(hi, 1.0f);
+            const Vec3 said = cam.world_to_screen_point(hi);
+            EXPECT_NEAR((clip.y / clip.w + 1.0f) * 0.5f * screen.y, said.y, 0.05f);
+            EXPECT_NEAR((clip.x / clip.w + 1.0f) * 0.5f * screen.x, said.x, 0.05f);
         }
-        const float band_top = screen.y * 0.7f;
-        EXPECT_LE(top, band_top + 0.5f) << screen.x << "x" << screen.y;
-        EXPECT_GE(bottom, -0.5f);
-        EXPECT_GE(left, -0.5f);
-        EXPECT_LE(right, screen.x + 0.5f);
-        // Tight: it fills the band's height (centred in it) or the screen's width.
-        const bool fills_height = std::fabs(top - band_top) < 1.0f && std::fabs(bottom) < 1.0f;
-        const bool fills_width = std::fabs(left) < 1.0f || std::fabs(right - screen.x) < 1.0f;
-        EXPECT_TRUE(fills_height || fills_width) << screen.x << "x" << screen.y;
-        EXPECT_NEAR(top - band_top, -bottom, 1.0f) << "centred in the band";
-        // The matrix the renderer uses draws the corner where the camera says it is.
-        const Vec4 clip = cam.projection_matrix() * cam.view_matrix() * Vec4(hi, 1.0f);
-        const Vec3 said = cam.world_to_screen_point(hi);
-        EXPECT_NEAR((clip.y / clip.w + 1.0f) * 0.5f * screen.y, said.y, 0.05f);
-    }
+}
+
+// A blend follows the screen at both ends: the camera it leaves keeps framing for the screen as
+// it is now, so a resize in mid-blend shows no pose made for the old shape.
+TEST(CameraBrain, ABlendFollowsAResizeAtBothEnds) {
+    const Bounds box{{0.0f, 1.0f, 0.0f}, {22.0f, 2.0f, 40.0f}};
+    Rig rig(1.0f);
+    rig.a->framing = box;
+    rig.camera->pixel_size = {540, 960};
+    rig.world.frame(0.1f);
+    const float tall = rig.camera->field_of_view;
+    rig.a->set_priority(0);  // to B, which frames nothing
+    rig.world.frame(0.01f);
+    ASSERT_TRUE(rig.brain->is_blending());
+    rig.camera->pixel_size = {1600, 600};
+    rig.world.frame(0.0f);
+    const float wide = rig.a->update_pose(1600.0f / 600.0f).field_of_view;
+    ASSERT_GT(std::fabs(wide - tall), 5.0f);
+    EXPECT_NEAR(rig.camera->field_of_view, wide, 1.0f) << "still all but A's, for the new shape";
 }
 
 }  // namespace

@@ -132,4 +132,27 @@ TEST(NavRasterize, RandomTrianglesInAnyOrderMatchRecast) {
     }
 }
 
+// Flat triangles take a shorter way through the row (only its two end cells are clipped); it must
+// cover exactly the cells Recast's does, corners on the cut lines included.
+TEST(NavRasterize, FlatTrianglesMatchRecastOnAndOffTheCutLines) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> cell(0, 44), coin(0, 2);
+    std::uniform_real_distribution<float> off(-0.3f, 0.3f), y(-0.5f, 3.0f);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Tri> tris(50);
+        for (Tri& t : tris) {
+            const float h = coin(rng) == 0 ? 0.0f : y(rng);
+            for (int k = 0; k < 3; ++k) {
+                // A corner on a cut line, or near one.
+                t.v[k * 3] = column_line(cell(rng)) + (coin(rng) == 0 ? off(rng) : 0.0f);
+                t.v[k * 3 + 1] = h;
+                t.v[k * 3 + 2] = row_line(cell(rng)) + (coin(rng) == 0 ? off(rng) : 0.0f);
+            }
+            if (coin(rng) == 0) t.v[6] = t.v[3];  // an edge along a column line
+            t.area = 1;
+        }
+        EXPECT_EQ(compare(tris, 3), "") << "round " << round;
+    }
+}
+
 }  // namespace
