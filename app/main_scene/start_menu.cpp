@@ -1,5 +1,9 @@
 // The start menu (Campaign, Endless, Daily park, Enter code, Settings), the share-code keypad,
 // and generated parks played outside the campaign.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "app/level_generator/share_code.h"
 #include "app/main_scene/interface_builder.h"
 #include "app/main_scene/main_scene.h"
@@ -32,6 +36,88 @@ void ShowLine(eng::Text& text, const std::string& value) {
     GameObject& plate = text.game_object().transform().parent()->game_object();
     plate.set_active(!value.empty());
     plate.get_component<eng::UiRect>()->size_delta.x = text.preferred_width() + 32.0f;
+}
+
+// Lays a card out again whenever the screen's shape changes (a window resized, a phone turned),
+// so that it fits: the full layout where there is room, a compact one where there is not.
+class CardFit : public eng::Behaviour {
+  public:
+    const eng::Canvas* canvas = nullptr;
+    std::function<void(Vec2 screen)> layOut;
+    void on_frame() override {
+        if (!canvas || !layOut || canvas->size() == last_) return;
+        last_ = canvas->size();
+        layOut(last_);
+    }
+
+  private:
+    Vec2 last_{-1.0f};
+};
+
+eng::UiRect& RectOf(eng::Button& b) {
+    return *b.game_object().get_component<eng::UiRect>();
+}
+
+// The start menu's card: a title over a column of buttons.
+void LayOutMenuCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title,
+                    const std::vector<eng::Button*>& items) {
+    const bool full = screen.y >= 700.0f;
+    const float titleTop = full ? 60.0f : 48.0f, firstTop = full ? 160.0f : 128.0f;
+    const float step = full ? 98.0f : 80.0f, height = full ? 84.0f : 68.0f;
+    const float bottom = full ? 108.0f : 60.0f;
+    const float cardHeight = firstTop + step * static_cast<float>(items.size() - 1) + bottom;
+    card.size_delta = {460.0f, cardHeight};
+    title.anchored_position.y = -titleTop;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        eng::UiRect& r = RectOf(*items[i]);
+        r.size_delta = {320.0f, height};
+        r.anchored_position = {0.0f, cardHeight * 0.5f - firstTop - step * static_cast<float>(i)};
+    }
+}
+
+// The keypad's card: the title and the code on top, the keys in rows (Del two keys wide, after
+// the last), Play and Back under them. Where the full six-column card does not fit, the rows
+// close up and take as many columns as the width allows.
+constexpr float kKeyStep = 78.0f;
+void LayOutKeypadCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title, eng::UiRect& code,
+                      const std::vector<eng::Button*>& keys, eng::Button& del, eng::Button& play,
+                      eng::Button& back) {
+    const bool full = screen.y >= 840.0f;
+    const float titleTop = full ? 56.0f : 44.0f, codeTop = full ? 130.0f : 104.0f;
+    const float firstTop = full ? 250.0f : 176.0f, step = full ? 76.0f : 72.0f;
+    const float playGap = full ? 90.0f : 84.0f, bottom = full ? 80.0f : 52.0f;
+    int columns = 6;
+    // Del takes two columns: where only one is left after the last key, Del starts a row.
+    auto delSlotFor = [&](int c) {
+        const std::size_t n = keys.size(), cs = static_cast<std::size_t>(c);
+        return n % cs + 1 >= cs ? n + cs - n % cs : n;
+    };
+    auto rows = [&](int c) {
+        return static_cast<int>(delSlotFor(c) / static_cast<std::size_t>(c)) + 1;
+    };
+    auto cardHeight = [&](int c) {
+        return firstTop + step * static_cast<float>(rows(c) - 1) + playGap + bottom;
+    };
+    if (!full)
+        while (columns < 11 && cardHeight(columns) > screen.y - 40.0f &&
+               kKeyStep * static_cast<float>(columns + 1) + 32.0f <= screen.x - 20.0f)
+            ++columns;
+    const float height = cardHeight(columns);
+    // The keys and a margin of 22 on each side.
+    card.size_delta = {kKeyStep * static_cast<float>(columns) + 32.0f, height};
+    title.anchored_position.y = -titleTop;
+    code.anchored_position.y = -codeTop;
+    auto at = [&](std::size_t slot) {
+        const auto c = static_cast<std::size_t>(columns);
+        return Vec2{kKeyStep * (static_cast<float>(slot % c) - 0.5f * static_cast<float>(c - 1)),
+                    height * 0.5f - firstTop - step * static_cast<float>(slot / c)};
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i) RectOf(*keys[i]).anchored_position = at(i);
+    const std::size_t delSlot = delSlotFor(columns);
+    RectOf(del).anchored_position = at(delSlot) + Vec2{kKeyStep * 0.5f, 0.0f};
+    const float playY = at(delSlot).y - playGap;
+    RectOf(play).anchored_position = {-100.0f, playY};
+    RectOf(back).anchored_position = {100.0f, playY};
 }
 
 // The typed code as it stands, with the characters still to come as dots.
@@ -73,7 +159,10 @@ void MainScene::CreateStartMenu() {
     b.Img(menu, nullptr, col::kDim).set_raycast_target(true);
     GameObject& card = b.At("Card", &menu.transform(), {0.5f, 0.5f}, {0, 0}, {460, 660});
     b.Img(card, panel, col::kPanel, eng::ImageType::Sliced).set_raycast_target(true);
-    b.Label(b.At("Title", &card.transform(), {0.5f, 1.0f}, {0, -60}, {420, 80}), "Plowpark", 56);
+    GameObject& menuTitleObject =
+        b.At("Title", &card.transform(), {0.5f, 1.0f}, {0, -60}, {420, 80});
+    b.Label(menuTitleObject, "Plowpark", 56);
+    eng::UiRect* menuTitle = menuTitleObject.get_component<eng::UiRect>();
     float y = 170.0f;
     auto item = [&](const char* name, const char* caption) {
         eng::Button* button = &b.CaptionButton(name, &card.transform(), {0, y}, panel, caption);
@@ -86,6 +175,15 @@ void MainScene::CreateStartMenu() {
     ui.menuDaily = item("Daily", "Daily park");
     ui.menuCode = item("EnterCode", "Enter code");
     ui.menuSettings = item("Settings", "Settings");
+    auto& menuFit = menu.add_component<CardFit>();
+    menuFit.canvas = ui.canvas;
+    menuFit.layOut = [&card = *card.get_component<eng::UiRect>(), &title = *menuTitle,
+                      items =
+                          std::vector<eng::Button*>{ui.menuCampaign, ui.menuEndless, ui.menuDaily,
+                                                    ui.menuCode, ui.menuSettings}](Vec2 screen) {
+        LayOutMenuCard(screen, card, title, items);
+    };
+    menuFit.on_frame();
     menu.set_active(false);
 
     // "Enter code": the code so far, a key for every character of the alphabet, delete, play.
@@ -95,9 +193,10 @@ void MainScene::CreateStartMenu() {
     b.Img(keypad, nullptr, col::kDim).set_raycast_target(true);
     GameObject& kcard = b.At("Card", &keypad.transform(), {0.5f, 0.5f}, {0, 0}, {500, 800});
     b.Img(kcard, panel, col::kSolidPanel, eng::ImageType::Sliced).set_raycast_target(true);
-    b.Label(b.At("Title", &kcard.transform(), {0.5f, 1.0f}, {0, -56}, {460, 70}), "Enter code", 48);
-    ui.codeText =
-        &b.Label(b.At("Code", &kcard.transform(), {0.5f, 1.0f}, {0, -130}, {460, 70}), "", 52);
+    GameObject& keypadTitle = b.At("Title", &kcard.transform(), {0.5f, 1.0f}, {0, -56}, {460, 70});
+    b.Label(keypadTitle, "Enter code", 48);
+    GameObject& codeLine = b.At("Code", &kcard.transform(), {0.5f, 1.0f}, {0, -130}, {460, 70});
+    ui.codeText = &b.Label(codeLine, "", 52);
     auto key = [&](const std::string& label, Vec2 at, float width) {
         // Named by caption ("Key 3", "Key Del"): the page's tests find the keys by name.
         const std::string name = "Key " + label;
@@ -139,6 +238,15 @@ void MainScene::CreateStartMenu() {
     eng::Button& back = b.CaptionButton("Back", &kcard.transform(), {100, -320}, panel, "Back");
     back.game_object().get_component<eng::UiRect>()->size_delta = {180, 84};
     back.onClick.add(this, "CodeBack", [this] { ui_.codePanel->set_active(false); });
+    auto& keypadFit = keypad.add_component<CardFit>();
+    keypadFit.canvas = ui.canvas;
+    keypadFit.layOut = [&card = *kcard.get_component<eng::UiRect>(),
+                        &title = *keypadTitle.get_component<eng::UiRect>(),
+                        &code = *codeLine.get_component<eng::UiRect>(), keys = ui.codeKeys,
+                        &del = *ui.codeDelete, &play = *ui.codePlay, &back](Vec2 screen) {
+        LayOutKeypadCard(screen, card, title, code, keys, del, play, back);
+    };
+    keypadFit.on_frame();
     keypad.set_active(false);
 }
 

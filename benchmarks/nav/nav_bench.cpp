@@ -8,6 +8,8 @@
 //                             tiles) over the cut's incremental update, side by side
 //   nav_first_build_vs_raw    the first full build of the level (no cache, nothing shared) over
 //                             that raw build
+// The three are timed in the building thread's CPU time (the builds are single-threaded), so a
+// busy machine's other work does not land in one side's rounds.
 //   nav_main_thread_pause_max the longest main-thread pause of a rebuild: collecting the
 //                             sources and kicking the job, or swapping the result in
 //   nav_idle_request_us       a request with nothing changed: collecting the sources and
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -41,6 +44,13 @@ using Clock = std::chrono::steady_clock;
 
 double ns_since(Clock::time_point t0) {
     return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+}
+
+// The calling thread's CPU time in ns: a build's own cost, whatever else the machine runs.
+double thread_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
 double median(std::vector<double> v) {
@@ -230,18 +240,18 @@ void incremental_speedup() {
     for (int round = 0; round < 15; ++round) {
         eng::NavTileCache cold;
         const auto fresh = inputs_of(ground, snow.mesh());
-        auto t0 = Clock::now();
+        double t0 = thread_ns();
         builder.build(settings, fresh, box, cold, full_stats);
-        full.push_back(ns_since(t0));
+        full.push_back(thread_ns() - t0);
 
-        t0 = Clock::now();
+        t0 = thread_ns();
         raw_polygons = raw_build(settings, fresh);
-        raw.push_back(ns_since(t0));
+        raw.push_back(thread_ns() - t0);
 
         eng::NavTileCache cache = warm;  // the state right after the previous rebuild
-        t0 = Clock::now();
+        t0 = thread_ns();
         builder.build(settings, after, box, cache, inc_stats);
-        incremental.push_back(ns_since(t0));
+        incremental.push_back(thread_ns() - t0);
     }
     eng::set_asset_sharing(true);
     const double f = median(full), i = median(incremental), r = median(raw);

@@ -932,15 +932,71 @@ void NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rec
     e.h = H;
 }
 
+// Whether every walkable span of a window's own cells lies in a group, connected through its
+// neighbours, of fewer than `min_area` spans that reaches no walkable span of the border. Recast's
+// region step removes such groups (it counts a group across regions of any area), and the border
+// makes no polygons, so then the window gives none.
+bool NavTileBuilder::only_small_islands(const NavTileCache::Entry& e, int w, int h, int border,
+                                        int min_area) {
+    const std::size_t n = e.spans.size();
+    std::vector<char> seen(n, 0);
+    std::vector<std::uint32_t> stack;
+    auto cell_of = [&](int x, int z) {
+        rcCompactCell c;
+        std::memcpy(&c, &e.cells[static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * w],
+                    sizeof c);
+        return c;
+    };
+    auto in_core = [&](int x, int z) {
+        return x >= border && z >= border && x < w - border && z < h - border;
+    };
+    for (int z = 0; z < h; ++z)
+        for (int x = 0; x < w; ++x) {
+            const rcCompactCell c = cell_of(x, z);
+            const std::uint32_t first = c.index, last = first + c.count;
+            for (std::uint32_t i = first; i < last; ++i) {
+                // The border's own spans make no polygons; a group reaching them is kept.
+                if (e.areas[i] == RC_NULL_AREA || seen[i] || !in_core(x, z)) continue;
+                int count = 0;
+                seen[i] = 1;
+                stack.assign(1, i);
+                // Each stacked span with its cell, found again from the span index.
+                std::vector<std::pair<int, int>> where(1, {x, z});
+                while (!stack.empty()) {
+                    const std::uint32_t si = stack.back();
+                    const auto [sx, sz] = where.back();
+                    stack.pop_back();
+                    where.pop_back();
+                    if (++count >= min_area) return false;
+                    rcCompactSpan sp;
+                    std::memcpy(&sp, &e.spans[si], sizeof sp);
+                    for (int dir = 0; dir < 4; ++dir) {
+                        const int con = rcGetCon(sp, dir);
+                        if (con == RC_NOT_CONNECTED) continue;
+                        const int nx = sx + rcGetDirOffsetX(dir), nz = sz + rcGetDirOffsetY(dir);
+                        const std::uint32_t ni = cell_of(nx, nz).index + static_cast<unsigned>(con);
+                        if (e.areas[ni] == RC_NULL_AREA || seen[ni]) continue;
+                        if (!in_core(nx, nz)) return false;
+                        seen[ni] = 1;
+                        stack.push_back(ni);
+                        where.push_back({nx, nz});
+                    }
+                }
+            }
+        }
+    return true;
+}
+
 bool NavTileBuilder::build_tile(const NavBuildSettings& s, const Grid& g, const TileJob& job,
                                 NavTileCache::Entry& entry) {
     std::vector<unsigned char>& blob = entry.blob;
     int& polygons = entry.polygons;
     blob.clear();
     polygons = 0;
-    // Nothing walkable left in the window (all of it snow, or eroded): no polygons.
-    if (std::all_of(entry.areas.begin(), entry.areas.end(),
-                    [](unsigned char a) { return a == RC_NULL_AREA; }))
+    // Nothing walkable left in the window (all of it snow, or eroded), or only islands that the
+    // region step drops: no polygons.
+    if (only_small_islands(entry, job.window.x1 - job.window.x0, job.window.z1 - job.window.z0,
+                           g.border, static_cast<int>(s.min_region_area)))
         return true;
     const float cs = s.cell_size, ch = s.cell_height;
     const Rect& w = job.window;

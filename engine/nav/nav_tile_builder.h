@@ -164,6 +164,10 @@ class NavTileBuilder {
     };
     bool build_tile(const NavBuildSettings& settings, const Grid& grid, const TileJob& job,
                     NavTileCache::Entry& entry);
+    // Whether the region step would drop everything walkable in the window (islands smaller
+    // than min_area reaching nothing walkable in the border): then it gives no polygons.
+    static bool only_small_islands(const NavTileCache::Entry& e, int w, int h, int border,
+                                   int min_area);
     // The eroded compact heightfield of the cells in `r`, from every triangle reaching them.
     bool build_region(const NavBuildSettings& settings, const Grid& grid, const Rect& r,
                       const NavTileCache& cache);

@@ -166,6 +166,46 @@ TEST_F(GlDeviceTest, DepthComparisonsAndItemTextures) {
     EXPECT_EQ(drawn[1], 255);
 }
 
+// A lit face takes the sun and both ambients on the side the camera sees, whichever way its
+// normal points, and one material drawn with and without a texture in the same frame shades
+// both halves (its programs for each are told apart).
+TEST_F(GlDeviceTest, LitFacesAreLitOnTheirSeenSideWithAndWithoutATexture) {
+    list.eye = {0, 0, 5};
+    list.light_direction = {0, 0, 1};
+    list.light_color = {0.5f, 0.25f, 0.125f};
+    list.sky_ambient = {0.2f, 0.2f, 0.2f};
+    list.ground_ambient = {0.1f, 0.1f, 0.1f};
+    auto lit = std::make_shared<Material>();
+    lit->shading = Shading::Lit;
+    // A normal across the sky and ground (y = 0) gets their mean: 0.15, plus the whole sun.
+    const Color light(0.65f, 0.4f, 0.275f);
+    const float grey = 128.0f / 255.0f;
+    auto grey_texture =
+        std::make_shared<Texture>(1, 1, TextureFormat::Rgba8, Color(grey, grey, grey, 1));
+    for (const float facing : {1.0f, -1.0f}) {
+        SCOPED_TRACE(facing > 0 ? "normal toward the camera" : "normal away from it");
+        auto half = [&](float x0, float x1) {
+            auto m = std::make_shared<Mesh>();
+            m->vertices = {{x0, -1, 0}, {x1, -1, 0}, {x1, 1, 0}, {x0, 1, 0}};
+            m->normals.assign(4, Vec3(0, 0, facing));
+            m->uv.assign(4, Vec2(0.5f));
+            m->triangles = {0, 1, 2, 0, 2, 3};
+            return m;
+        };
+        add(half(-1, 0), lit);
+        add(half(0, 1), lit).texture = grey_texture;
+        device->draw(list);
+        list.items.clear();
+        const RgbaImage img = device->read_back();
+        const auto plain = img.at(50, 50), textured = img.at(150, 50);
+        const float want[3] = {light.r, light.g, light.b};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(plain[k], want[k] * 255.0f, 1.0f) << k;
+            EXPECT_NEAR(textured[k], want[k] * grey * 255.0f, 1.0f) << k;
+        }
+    }
+}
+
 TEST_F(GlDeviceTest, ReleasesCacheEntriesOfMeshesAndTexturesThatAreGone) {
     {
         MaterialPtr m = unlit(Color::white());
