@@ -138,7 +138,7 @@ void MainScene::CreateObjects(const MainSceneOptions& options) {
     GameObject& faceObject = scene.create("SnowFaceRenderer");
     auto& face = faceObject.add_component<game::DestructibleTrunkFaceRenderer>();
     face.renderTexture =
-        std::make_shared<eng::RenderTarget>(options.faceTextureSize, options.faceTextureSize);
+        std::make_shared<game::FaceTarget>(options.faceTextureSize, options.faceTextureSize);
     face.brushMaterial = game::CreateFaceBrushMaterial();
     face.faceMaterial = levelAssets_.faceMaterial;
     levelAssets_.faceRenderer = &face;

@@ -85,8 +85,9 @@ class Texture {
 
     // The bytes the backend uploads for region (clipped to the image), row after row: 4 a pixel
     // for Rgba8 (each channel rounded to the nearest of 256 levels), 1 a pixel for Alpha8.
-    // RgbaFloat has no 8-bit form and gives nothing. Reuses out's storage.
-    void quantise(PixelRect region, std::vector<std::uint8_t>& out) const;
+    // RgbaFloat has no 8-bit form and gives nothing. Reuses out's storage. A texture that sends
+    // the backend more than its pixels (a channel worked out from them) overrides it.
+    virtual void quantise(PixelRect region, std::vector<std::uint8_t>& out) const;
     // The whole image, quantised.
     std::vector<std::uint8_t> quantised() const;
 

@@ -70,16 +70,16 @@ std::vector<eng::ShadingInput> BayInputs() {
 
 void RegisterShadings(eng::ShadingLibrary& library) {
     library.add(shading::SnowFace, {"SnowFace", {}, {}, R"(
-    // Snow's top: red is snow left. Near a cut the surface dips toward the edge (a soft shade
-    // from the coverage around the point) and the brush's edge band shows as a bright rim.
+    // Snow's top: red is snow left, green the snow 3 texels round the point (the face target
+    // works it out as it paints). Near a cut the surface dips toward the edge (a soft shade from
+    // the snow around the point) and the brush's edge band shows as a bright rim.
     vec4 c = v_color * u_tint;
     float s = 1.0;
     float around = 1.0;
     if (u_has_tex > 0.5) {
-        s = texture(u_tex, v_uv).r;
-        vec2 texel = 3.0 / vec2(textureSize(u_tex, 0));
-        around = 0.25 * (texture(u_tex, v_uv + vec2(texel.x, 0.0)).r + texture(u_tex, v_uv - vec2(texel.x, 0.0)).r +
-                         texture(u_tex, v_uv + vec2(0.0, texel.y)).r + texture(u_tex, v_uv - vec2(0.0, texel.y)).r);
+        vec2 face = texture(u_tex, v_uv).rg;
+        s = face.r;
+        around = face.g;
     }
     float grain = hash(floor(v_world.xz * 5.0));
     float drift = 0.5 + 0.5 * sin(v_world.x * 0.7 + sin(v_world.z * 0.5) * 1.7);

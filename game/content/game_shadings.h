@@ -6,7 +6,8 @@
 namespace game {
 
 namespace shading {
-// The snow's top: "_MainTex" red is snow left (1) to cut (0), a bright rim between.
+// The snow's top: "_MainTex" red is snow left (1) to cut (0), a bright rim between; green is the
+// snow 3 texels round each point.
 inline constexpr eng::Shading SnowFace = eng::registered_shading(0);
 // The cut walls of the snow: lit snow, darker toward the ground.
 inline constexpr eng::Shading SnowWall = eng::registered_shading(1);

@@ -17,6 +17,24 @@ namespace game {
 
 class DestructibleTrunk;
 
+// The face's render target. Its pixels follow the face convention; what it uploads carries, in
+// green, the snow around each pixel instead: the mean of red 3 texels left, right, above and
+// below (edges clamped), in red's 256 levels. The face's shading reads both in one fetch. Plain
+// render targets upload green equal to red, which reads as a point's own snow all round.
+class FaceTarget : public eng::RenderTarget {
+  public:
+    FaceTarget(int width, int height);
+    // Works green out again for the texels x0..x1, y0..y1 (inclusive, clipped to the image) and
+    // marks them for upload; call it after the pixels there or within 3 texels of them change.
+    void UpdateAround(int x0, int y0, int x1, int y1);
+    void quantise(eng::PixelRect region, std::vector<std::uint8_t>& out) const override;
+
+    static constexpr int kReach = 3;
+
+  private:
+    std::vector<std::uint8_t> around_;
+};
+
 class DestructibleTrunkFaceRenderer : public eng::Behaviour {
   public:
     // The face texture; the face quad's material shows it as "_MainTex". An asset that outlives
@@ -43,6 +61,8 @@ class DestructibleTrunkFaceRenderer : public eng::Behaviour {
 
   private:
     eng::Graphics* graphics();
+    // The whole target's snow-around, when it is a FaceTarget.
+    void RefreshAround();
     bool reported_missing_graphics_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
@@ -83,6 +86,38 @@ TEST_F(FaceFixture, SubCutPaintsCoreAndRimAtTheFieldsCoordinates) {
     EXPECT_EQ(At(centre, 1.35f), kFaceSnow);
     EXPECT_EQ(At(centre, -1.25f), kFaceEdgeColor);
     EXPECT_EQ(renderer->renderTexture->pixel(0, 0), kFaceSnow);
+}
+
+TEST_F(FaceFixture, FaceTargetUploadsTheSnowAroundEachTexelInGreen) {
+    // After a clear and cuts (one reaching past the field's corner, so clamping counts), every
+    // uploaded texel's green is the mean of red 3 texels left, right, above and below.
+    auto face = std::make_shared<FaceTarget>(kRes, kRes);
+    renderer->renderTexture = face;
+    renderer->GetRenderTexture();
+    renderer->DrawBrushInTrunkSpace(CircleBrush(origin + Vec2(3.0f, 5.0f), 1.2f), origin, size,
+                                    ClipType::Sub);
+    renderer->DrawBrushInTrunkSpace(CircleBrush(origin + Vec2(0.1f, 0.2f), 0.7f), origin, size,
+                                    ClipType::Sub);
+    renderer->DrawBrushInTrunkSpace(CircleBrush(origin + Vec2(3.6f, 5.0f), 0.5f), origin, size,
+                                    ClipType::Add);
+
+    const std::vector<std::uint8_t> bytes = face->quantised();
+    auto red = [&](int x, int y) {
+        x = std::clamp(x, 0, kRes - 1);
+        y = std::clamp(y, 0, kRes - 1);
+        return static_cast<int>(bytes[static_cast<std::size_t>(y * kRes + x) * 4]);
+    };
+    int cut = 0;
+    for (int y = 0; y < kRes; ++y)
+        for (int x = 0; x < kRes; ++x) {
+            const int sum = red(x - 3, y) + red(x + 3, y) + red(x, y - 3) + red(x, y + 3);
+            ASSERT_EQ(bytes[static_cast<std::size_t>(y * kRes + x) * 4 + 1], (sum + 2) / 4)
+                << x << ", " << y;
+            cut += red(x, y) < 255;
+        }
+    EXPECT_GT(cut, 1000);
+    // What the face keeps is still its own convention: grey, not the snow around.
+    EXPECT_EQ(face->pixel(96, 160), kFaceCut);
 }
 
 TEST_F(FaceFixture, AddCutUsesItsOwnPassesAndRestoresSnow) {
