@@ -20,8 +20,12 @@ std::uint8_t Level(float v) {
 
 FaceTarget::FaceTarget(int width, int height)
     : eng::RenderTarget(width, height),
-      around_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {
-    UpdateAround(0, 0, width - 1, height - 1);
+      around_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+
+void FaceTarget::ResetAround() {
+    if (around_.empty()) return;
+    std::fill(around_.begin(), around_.end(), Level(pixel(0, 0).r));
+    apply();
 }
 
 void FaceTarget::UpdateAround(int x0, int y0, int x1, int y1) {
@@ -59,7 +63,7 @@ void FaceTarget::quantise(eng::PixelRect r, std::vector<std::uint8_t>& out) cons
 
 void DestructibleTrunkFaceRenderer::RefreshAround() {
     if (auto* face = dynamic_cast<FaceTarget*>(renderTexture.get()))
-        face->UpdateAround(0, 0, face->width() - 1, face->height() - 1);
+        face->ResetAround();
 }
 
 eng::Graphics* DestructibleTrunkFaceRenderer::graphics() {

@@ -27,6 +27,8 @@ class FaceTarget : public eng::RenderTarget {
     // Works green out again for the texels x0..x1, y0..y1 (inclusive, clipped to the image) and
     // marks them for upload; call it after the pixels there or within 3 texels of them change.
     void UpdateAround(int x0, int y0, int x1, int y1);
+    // The same for the whole image after it was filled with one colour.
+    void ResetAround();
     void quantise(eng::PixelRect region, std::vector<std::uint8_t>& out) const override;
 
     static constexpr int kReach = 3;
@@ -61,7 +63,7 @@ class DestructibleTrunkFaceRenderer : public eng::Behaviour {
 
   private:
     eng::Graphics* graphics();
-    // The whole target's snow-around, when it is a FaceTarget.
+    // The snow-around after a clear, when the target is a FaceTarget.
     void RefreshAround();
     bool reported_missing_graphics_ = false;
 };

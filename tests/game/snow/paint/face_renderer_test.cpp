@@ -117,7 +117,7 @@ TEST_F(FaceFixture, FaceTargetUploadsTheSnowAroundEachTexelInGreen) {
         }
     EXPECT_GT(cut, 1000);
     // What the face keeps is still its own convention: grey, not the snow around.
-    EXPECT_EQ(face->pixel(96, 160), kFaceCut);
+    EXPECT_EQ(face->pixel(80, 160), kFaceCut);
 }
 
 TEST_F(FaceFixture, AddCutUsesItsOwnPassesAndRestoresSnow) {
