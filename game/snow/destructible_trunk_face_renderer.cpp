@@ -40,8 +40,8 @@ void FaceTarget::UpdateAround(int x0, int y0, int x1, int y1) {
     };
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            const int sum = red(x - kReach, y) + red(x + kReach, y) + red(x, y - kReach) +
-                            red(x, y + kReach);
+            const int sum =
+                red(x - kReach, y) + red(x + kReach, y) + red(x, y - kReach) + red(x, y + kReach);
             around_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                     static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((sum + 2) / 4);
         }
@@ -62,8 +62,7 @@ void FaceTarget::quantise(eng::PixelRect r, std::vector<std::uint8_t>& out) cons
 }
 
 void DestructibleTrunkFaceRenderer::RefreshAround() {
-    if (auto* face = dynamic_cast<FaceTarget*>(renderTexture.get()))
-        face->ResetAround();
+    if (auto* face = dynamic_cast<FaceTarget*>(renderTexture.get())) face->ResetAround();
 }
 
 eng::Graphics* DestructibleTrunkFaceRenderer::graphics() {
