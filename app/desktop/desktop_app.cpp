@@ -105,7 +105,12 @@ int RunDesktop(eng::World& world, eng::SceneRenderer& renderer, const DesktopOpt
         while (step()) {
         }
         code = host.code;
-        if (win.quit_requested()) eng::SavePrefs(world);
+        if (win.quit_requested()) {
+            // Closing the window is the application's last pause: what the scene keeps on a
+            // pause (the player's switches) goes into the store before the file is written.
+            world.set_application_paused(true);
+            eng::SavePrefs(world);
+        }
         if (o.attachInput) o.attachInput(nullptr);
         world.set_renderer(nullptr);
         renderer.set_device(nullptr);

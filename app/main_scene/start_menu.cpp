@@ -100,10 +100,11 @@ void LayOutKeypadCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title, eng::U
     };
     if (!full)
         while (columns < 11 && cardHeight(columns) > screen.y - 40.0f &&
-               kKeyStep * static_cast<float>(columns + 1) + 80.0f <= screen.x - 20.0f)
+               kKeyStep * static_cast<float>(columns + 1) + 32.0f <= screen.x - 20.0f)
             ++columns;
     const float height = cardHeight(columns);
-    card.size_delta = {std::max(500.0f, kKeyStep * static_cast<float>(columns) + 80.0f), height};
+    // The keys and a margin of 22 on each side.
+    card.size_delta = {kKeyStep * static_cast<float>(columns) + 32.0f, height};
     title.anchored_position.y = -titleTop;
     code.anchored_position.y = -codeTop;
     auto at = [&](std::size_t slot) {

@@ -3,7 +3,7 @@
 // not). The settings are read from the preferences store when the behaviour is created
 // ("audioON", "vibrationON"; only a stored 1 means on, and a fresh install has both on;
 // "reducedMotionON", off unless a 1 is stored) and written only by Save, which the scene calls
-// when the pause panel closes and when the application is paused.
+// when the pause panel closes and when the application is paused or closed.
 #include "engine/prefs/prefs.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"

@@ -314,6 +314,9 @@ await main.context.close();
   // Next leads back to the start menu; Endless proves its first park, and its win is kept in
   // local storage with the rest of the progress.
   await tap(s, 'Action', 'endless');
+  // The menu comes up under the cover, which takes touches until it has cleared (0.4 s).
+  await until('the start menu after Next', () => button(s, 'Endless'), 10);
+  await sleep(1000);
   await tap(s, 'Endless', 'endless');
   const endless = JSON.parse(await until('the endless park proven',
     () => s.page.evaluate((last) => Module.lastProvenPark !== last && Module.lastProvenPark, proven), 180));

@@ -1,5 +1,5 @@
 // The desktop loop in an offscreen window: fixed-time frames and the screenshot, and the
-// application pause while the window is minimised.
+// application pause while the window is minimised and when it is closed.
 #include "app/desktop/desktop_app.h"
 
 #include <SDL2/SDL.h>
@@ -111,6 +111,44 @@ TEST(RunDesktop, MinimisingPausesOnceSavesAndRunsNoFrameUntilTheRestoreResumesOn
     eng::Prefs reread(dir);
     reread.load();
     EXPECT_EQ(reread.get_int("audioON", 1), 0);
+    fs::remove_all(dir);
+}
+
+// A behaviour that stores a setting only when the application pauses, as the pause menu's
+// switches do.
+struct StoresOnPause : eng::Behaviour {
+    eng::Prefs* prefs = nullptr;
+    void on_pause(bool paused) override {
+        if (paused) prefs->set_int("audioON", 0);
+    }
+};
+
+TEST(RunDesktop, ClosingTheWindowPausesTheSceneOnceAndSavesWhatItStored) {
+    const fs::path dir = TempPath("plow_desktop_quit");
+    fs::remove_all(dir);
+    eng::Prefs prefs(dir);
+    eng::World world;
+    eng::SceneRenderer renderer(world);
+    world.services().set(&prefs);
+    auto& log = world.scene().create("PauseLog").add_component<PauseLog>();
+    world.scene().create("Switches").add_component<StoresOnPause>().prefs = &prefs;
+
+    DesktopOptions o = SmallWindow();
+    o.maxFrames = 10;
+    o.afterFrame = [](int frame) {
+        if (frame != 3) return;
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    };
+    EXPECT_EQ(RunDesktop(world, renderer, o), kDesktopOk);
+
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_TRUE(log.calls[0].first);
+    EXPECT_LT(world.time().frame_count, 10) << "the close ended the run";
+    eng::Prefs reread(dir);
+    reread.load();
+    EXPECT_EQ(reread.get_int("audioON", 1), 0) << "the switch stored on the pause was written";
     fs::remove_all(dir);
 }
 

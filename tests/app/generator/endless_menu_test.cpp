@@ -243,5 +243,56 @@ TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     std::filesystem::remove_all(dir);
 }
 
+// The start menu's card and the keypad's fit the screen in every shape, their buttons inside
+// them and no two keys over each other.
+TEST(EndlessMenu, TheMenuAndTheKeypadFitEveryScreenShape) {
+    const auto dir = FreshDir("plow_menu_shapes");
+    Player p(dir);
+    const InterfaceParts& ui = p.scene.ui();
+    ASSERT_TRUE(p.RunUntil([&] { return p.loads == 1; }, 5.0f));
+    p.scene.ShowStartMenu();
+    const auto box = [](const eng::Button* b) {
+        return b->game_object().get_component<eng::UiRect>()->box();
+    };
+    const auto inside = [](const eng::UiBox& in, const eng::UiBox& out) {
+        return in.min.x >= out.min.x && in.min.y >= out.min.y && in.max.x <= out.max.x &&
+               in.max.y <= out.max.y;
+    };
+    const auto cardOf = [](const eng::Button* b) {
+        return b->transform().parent()->game_object().get_component<eng::UiRect>()->box();
+    };
+    for (eng::Vec2 screen :
+         {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(390, 844), eng::Vec2(844, 390)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
+        p.scene.input().set_screen_size(screen);
+        ui.codePanel->set_active(false);
+        p.RunUntil([] { return false; }, 0.05f);
+        const eng::UiBox whole{{0, 0}, ui.canvas->size()};
+        const eng::UiBox menu = cardOf(ui.menuCampaign);
+        EXPECT_TRUE(inside(menu, whole)) << "the menu's card fits";
+        for (const eng::Button* b :
+             {ui.menuCampaign, ui.menuEndless, ui.menuDaily, ui.menuCode, ui.menuSettings})
+            EXPECT_TRUE(inside(box(b), menu));
+        ui.codePanel->set_active(true);
+        p.RunUntil([] { return false; }, 0.05f);
+        const eng::UiBox keypad = cardOf(ui.codePlay);
+        EXPECT_TRUE(inside(keypad, whole)) << "the keypad's card fits";
+        std::vector<const eng::Button*> keys(ui.codeKeys.begin(), ui.codeKeys.end());
+        keys.push_back(ui.codeDelete);
+        keys.push_back(ui.codePlay);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const eng::UiBox a = box(keys[i]);
+            EXPECT_TRUE(inside(a, keypad)) << "key " << i;
+            for (std::size_t j = 0; j < i; ++j) {
+                const eng::UiBox b = box(keys[j]);
+                EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y &&
+                             b.min.y < a.max.y)
+                    << "keys " << j << " and " << i << " overlap";
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace plow
