@@ -59,7 +59,7 @@ eng::GameObject& MainCameraAt(eng::World& world, Vec3 position) {
 
 TEST(LookAtCamera, FacesTheCameraAndStoresAZeroUp) {
     eng::World world;
-    eng::GameObject& camObject = MainCameraAt(world, {0, 10, 0});
+    MainCameraAt(world, {0, 10, 0});
     eng::GameObject& label = world.scene().create("Label");
     label.transform().set_position({0, 0, 5});
     auto& look = label.add_component<game::LookAtCamera>();
