@@ -29,6 +29,7 @@ class MeshCollider : public Collider {
     Mat4 applied_matrix_{0.0f};
     std::uint64_t applied_version_ = 0;
     const Mesh* applied_mesh_ = nullptr;
+    ColliderId synced_id_{};  // the physics collider the last sync was made for
 };
 
 }  // namespace eng

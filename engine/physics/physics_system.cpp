@@ -294,11 +294,20 @@ void PhysicsSystem::sync_collider(Collider& c) {
 
 void PhysicsSystem::sync_mesh(Collider& c) {
     auto& mc = static_cast<MeshCollider&>(c);
-    std::uint32_t layer = std::uint32_t(c.game_object().layer());
-    if (physics_.collider_def(c.id_).layer != layer) physics_.set_layer(c.id_, layer);
-    const Mat4& m = c.transform().local_to_world();
     const Mesh* mesh = mc.mesh_.get();
     std::uint64_t version = mesh ? mesh->version() : 0;
+    // Nothing the collider is made of changed since the last sync.
+    const std::uint64_t stamp = c.transform().world_stamp();
+    const int object_layer = c.game_object().layer();
+    if (!c.dirty_ && stamp == c.synced_stamp_ && object_layer == c.synced_layer_ &&
+        c.id_ == mc.synced_id_ && mesh == mc.applied_mesh_ && version == mc.applied_version_)
+        return;
+    std::uint32_t layer = std::uint32_t(object_layer);
+    if (physics_.collider_def(c.id_).layer != layer) physics_.set_layer(c.id_, layer);
+    const Mat4& m = c.transform().local_to_world();
+    c.synced_stamp_ = stamp;
+    c.synced_layer_ = object_layer;
+    mc.synced_id_ = c.id_;
     if (!c.dirty_ && m == mc.applied_matrix_ && mesh == mc.applied_mesh_ &&
         version == mc.applied_version_)
         return;
@@ -310,6 +319,7 @@ void PhysicsSystem::sync_mesh(Collider& c) {
         d.layer = layer;
         d.user_data = std::uintptr_t(c.slot_);
         c.id_ = physics_.add_mesh_collider(Mesh{}, Mat4(1.0f), d);
+        mc.synced_id_ = c.id_;
     }
     physics_.set_mesh(c.id_, mesh ? *mesh : Mesh{}, m);
     mc.applied_matrix_ = m;

@@ -74,9 +74,13 @@ Mat4 Camera::projection_matrix() const {
 }
 
 Camera* Camera::find_main(const Scene& scene) {
-    for (GameObject* o : scene.find_all_with_tag(kMainCameraTag))
-        if (Camera* c = o->get_component<Camera>(); c && c->enabled()) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    scene.find_with_tag_if(kMainCameraTag, [&found](const GameObject& o) {
+        Camera* c = o.get_component<Camera>();
+        if (c && c->enabled()) found = c;
+        return found != nullptr;
+    });
+    return found;
 }
 
 }  // namespace eng

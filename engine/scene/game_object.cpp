@@ -6,7 +6,7 @@
 namespace eng {
 
 void GameObject::set_tag(std::string t) {
-    if (t != kUntagged && tag_ == kUntagged) scene_->tagged_stale_ = true;
+    if (t != tag_) scene_->tagged_stale_ = true;
     tag_ = std::move(t);
 }
 

@@ -164,41 +164,39 @@ void Scene::flush_destroyed() {
         }
     }
     destroy_objects_.clear();
-    std::erase_if(tagged_, [](const GameObject* o) { return o->destroy_queued_; });
+    for (auto& [tag, list] : tagged_)
+        std::erase_if(list, [](const GameObject* o) { return o->destroy_queued_; });
     std::erase_if(objects_,
                   [](const std::unique_ptr<GameObject>& o) { return o->destroy_queued_; });
 }
 
-const std::vector<GameObject*>& Scene::tagged() const {
+const std::vector<GameObject*>& Scene::tagged(std::string_view tag) const {
     if (tagged_stale_) {
-        tagged_.clear();
+        for (auto& [t, list] : tagged_) list.clear();
         for (auto& o : objects_)
-            if (o->tag_ != GameObject::kUntagged) tagged_.push_back(o.get());
+            if (o->tag_ != GameObject::kUntagged) {
+                auto it = tagged_.find(o->tag_);
+                if (it == tagged_.end())
+                    it = tagged_.emplace(o->tag_, std::vector<GameObject*>{}).first;
+                it->second.push_back(o.get());
+            }
         tagged_stale_ = false;
     }
-    return tagged_;
+    static const std::vector<GameObject*> kNone;
+    const auto it = tagged_.find(tag);
+    return it == tagged_.end() ? kNone : it->second;
 }
 
 GameObject* Scene::find_with_tag(std::string_view tag) const {
-    if (tag == GameObject::kUntagged) {
-        for (auto& o : objects_)
-            if (o->tag_ == tag && o->active_in_hierarchy()) return o.get();
-        return nullptr;
-    }
-    for (GameObject* o : tagged())
-        if (o->tag_ == tag && o->active_in_hierarchy()) return o;
-    return nullptr;
+    return find_with_tag_if(tag, [](const GameObject&) { return true; });
 }
 
 std::vector<GameObject*> Scene::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    if (tag == GameObject::kUntagged) {
-        for (auto& o : objects_)
-            if (o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o.get());
-        return out;
-    }
-    for (GameObject* o : tagged())
-        if (o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o);
+    find_with_tag_if(tag, [&out](GameObject& o) {
+        out.push_back(&o);
+        return false;
+    });
     return out;
 }
 

@@ -2,6 +2,7 @@
 // The scene owns every GameObject, dispatches the lifecycle hooks and performs deferred
 // destruction. Main thread only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,18 @@ class Scene {
 
     // First live, active object with the tag, in creation order; null if none.
     GameObject* find_with_tag(std::string_view tag) const;
+    // The same, the first of them that accept(object) also takes.
+    template <class F>
+    GameObject* find_with_tag_if(std::string_view tag, F&& accept) const {
+        if (tag == GameObject::kUntagged) {
+            for (auto& o : objects_)
+                if (o->tag_ == tag && o->active_in_hierarchy() && accept(*o)) return o.get();
+            return nullptr;
+        }
+        for (GameObject* o : tagged(tag))
+            if (o->active_in_hierarchy() && accept(*o)) return o;
+        return nullptr;
+    }
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     // First live, active object with the name.
     GameObject* find(std::string_view name) const;
@@ -78,10 +91,10 @@ class Scene {
     Registries* registries_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
-    // The objects with a tag other than the default, in creation order: what the tag searches
-    // walk. Collected again from objects_ when an object first takes a tag.
-    const std::vector<GameObject*>& tagged() const;
-    mutable std::vector<GameObject*> tagged_;
+    // The objects of each tag other than the default, in creation order: what the tag searches
+    // walk. Collected again from objects_ when an object's tag changes.
+    const std::vector<GameObject*>& tagged(std::string_view tag) const;
+    mutable std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     mutable bool tagged_stale_ = false;
     // The components each per-frame hook goes to, in creation order: all of them at first, less
     // those found not to override it.

@@ -33,7 +33,14 @@ void Transform::set_position(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
+    if (!parent_) return local_rotation_;
+    // Kept until the transform or an ancestor changes, as the matrix is.
+    const std::uint64_t stamp = world_stamp();
+    if (stamp != rotation_cache_stamp_) {
+        rotation_cache_ = glm::normalize(parent_->rotation() * local_rotation_);
+        rotation_cache_stamp_ = stamp;
+    }
+    return rotation_cache_;
 }
 
 void Transform::set_rotation(Quat world) {

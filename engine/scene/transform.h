@@ -1,7 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject relative to its parent, and the hierarchy.
-// World values are computed from the parent chain on demand; the local-to-world matrix is cached
-// until the transform or one of its ancestors changes.
+// World values are computed from the parent chain on demand; the local-to-world matrix and the
+// world rotation are cached until the transform or one of its ancestors changes.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +96,8 @@ class Transform : public Object {
     std::uint64_t stamp_ = ++stamp_counter();
     mutable std::uint64_t world_cache_stamp_ = 0;
     mutable Mat4 world_cache_{1.0f};
+    mutable std::uint64_t rotation_cache_stamp_ = 0;
+    mutable Quat rotation_cache_ = identity_rotation();
 };
 
 }  // namespace eng

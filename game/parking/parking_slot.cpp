@@ -102,6 +102,7 @@ void ParkingSlot::SetVehicleArrived() {
 }
 
 void ParkingSlot::on_frame() {
+    if (awaitingBuild_ && vehicleHasArrived) awaitingBuild_ = awaitedAnswer_ = false;
     if (awaitingBuild_) {
         const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
         if (!nav || nav->installed_through(awaitedTicket_)) {
@@ -127,17 +128,35 @@ bool ParkingSlot::CaptionOverRobot() const {
     const eng::Transform* robot = captionClearOf.get();
     const eng::Camera* camera = eng::Camera::find_main(scene());
     if (!robot || !camera || !slotLabel || captionHalfSize == eng::Vec2(0.0f)) return false;
+    const CaptionView view{camera,
+                           robot,
+                           camera->transform().world_stamp(),
+                           robot->world_stamp(),
+                           slotLabel->transform().world_stamp(),
+                           camera->field_of_view,
+                           captionClearReach,
+                           camera->pixel_size,
+                           camera->lens_shift,
+                           captionHalfSize};
+    if (view == captionView_) return captionOver_;
+    captionOver_ = CaptionOverRobotOnScreen(*robot, *camera);
+    captionView_ = view;
+    return captionOver_;
+}
+
+bool ParkingSlot::CaptionOverRobotOnScreen(const eng::Transform& robot,
+                                           const eng::Camera& camera) const {
     // Both as rectangles on the screen: the caption's four corners as it faces the camera, the
     // robot's box from the ground to its top.
     eng::Vec2 lo{1e30f}, hi{-1e30f};
     auto take = [&](eng::Vec2& a, eng::Vec2& b, eng::Vec3 world) {
-        const eng::Vec3 p = camera->world_to_screen_point(world);
+        const eng::Vec3 p = camera.world_to_screen_point(world);
         if (p.z <= 0.0f) return false;
         a = glm::min(a, eng::Vec2(p));
         b = glm::max(b, eng::Vec2(p));
         return true;
     };
-    const eng::Quat facing = camera->transform().rotation();
+    const eng::Quat facing = camera.transform().rotation();
     const eng::Vec3 right = facing * eng::Vec3(captionHalfSize.x, 0.0f, 0.0f);
     const eng::Vec3 up = facing * eng::Vec3(0.0f, captionHalfSize.y, 0.0f);
     const eng::Vec3 centre = slotLabel->transform().position();
@@ -145,7 +164,7 @@ bool ParkingSlot::CaptionOverRobot() const {
         for (float sy : {-1.0f, 1.0f})
             if (!take(lo, hi, centre + right * sx + up * sy)) return false;
     eng::Vec2 rlo{1e30f}, rhi{-1e30f};
-    const eng::Vec3 at = robot->position();
+    const eng::Vec3 at = robot.position();
     const float r = captionClearReach;
     for (int i = 0; i < 8; ++i) {
         const eng::Vec3 corner =

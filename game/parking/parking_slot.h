@@ -16,6 +16,10 @@
 #include "engine/ui/graphic.h"
 #include "game/parking/vehicle.h"
 
+namespace eng {
+class Camera;
+}
+
 namespace game {
 
 class Dirt;
@@ -77,7 +81,20 @@ class ParkingSlot : public eng::Behaviour {
     void SetReachable(bool reachable);
     void Query();
     bool CaptionOverRobot() const;
+    bool CaptionOverRobotOnScreen(const eng::Transform& robot, const eng::Camera& camera) const;
     void FadeCaption(bool over);
+    // What the last answer of CaptionOverRobot was worked out from: while all of it holds, the
+    // answer stands.
+    struct CaptionView {
+        const eng::Camera* camera = nullptr;
+        const eng::Transform* robot = nullptr;
+        std::uint64_t cameraStamp = 0, robotStamp = 0, labelStamp = 0;
+        float fieldOfView = 0.0f, reach = 0.0f;
+        eng::Vec2 pixels{0.0f}, lensShift{0.0f}, halfSize{0.0f};
+        bool operator==(const CaptionView&) const = default;
+    };
+    mutable CaptionView captionView_;
+    mutable bool captionOver_ = false;
     float captionShown_ = 1.0f;
     std::vector<std::pair<eng::Graphic*, float>> captionGraphics_;  // with their own opacity
     bool registered_ = false;

@@ -245,6 +245,9 @@ TEST(Transform, SettingTheValueItHoldsKeepsTheStamp) {
     EXPECT_EQ(o.transform().world_stamp(), stamp);
     p.transform().set_local_position({1, 2, -3});
     EXPECT_GT(o.transform().world_stamp(), stamp) << "a parent's move is the child's";
+    (void)o.transform().rotation();
+    p.transform().set_euler_angles({0, 75, 0});
+    EXPECT_NEAR(o.transform().euler_angles().y, 75.0f, 1e-3f) << "a parent's turn is the child's";
     const std::uint64_t moved = o.transform().world_stamp();
     o.transform().set_local_position({-0.0f, 0, 0});
     o.transform().set_local_position({0.0f, 0, 0});
