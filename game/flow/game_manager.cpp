@@ -165,7 +165,10 @@ void GameManager::LevelWin() {
     // and the close-up on the car must not stay up into the next level.
     const bool first = IsFirstLevel();
     BaseGameManager::LevelWin();
-    if (first) BackToNormalCamera();
+    if (!first) return;
+    // The win's card takes over from "Great!": the prompt does not linger beside it.
+    if (game::TutorialManager* t = TutorialManager.get()) t->Hide();
+    BackToNormalCamera();
 }
 
 void GameManager::BackToNormalCamera() {

@@ -2,7 +2,8 @@
 // The game's concrete manager: one per run, in the main scene, outliving levels. On top of the
 // base it runs the guided first level (the level number 1): at start-up a close-up on the robot,
 // then the prompts "Aim!", "Choose direction and power" and "Release!" for the first throw; on
-// completion "Great!" and a close-up that follows the first car; the overview again at the win.
+// completion "Great!" and a close-up that follows the first car; at the win the prompt goes and
+// the overview is back.
 // It directs the two virtual cameras for this: the overview of the park and the close-up.
 //
 // The opening runs once in the manager's life, so a replayed first level shows only the car

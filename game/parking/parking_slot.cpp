@@ -102,6 +102,7 @@ void ParkingSlot::SetVehicleArrived() {
 }
 
 void ParkingSlot::on_frame() {
+    if (awaitingBuild_ && vehicleHasArrived) awaitingBuild_ = awaitedAnswer_ = false;
     if (awaitingBuild_) {
         const eng::NavSystem* nav = world().services().get<eng::NavSystem>();
         if (!nav || nav->installed_through(awaitedTicket_)) {

@@ -157,6 +157,9 @@ TEST(FirstLevelOpening, RunsThePromptsStepByStep) {
         if (v.text == "Great!" && v.overlay && great < 0) great = f;
     ASSERT_GT(great, 0) << dump;
     EXPECT_NE(scene.world().scene().find("carFocus"), nullptr);
+    // The win's card takes over from "Great!": no prompt is left beside it.
+    EXPECT_FALSE(at(tl.winFrame).overlay) << dump;
+    EXPECT_FALSE(at(tl.winFrame).textPanel) << dump;
 }
 
 }  // namespace
