@@ -211,7 +211,7 @@ TEST(EndlessMenu, AShareCodeTypedOnTheKeypadPlaysThatPark) {
 
 // The command keys over the start menu: Escape does not open the pause panel unseen under it,
 // R does not reload the level behind it, and on the keypad Escape (or the controller's east
-// button) goes back to the menu.
+// button) goes back to the menu, its focus on "Enter code" again.
 TEST(EndlessMenu, OverTheMenuEscapeAndRLeaveTheGameBehindItAlone) {
     const auto dir = FreshDir("plow_menu_keys");
     Player p(dir);
@@ -244,6 +244,7 @@ TEST(EndlessMenu, OverTheMenuEscapeAndRLeaveTheGameBehindItAlone) {
         EXPECT_FALSE(ui.codePanel->active_self());
         EXPECT_TRUE(ui.startMenu->active_self());
         EXPECT_FALSE(ui.isPauseOpen->get());
+        EXPECT_EQ(ui.navigator->focused(), ui.menuCode) << "the focus back where it was";
     }
     std::filesystem::remove_all(dir);
 }
