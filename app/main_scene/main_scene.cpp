@@ -295,16 +295,31 @@ void MainScene::Wire(const MainSceneOptions& options) {
     levelFail_->add_listener(this, "OnFailEventRaised", [gm] { gm->OnFailEventRaised(); });
     levelRetry_->add_listener(this, "OnRetryEventRaised", [gm] { gm->OnRetryEventRaised(); });
     // R is the reload button (the pause panel closes and time runs again before the level manager
-    // reloads); Escape and Start are the pause button while it is shown.
+    // reloads); Escape and Start are the pause button while it is shown. Over the start menu
+    // neither acts (the pause panel would open unseen under it, a reload would run the level
+    // behind it); on the code keypad Escape, Start and the east button go back to the menu, as
+    // its Back does.
+    GameObject* menu = ui_.startMenu;
+    GameObject* keypad = ui_.codePanel;
+    auto overMenu = [menu, keypad] { return menu->active_self() || keypad->active_self(); };
+    auto keypadBack = [keypad] {
+        if (!keypad->active_self()) return false;
+        keypad->set_active(false);
+        return true;
+    };
     game::UIPauseMenuReload* reload = ui_.reload;
-    commands_->retry = [reload] { reload->Reload(); };
+    commands_->retry = [reload, overMenu] {
+        if (!overMenu()) reload->Reload();
+    };
     eng::Button* pauseButton = ui_.pauseButton;
     game::PauseMangerBehaviour* pause = ui_.pause;
-    commands_->pause = [pauseButton, pause] {
+    commands_->pause = [pauseButton, pause, overMenu, keypadBack] {
+        if (keypadBack() || overMenu()) return;
         if (pauseButton->game_object().active_in_hierarchy()) pause->ClickedPauseButton();
     };
     eng::Variable<bool>* pauseOpen = ui_.isPauseOpen;
-    commands_->back = [pause, pauseOpen] {
+    commands_->back = [pause, pauseOpen, keypadBack] {
+        if (keypadBack()) return;
         if (pauseOpen->get()) pause->ClickedPauseButton();
     };
     if (options.headless) {

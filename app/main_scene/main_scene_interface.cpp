@@ -93,6 +93,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
         GameObject& ring = b.Fill("JoystickRing", top);
         ui.joystickRing = &ring.add_component<eng::JoystickRing>();
         ui.joystickRing->joystick = stick->get_component<eng::Joystick>();
+        ui.joystickRing->keys = stick->get_component<eng::KeyboardGamepadAim>();
         ui.joystickRing->joystick->canvas = ui.canvas;
         ui.joystickRing->ring = eng::sprites::Ring(200, 10.0f);
         ui.joystickRing->knob = disc;

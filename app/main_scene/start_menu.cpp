@@ -267,6 +267,8 @@ void MainScene::WireParks() {
     });
     ui.menuCode->onClick.add(this, "MenuCode", [this] {
         ui_.codeText->text = CodeLine("");
+        // Back from the keypad, the focus is where it was: on "Enter code".
+        ui_.startMenu->get_component<eng::FocusGroup>()->first = ui_.menuCode;
         ui_.codePanel->set_active(true);
     });
     ui.menuSettings->onClick.add(this, "MenuSettings", [this] {

@@ -2,12 +2,19 @@
 
 namespace eng {
 
+bool JoystickRing::shown() const {
+    const Joystick* j = joystick.get();
+    if (!j || !j->is_active_and_enabled() || !j->background_visible()) return false;
+    const KeyboardGamepadAim* k = keys.get();
+    return !k || k->source() == KeyboardGamepadAim::Source::None;
+}
+
 void JoystickRing::add_draw_key(DrawKey& key) const {
     Graphic::add_draw_key(key);
     const Joystick* j = joystick.get();
-    const bool shown = j && j->is_active_and_enabled() && j->background_visible();
-    key.add(shown);
-    if (shown) {
+    const bool drawn = shown();
+    key.add(drawn);
+    if (drawn) {
         key.add(j->background_center());
         key.add(j->handle_position());
         key.add(j->radius_pixels());
@@ -20,7 +27,7 @@ void JoystickRing::add_draw_key(DrawKey& key) const {
 
 void JoystickRing::populate(UiMesh& out, const UiBox&, float scale) const {
     const Joystick* j = joystick.get();
-    if (!j || !j->is_active_and_enabled() || !j->background_visible()) return;
+    if (!shown()) return;
     const Color c = shown_color();
     auto draw = [&](const SpritePtr& s, Vec2 at, float r, Color col) {
         const TexturePtr& tex = s && s->texture ? s->texture : ui_white_texture();

@@ -110,8 +110,17 @@ void LevelSaveManager::UpdatePlayerTotalLevel() {
     if (!levelsPlayed) return;
     // Saturates: the count is shown, and past the cap it stops rather than wrapping.
     levelsPlayed->set(std::min(levelsPlayed->get(), kMaxLevelsPlayed - 1) + 1);
+    // The stored count goes on from the store's own, not from the number shown: a forced start
+    // shows the forced level's number, and writing that would take the player's count back (or,
+    // equal to what the store last saved, read as no play at all and drop it in the merge).
     // Saved with the index by the request that follows: the two keys go to disk together.
-    if (eng::Prefs* p = Store()) p->set_int(saveKey + "Played", levelsPlayed->get());
+    if (eng::Prefs* p = Store()) {
+        const std::string key = saveKey + "Played";
+        // 0 means absent, as LoadProgress reads it.
+        const int own = p->get_int(key, 0);
+        const int stored = own != 0 ? std::clamp(own, 1, kMaxLevelsPlayed) : merge_->playedAtLoad;
+        p->set_int(key, std::min(stored, kMaxLevelsPlayed - 1) + 1);
+    }
 }
 
 }  // namespace game

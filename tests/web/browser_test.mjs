@@ -379,13 +379,13 @@ async function playEveryButton(s, what) {
   const round = await checkRound(s, what);
   // Pause opens the menu; its switches toggle (saved when the page hides); it closes again.
   await tap(s, 'PauseButton', what);
-  await until(`${what}: the pause menu`, () => button(s, 'Sound'), 10);
+  await until(`${what}: the pause menu`, () => button(s, 'Sound/Switch'), 10);
   const prefs = async () => JSON.parse((await stored(s)) || '{}');
   const before = await prefs();
-  await tap(s, 'Sound', what);
-  await tap(s, 'Vibration', what);
+  await tap(s, 'Sound/Switch', what);
+  await tap(s, 'Vibration/Switch', what);
   await tap(s, 'Resume', what);
-  await until(`${what}: the pause menu to close`, async () => !(await button(s, 'Sound')), 10);
+  await until(`${what}: the pause menu to close`, async () => !(await button(s, 'Sound/Switch')), 10);
   await hideAndShow(s);
   const after = await prefs();
   for (const key of ['audioON', 'vibrationON'])

@@ -188,14 +188,24 @@ TEST(DataFiles, TwoGamesOnOneDataDirectoryKeepBothGamesProgress) {
     const int one = PlayedCount(temp / "alone");
     ASSERT_GT(one, 30);
 
-    GameProcess a(temp.path(), "a", args(temp / "shared"));
-    GameProcess b(temp.path(), "b", args(temp / "shared"));
+    // b starts once a has saved its first win, while a plays on: b loads a's count and then
+    // both save into one file. (Started together, b mostly loads before a's first save and
+    // the two orders of start-up would be left to the machine's load.)
+    const fs::path shared = temp / "shared";
+    GameProcess a(temp.path(), "a", args(shared));
+    auto savedPlays = [&] {
+        const json p = json::parse(ReadFile(shared / "prefs.json"), nullptr, false);
+        return p.is_object() ? p.value("LevelIndexPlayed", 0) : 0;
+    };
+    for (int i = 0; i < 30000 && savedPlays() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    GameProcess b(temp.path(), "b", args(shared));
     const GameOutcome ra = a.Wait(300), rb = b.Wait(300);
     EXPECT_EQ(ra.code, 0) << ra.out << ra.err;
     EXPECT_EQ(rb.code, 0) << rb.out << rb.err;
     EXPECT_EQ(ErrorLines(ra.err) + ErrorLines(rb.err), 0) << ra.err << rb.err;
-    EXPECT_EQ(PlayedCount(temp / "shared"), 2 * one - 1) << "both games' plays, the first once";
-    for (const auto& e : fs::directory_iterator(temp / "shared"))
+    EXPECT_EQ(PlayedCount(shared), 2 * one - 1) << "both games' plays, the first once";
+    for (const auto& e : fs::directory_iterator(shared))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 

@@ -209,6 +209,46 @@ TEST(EndlessMenu, AShareCodeTypedOnTheKeypadPlaysThatPark) {
     std::filesystem::remove_all(dir);
 }
 
+// The command keys over the start menu: Escape does not open the pause panel unseen under it,
+// R does not reload the level behind it, and on the keypad Escape (or the controller's east
+// button) goes back to the menu, its focus on "Enter code" again.
+TEST(EndlessMenu, OverTheMenuEscapeAndRLeaveTheGameBehindItAlone) {
+    const auto dir = FreshDir("plow_menu_keys");
+    Player p(dir);
+    const InterfaceParts& ui = p.scene.ui();
+    ASSERT_TRUE(p.Opened());
+    auto press = [&](auto what) {
+        p.script.hold(p.Now() + 0.05f, what, 0.05f);
+        p.RunUntil([] { return false; }, 0.3f);
+    };
+    p.Tap(ui.pauseButton);
+    p.Tap(ui.pauseMenuButton);
+    ASSERT_TRUE(ui.startMenu->active_self());
+    const int loads = p.loads;
+    press(eng::Key::Escape);
+    EXPECT_FALSE(ui.isPauseOpen->get()) << "no pause panel under the menu";
+    EXPECT_TRUE(ui.startMenu->active_self());
+    press(eng::Key::R);
+    EXPECT_EQ(p.loads, loads) << "no reload behind the menu";
+    EXPECT_EQ(p.scene.world().time().time_scale, 0.0f) << "the game behind stays stopped";
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "east button" : "Escape");
+        p.Tap(ui.menuCode);
+        ASSERT_TRUE(ui.codePanel->active_self());
+        if (pad) {
+            p.script.pad_connected(p.Now(), true);
+            press(eng::PadButton::East);
+        } else {
+            press(eng::Key::Escape);
+        }
+        EXPECT_FALSE(ui.codePanel->active_self());
+        EXPECT_TRUE(ui.startMenu->active_self());
+        EXPECT_FALSE(ui.isPauseOpen->get());
+        EXPECT_EQ(ui.navigator->focused(), ui.menuCode) << "the focus back where it was";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     const auto dir = FreshDir("plow_daily_menu");
     const gen::ParkId daily{gen::DailySeed(20000), gen::kDailyDifficulty};

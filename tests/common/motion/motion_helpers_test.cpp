@@ -49,12 +49,17 @@ TEST(CameraAutoFOV, HoldsTheHorizontalViewOnEveryShape) {
     EXPECT_NEAR(camera.horizontal_field_of_view(), 35.98f, 0.01f);
 }
 
+eng::GameObject& MainCameraAt(eng::World& world, Vec3 position) {
+    eng::GameObject& o = world.scene().create("Camera");
+    o.set_tag("MainCamera");
+    o.add_component<eng::Camera>();
+    o.transform().set_position(position);
+    return o;
+}
+
 TEST(LookAtCamera, FacesTheCameraAndStoresAZeroUp) {
     eng::World world;
-    eng::GameObject& camObject = world.scene().create("Camera");
-    camObject.set_tag("MainCamera");
-    camObject.add_component<eng::Camera>();
-    camObject.transform().set_position({0, 10, 0});
+    MainCameraAt(world, {0, 10, 0});
     eng::GameObject& label = world.scene().create("Label");
     label.transform().set_position({0, 0, 5});
     auto& look = label.add_component<game::LookAtCamera>();
@@ -68,10 +73,7 @@ TEST(LookAtCamera, FacesTheCameraAndStoresAZeroUp) {
 
 TEST(LookAtCamera, TurnsAgainWhenEitherEndOrItsSettingsMove) {
     eng::World world;
-    eng::GameObject& camObject = world.scene().create("Camera");
-    camObject.set_tag("MainCamera");
-    camObject.add_component<eng::Camera>();
-    camObject.transform().set_position({0, 10, 0});
+    eng::GameObject& camObject = MainCameraAt(world, {0, 10, 0});
     eng::GameObject& bay = world.scene().create("Bay");
     eng::GameObject& label = world.scene().create("Label", &bay.transform());
     label.transform().set_local_position({0, 0, 5});

@@ -30,7 +30,12 @@ struct NavBuildFixture : ::testing::Test {
     std::vector<eng::NavBuildSource> sources{{ground, eng::Mat4(1.0f), 0},
                                              {walls, eng::Mat4(1.0f), 0}};
 
-    void SetUp() override { nav.add_data(data); }
+    // Each test starts from an empty store of first-build tiles, so one test's counts never
+    // depend on which tests ran before it in the same process.
+    void SetUp() override {
+        eng::NavSharedTiles::clear();
+        nav.add_data(data);
+    }
     eng::NavBuildOperation rebuild() {
         return nav.update_now(data, nav.build_settings(0), sources, kBox);
     }

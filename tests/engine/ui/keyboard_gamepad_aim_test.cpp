@@ -11,6 +11,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/joystick_ring.h"
 #include "engine/world/world.h"
 
 namespace eng {
@@ -163,6 +164,29 @@ TEST_F(AimFixture, AMousePressCallsOffAKeyAimLeftWaitingAndAimsItself) {
     input.queue_mouse_button(0, false);
     run_to(0.7f);
     EXPECT_FALSE(stick->held());
+}
+
+// The ring is drawn under a finger, not under the keys' aim (it would sit mid-screen, over the
+// park): a key aim, held or left waiting, shows none; the mouse's aim after it does.
+TEST_F(AimFixture, TheRingShowsForAFingerButNotForTheKeysAim) {
+    auto& ring = world.scene().create("ring").add_component<JoystickRing>();
+    ring.joystick = stick;
+    ring.keys = aim;
+    script.hold(0.05f, Key::W, 0.3f);
+    run_to(0.2f);
+    ASSERT_TRUE(stick->held());
+    EXPECT_FALSE(ring.shown()) << "W held";
+    run_to(0.5f);
+    ASSERT_TRUE(stick->held());
+    EXPECT_FALSE(ring.shown()) << "the key aim waiting for Space";
+    input.queue_mouse_move({100, 100});
+    input.queue_mouse_button(0, true);
+    run_to(0.6f);
+    ASSERT_TRUE(stick->held());
+    EXPECT_TRUE(ring.shown()) << "the mouse's press";
+    input.queue_mouse_button(0, false);
+    run_to(0.7f);
+    EXPECT_FALSE(ring.shown());
 }
 
 TEST_F(AimFixture, TheStickDeflectsTheJoystickAndTheSouthButtonLaunches) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,42 @@ TEST_F(LevelManagerTest, TwoGamesOnOneDirectoryAddUpTheirPlaysAndKeepTheFurtherL
     disk.load();
     EXPECT_EQ(disk.get_int("LevelIndex"), 0);
     EXPECT_EQ(disk.get_int("LevelIndexPlayed"), 1 + 10 + 5);
+}
+
+// A forced start shows the forced level's own number, as the main scene wires it; the count on
+// disk still goes on from the player's. Game b starts once a has saved its first win (b loads a
+// count of 2 and shows 1): b's first win must not read as no play against what b loaded.
+TEST_F(LevelManagerTest, AForcedStartShowsItsOwnNumberAndKeepsEveryStoredPlay) {
+    auto forced = [this](int index) {
+        auto m = std::make_unique<Manager>(dir, 10, std::vector<int>{}, index);
+        m->issuer->levelsPlayed = &m->levelsPlayed;
+        m->world.frame(0.02f);
+        return m;
+    };
+    auto storedPlays = [this] {
+        eng::Prefs disk(dir);
+        disk.load();
+        return disk.get_int("LevelIndexPlayed");
+    };
+    {
+        Manager a(dir, 10);
+        a.world.frame(0.02f);
+        a.issuer->NextLevelRaise();
+        ASSERT_EQ(storedPlays(), 2);
+        auto b = forced(0);
+        EXPECT_EQ(b->levelsPlayed.get(), 1);
+        b->issuer->NextLevelRaise();
+        EXPECT_EQ(b->levelsPlayed.get(), 2);
+        a.issuer->NextLevelRaise();
+        b->issuer->NextLevelRaise();
+        EXPECT_EQ(storedPlays(), 1 + 2 + 2);
+    }
+    // Alone, after another game's progress: a forced run adds its plays, never resets the count.
+    auto c = forced(2);
+    EXPECT_EQ(c->levelsPlayed.get(), 3);
+    for (int k = 0; k < 3; ++k) c->issuer->NextLevelRaise();
+    EXPECT_EQ(c->levelsPlayed.get(), 6);
+    EXPECT_EQ(storedPlays(), 5 + 3);
 }
 
 TEST_F(LevelManagerTest, LoaderTimingFirstLoadAndReload) {
