@@ -49,6 +49,20 @@ void divide_poly(const float* in, int nin, float* out1, int* nout1, float* out2,
     *nout2 = n;
 }
 
+// A piece's height range [smin, smax] above the grid's floor as span heights, as Recast's
+// rasteriser clamps it; false when the piece lies wholly below the floor or above the top `by`.
+bool span_heights(float smin, float smax, float by, float ich, std::uint16_t& lo,
+                  std::uint16_t& hi) {
+    if (smax < 0.0f || smin > by) return false;
+    if (smin < 0.0f) smin = 0;
+    if (smax > by) smax = by;
+    lo = static_cast<std::uint16_t>(
+        rcClamp(static_cast<int>(floorf(smin * ich)), 0, RC_SPAN_MAX_HEIGHT));
+    hi = static_cast<std::uint16_t>(
+        rcClamp(static_cast<int>(ceilf(smax * ich)), static_cast<int>(lo) + 1, RC_SPAN_MAX_HEIGHT));
+    return true;
+}
+
 }  // namespace
 
 void rasterize_spans(const float* v0, const float* v1, const float* v2, const SpanGrid& g,
@@ -101,15 +115,8 @@ void rasterize_spans(const float* v0, const float* v1, const float* v2, const Sp
             // between the row's first and last is covered. Those two are clipped as the loop
             // below would: the last one from a single split at the line before it, which gives
             // the same vertices there (the cut points sit a whole cell from its far line).
-            float smin = v0[1] - bmin[1], smax = smin;
-            if (smax < 0.0f || smin > by) continue;
-            if (smin < 0.0f) smin = 0;
-            if (smax > by) smax = by;
-            const auto ismin = static_cast<std::uint16_t>(
-                rcClamp(static_cast<int>(floorf(smin * ich)), 0, RC_SPAN_MAX_HEIGHT));
-            const auto ismax = static_cast<std::uint16_t>(
-                rcClamp(static_cast<int>(ceilf(smax * ich)), static_cast<int>(ismin) + 1,
-                        RC_SPAN_MAX_HEIGHT));
+            std::uint16_t ismin = 0, ismax = 0;
+            if (!span_heights(v0[1] - bmin[1], v0[1] - bmin[1], by, ich, ismin, ismax)) continue;
             auto line = [&](int x) { return bmin[0] + static_cast<float>(x) * cs + cs; };
             auto add = [&](int x) {
                 out.push_back(
@@ -136,17 +143,8 @@ void rasterize_spans(const float* v0, const float* v1, const float* v2, const Sp
                 smin = rcMin(smin, p1[i * 3 + 1]);
                 smax = rcMax(smax, p1[i * 3 + 1]);
             }
-            smin -= bmin[1];
-            smax -= bmin[1];
-            if (smax < 0.0f) continue;
-            if (smin > by) continue;
-            if (smin < 0.0f) smin = 0;
-            if (smax > by) smax = by;
-            const auto ismin = static_cast<std::uint16_t>(
-                rcClamp(static_cast<int>(floorf(smin * ich)), 0, RC_SPAN_MAX_HEIGHT));
-            const auto ismax = static_cast<std::uint16_t>(
-                rcClamp(static_cast<int>(ceilf(smax * ich)), static_cast<int>(ismin) + 1,
-                        RC_SPAN_MAX_HEIGHT));
+            std::uint16_t ismin = 0, ismax = 0;
+            if (!span_heights(smin - bmin[1], smax - bmin[1], by, ich, ismin, ismax)) continue;
             out.push_back(
                 {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), ismin, ismax});
         }
