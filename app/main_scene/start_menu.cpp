@@ -8,9 +8,11 @@
 #include "app/main_scene/interface_builder.h"
 #include "app/main_scene/main_scene.h"
 #include "app/main_scene/scene_cameras.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/focus_navigator.h"
+#include "engine/world/world.h"
 #include "packages/level_manager/level_loader_async.h"
 #include "packages/ui/pause_manger_behaviour.h"
 #include "packages/ui/small_behaviours.h"
@@ -52,6 +54,29 @@ class CardFit : public eng::Behaviour {
 
   private:
     Vec2 last_{-1.0f};
+};
+
+// Typing on a keyboard over the keypad presses its keys: a character of the code's alphabet (in
+// either case), or Backspace for Del. Once the code is whole the focus goes to Play, so that
+// Enter plays it.
+class CodeTyping : public eng::Behaviour {
+  public:
+    const InterfaceParts* ui = nullptr;
+    void on_frame() override {
+        const eng::Input* input = world().services().get<eng::Input>();
+        if (!input || !ui) return;
+        if (input->key_down(eng::Key::Backspace) && ui->codeDelete) ui->codeDelete->Click();
+        const std::string_view alphabet = gen::kShareCodeAlphabet;
+        for (const char c : input->typed()) {
+            const std::size_t i = alphabet.find(c);
+            if (i == std::string_view::npos || i >= ui->codeKeys.size()) continue;
+            ui->codeKeys[i]->Click();
+            const std::string& code = ui->codeText->text;
+            if (code.size() == gen::kShareCodeLength && code.find('.') == std::string::npos &&
+                ui->navigator && ui->codePlay)
+                ui->navigator->focus(*ui->codePlay);
+        }
+    }
 };
 
 eng::UiRect& RectOf(eng::Button& b) {
@@ -189,7 +214,8 @@ void MainScene::CreateStartMenu() {
     // "Enter code": the code so far, a key for every character of the alphabet, delete, play.
     GameObject& keypad = b.Fill("CodePanel", top);
     ui.codePanel = &keypad;
-    keypad.add_component<eng::FocusGroup>();
+    keypad.add_component<eng::FocusGroup>().types = true;
+    keypad.add_component<CodeTyping>().ui = &ui;
     b.Img(keypad, nullptr, col::kDim).set_raycast_target(true);
     GameObject& kcard = b.At("Card", &keypad.transform(), {0.5f, 0.5f}, {0, 0}, {500, 800});
     b.Img(kcard, panel, col::kSolidPanel, eng::ImageType::Sliced).set_raycast_target(true);

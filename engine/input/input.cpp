@@ -44,6 +44,11 @@ void Input::queue_key(Key k, bool down) {
     (down ? key_pressed_ : key_released_)[i] = true;
 }
 
+void Input::queue_typed(char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) typed_queued_.push_back(c);
+}
+
 void Input::queue_pad_connected(bool connected) {
     if (!connected) {
         pad_queued_ = Pad{};
@@ -212,6 +217,8 @@ void Input::begin_frame(float dt) {
         keys_[i] = {key_state_[i], key_pressed_[i], key_released_[i]};
         key_pressed_[i] = key_released_[i] = false;
     }
+    typed_.swap(typed_queued_);
+    typed_queued_.clear();
     pad_ = pad_queued_;
     for (Button& b : pad_queued_.buttons) b.down = b.up = false;
 }
@@ -258,6 +265,8 @@ void Input::reset() {
     key_pressed_.fill(false);
     key_released_.fill(false);
     keys_.fill(Button{});
+    typed_queued_.clear();
+    typed_.clear();
     const bool connected = pad_queued_.connected;
     pad_ = pad_queued_ = Pad{};
     pad_.connected = pad_queued_.connected = connected;

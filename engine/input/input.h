@@ -9,6 +9,8 @@
 // Fixed capacities keep the per-frame work free of allocation once the queue has warmed up.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -109,6 +111,9 @@ class Input {
     void queue_mouse_move(Vec2 position);
     void queue_mouse_button(int button, bool down);
     void queue_key(Key key, bool down);
+    // A character typed on a keyboard, for text entry: a letter (given upper-cased) or a digit.
+    // Other characters are ignored.
+    void queue_typed(char c);
     // One game controller at a time (the backend picks it). A disconnect releases its buttons
     // and centres its axes without reporting releases. Axis values are clamped to -1..1 with x
     // right and y up; a non-finite value reads 0.
@@ -135,6 +140,9 @@ class Input {
     bool key(Key k) const { return keys_[index(k)].held; }
     bool key_down(Key k) const { return keys_[index(k)].down; }
     bool key_up(Key k) const { return keys_[index(k)].up; }
+    // Characters typed this frame, in order (upper-case letters and digits); the same keys also
+    // report as keys above where they have one.
+    std::string_view typed() const { return typed_; }
 
     // Game controller: connected, the left stick (length up to about 1), buttons held, pressed
     // this frame, released this frame.
@@ -210,6 +218,7 @@ class Input {
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::array<Button, kKeys> keys_{};
     std::array<bool, kKeys> key_state_{}, key_pressed_{}, key_released_{};
+    std::string typed_queued_, typed_;
 
     static constexpr std::size_t kPadButtons = static_cast<std::size_t>(PadButton::Count);
     static constexpr std::size_t kPadAxes = static_cast<std::size_t>(PadAxis::Count);

@@ -48,6 +48,11 @@ ScriptedInput& ScriptedInput::key(double time, Key k, bool is_down) {
     e.key_down = is_down;
     return add(e);
 }
+ScriptedInput& ScriptedInput::type(double time, char c) {
+    Event e = at(time, Event::Kind::Typed);
+    e.typed = c;
+    return add(e);
+}
 ScriptedInput& ScriptedInput::pad_connected(double time, bool connected) {
     Event e = at(time, Event::Kind::PadConnect);
     e.key_down = connected;
@@ -113,6 +118,9 @@ void ScriptedInput::feed_clock(Input& input, double now) {
                 break;
             case Event::Kind::PadButton:
                 input.queue_pad_button(e.button, e.key_down);
+                break;
+            case Event::Kind::Typed:
+                input.queue_typed(e.typed);
                 break;
         }
     }

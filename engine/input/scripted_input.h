@@ -21,7 +21,8 @@ class ScriptedInput final : public InputFeed {
             Key,
             PadConnect,
             PadAxis,
-            PadButton
+            PadButton,
+            Typed
         } kind = Kind::Touch;
         TouchAction action = TouchAction::Down;
         int finger_id = 0;
@@ -31,6 +32,7 @@ class ScriptedInput final : public InputFeed {
         PadAxis axis = PadAxis::LeftX;
         PadButton button = PadButton::South;
         float value = 0.0f;  // pad axis
+        char typed = 0;      // a typed character
     };
 
     // Single events. Events may be added in any order (each add is O(1); the list is sorted once
@@ -41,6 +43,8 @@ class ScriptedInput final : public InputFeed {
     ScriptedInput& up(double time, Vec2 position, int finger_id = 0);
     ScriptedInput& cancel(double time, Vec2 position, int finger_id = 0);
     ScriptedInput& key(double time, Key k, bool down);
+    // A character typed on a keyboard (see Input::typed).
+    ScriptedInput& type(double time, char c);
     ScriptedInput& pad_connected(double time, bool connected);
     ScriptedInput& pad_axis(double time, PadAxis axis, float value);
     ScriptedInput& pad_button(double time, PadButton button, bool down);

@@ -131,16 +131,17 @@ void FocusNavigator::update(const Input& input) {
         focused_ = buttons[static_cast<std::size_t>(i)];
     }
     Vec2 way{0.0f};
-    if (input.key_down(Key::Left) || input.key_down(Key::A) ||
+    const bool letters = !top->types;
+    if (input.key_down(Key::Left) || (letters && input.key_down(Key::A)) ||
         input.pad_button_down(PadButton::DPadLeft))
         way = {-1, 0};
-    if (input.key_down(Key::Right) || input.key_down(Key::D) ||
+    if (input.key_down(Key::Right) || (letters && input.key_down(Key::D)) ||
         input.pad_button_down(PadButton::DPadRight))
         way = {1, 0};
-    if (input.key_down(Key::Up) || input.key_down(Key::W) ||
+    if (input.key_down(Key::Up) || (letters && input.key_down(Key::W)) ||
         input.pad_button_down(PadButton::DPadUp))
         way = {0, 1};
-    if (input.key_down(Key::Down) || input.key_down(Key::S) ||
+    if (input.key_down(Key::Down) || (letters && input.key_down(Key::S)) ||
         input.pad_button_down(PadButton::DPadDown))
         way = {0, -1};
     const Vec2 stick = input.pad_connected() ? input.pad_stick() : Vec2(0.0f);

@@ -30,7 +30,8 @@ namespace eng {
 
 class FocusGroup : public Component {
   public:
-    Ref<Button> first;  // focused when the group shows; empty: the first button in the tree
+    Ref<Button> first;   // focused when the group shows; empty: the first button in the tree
+    bool types = false;  // the panel takes typed letters (a code entry): W A S D do not move here
 };
 
 class FocusNavigator : public Component {

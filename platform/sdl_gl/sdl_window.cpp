@@ -208,6 +208,11 @@ void SdlWindow::handle_event(const SDL_Event& e, Input& input) {
                 if (e.type == SDL_KEYDOWN && !e.key.repeat) set_fullscreen(!fullscreen_);
                 break;
             }
+            // Letters and digits are typed characters too (a held key's repeats type nothing).
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)))
+                input.queue_typed(static_cast<char>(sym));
             // A held key's repeats are not presses: what holding does is the reader's to say.
             Key k;
             if (e.key.repeat || !map_sdl_key(e.key.keysym.sym, k)) break;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "app/autoplay/autoplay.h"
 #include "app/endless/park_service.h"
@@ -206,6 +208,53 @@ TEST(EndlessMenu, AShareCodeTypedOnTheKeypadPlaysThatPark) {
     EXPECT_EQ(ui.levelText->text, "Difficulty 2");
     EXPECT_NE(ui.shareCodeText->text.find(code), std::string::npos);
     ExpectCodeLineClear(ui);
+    std::filesystem::remove_all(dir);
+}
+
+// On a keyboard the code is typed: letters in either case and digits enter it (W A S D among
+// them type, not move the focus), Backspace deletes, and once it is whole Enter plays it.
+TEST(EndlessMenu, AShareCodeTypedOnAKeyboardPlaysThatPark) {
+    const auto dir = FreshDir("plow_code_keys");
+    const gen::ParkId id{4242u, 3};
+    const std::string code = gen::EncodeShareCode(id);
+    Player p(dir);
+    const InterfaceParts& ui = p.scene.ui();
+    ASSERT_TRUE(p.Opened());
+    p.Tap(ui.pauseButton);
+    p.Tap(ui.pauseMenuButton);
+    p.Tap(ui.menuCode);
+    ASSERT_TRUE(ui.codePanel->active_self());
+    const eng::Button* focusedAtStart = ui.navigator->focused();
+    auto type = [&](const std::string& text) {
+        double at = p.Now() + 0.05;
+        for (char c : text) {
+            p.script.type(at, c);
+            // The letter's own key as the window reports it, where the game has one.
+            for (auto [letter, key] : {std::pair{'W', eng::Key::W},
+                                       {'A', eng::Key::A},
+                                       {'S', eng::Key::S},
+                                       {'D', eng::Key::D}})
+                if (std::toupper(static_cast<unsigned char>(c)) == letter)
+                    p.script.hold(at, key, 0.02f);
+            at += 0.05;
+        }
+        p.RunUntil([] { return false; }, static_cast<float>(at - p.Now()) + 0.1f);
+    };
+    type("wasd");
+    EXPECT_EQ(ui.codeText->text.substr(0, 4), "WASD");
+    EXPECT_EQ(ui.navigator->focused(), focusedAtStart) << "letters type, they do not move";
+    for (int i = 0; i < 4; ++i) p.script.hold(p.Now() + 0.05 + 0.1 * i, eng::Key::Backspace, 0.05f);
+    p.RunUntil([] { return false; }, 0.6f);
+    EXPECT_EQ(ui.codeText->text.find_first_not_of('.'), std::string::npos) << ui.codeText->text;
+    std::string lower = code;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    type(lower);
+    EXPECT_EQ(ui.codeText->text, code);
+    EXPECT_EQ(ui.navigator->focused(), ui.codePlay);
+    p.script.hold(p.Now() + 0.05, eng::Key::Enter, 0.05f);
+    const int loads = p.loads;
+    ASSERT_TRUE(p.WaitFor([&] { return p.loads > loads && p.scene.PlayingPark(); }));
+    EXPECT_NE(ui.shareCodeText->text.find(code), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
