@@ -82,6 +82,14 @@ struct Player {
         script.tap(Now() + 0.05f, scene.ui().canvas->to_screen(r->box().center()));
         RunUntil([] { return false; }, 0.2f);
     }
+    // Pause, Menu, Enter code: true once the keypad shows.
+    bool OpenKeypad() {
+        const InterfaceParts& ui = scene.ui();
+        Tap(ui.pauseButton);
+        Tap(ui.pauseMenuButton);
+        Tap(ui.menuCode);
+        return ui.codePanel->active_self();
+    }
     // Frames go on (a few milliseconds apart) while the proof runs on its threads, until `done`
     // or two minutes of wall time.
     bool WaitFor(const std::function<bool()>& done) {
@@ -188,10 +196,7 @@ TEST(EndlessMenu, AShareCodeTypedOnTheKeypadPlaysThatPark) {
     auto type = [&](const std::string& text) {
         for (char c : text) p.Tap(ui.codeKeys[gen::kShareCodeAlphabet.find(c)]);
     };
-    p.Tap(ui.pauseButton);
-    p.Tap(ui.pauseMenuButton);
-    p.Tap(ui.menuCode);
-    ASSERT_TRUE(ui.codePanel->active_self());
+    ASSERT_TRUE(p.OpenKeypad());
     // One slip (the last character changed) is refused; deleted and retyped, the code plays.
     const char wrong = code.back() == '2' ? '3' : '2';
     type(code.substr(0, code.size() - 1) + wrong);
@@ -220,10 +225,7 @@ TEST(EndlessMenu, AShareCodeTypedOnAKeyboardPlaysThatPark) {
     Player p(dir);
     const InterfaceParts& ui = p.scene.ui();
     ASSERT_TRUE(p.Opened());
-    p.Tap(ui.pauseButton);
-    p.Tap(ui.pauseMenuButton);
-    p.Tap(ui.menuCode);
-    ASSERT_TRUE(ui.codePanel->active_self());
+    ASSERT_TRUE(p.OpenKeypad());
     const eng::Button* focusedAtStart = ui.navigator->focused();
     auto type = [&](const std::string& text) {
         double at = p.Now() + 0.05;
