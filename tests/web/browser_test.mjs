@@ -199,6 +199,18 @@ async function drag(s, step, start) {
   for (let i = 0; i <= 10; ++i) points.push({ x: start.x + d[0] * i / 10, y: start.y + d[1] * i / 10 });
   await touch(s, points, step.duration || 0.3);
 }
+// Waits for a park to load after `loadsBefore` loads, then throws its stored solution by touch,
+// each throw at its time from the load, and waits for the win.
+async function winByTouch(s, park, loadsBefore, what) {
+  await until(`${what} to load`, () => s.events.filter((e) => e.event === 'level_loaded').length > loadsBefore, 30);
+  const loadedAt = await gameTime(s);
+  const winsBefore = s.events.filter((e) => e.event === 'win').length;
+  for (const step of park.solution) {
+    await until('the throw time', async () => (await gameTime(s)) >= loadedAt + step.at, 60);
+    await drag(s, step, { x: 270, y: 960 - step.from[1] });
+  }
+  await until(`${what} won`, () => s.events.filter((e) => e.event === 'win').length > winsBefore, 120);
+}
 // Waits for `level` to load (the n-th load of the session), then for the stored throw's time.
 async function throwWhenDue(s, loads, start) {
   await until('a level load', () => s.events.filter((e) => e.event === 'level_loaded').length >= loads);
@@ -298,15 +310,7 @@ await main.context.close();
   if (proven !== expected) fail(`the worker's level file for ${code} differs from the node build's`);
   if (framesDuring < (proofMs / 1000) * 5)
     fail(`only ${framesDuring} frames in the ${proofMs} ms the proof took: the frames waited`);
-  await until('the park to load', () => s.events.filter((e) => e.event === 'level_loaded').length > loadsBefore, 30);
-  // The stored throws, each at its time from the load, by touch.
-  const loadedAt = await gameTime(s);
-  const winsBefore = s.events.filter((e) => e.event === 'win').length;
-  for (const step of park.solution) {
-    await until('the throw time', async () => (await gameTime(s)) >= loadedAt + step.at, 60);
-    await drag(s, step, { x: 270, y: 960 - step.from[1] });
-  }
-  await until(`the park ${code} won`, () => s.events.filter((e) => e.event === 'win').length > winsBefore, 120);
+  await winByTouch(s, park, loadsBefore, `the park ${code}`);
   console.log(`browser: share code ${code} typed on the keypad, proven in the worker in ${proofMs} ms ` +
               `(${framesDuring} frames meanwhile), the same file as the node build's, won by ` +
               `${park.solution.length} touch throws`);
@@ -320,15 +324,7 @@ await main.context.close();
   await tap(s, 'Endless', 'endless');
   const endless = JSON.parse(await until('the endless park proven',
     () => s.page.evaluate((last) => Module.lastProvenPark !== last && Module.lastProvenPark, proven), 180));
-  const loads = s.events.filter((e) => e.event === 'level_loaded').length;
-  await until('the endless park to load', () => s.events.filter((e) => e.event === 'level_loaded').length > loads, 30);
-  const endlessAt = await gameTime(s);
-  const wins = s.events.filter((e) => e.event === 'win').length;
-  for (const step of endless.solution) {
-    await until('the throw time', async () => (await gameTime(s)) >= endlessAt + step.at, 60);
-    await drag(s, step, { x: 270, y: 960 - step.from[1] });
-  }
-  await until('the endless park won', () => s.events.filter((e) => e.event === 'win').length > wins, 120);
+  await winByTouch(s, endless, s.events.filter((e) => e.event === 'level_loaded').length, 'the endless park');
   const progress = await until('endless progress in storage', async () => {
     const p = JSON.parse((await stored(s)) || '{}');
     return p.endlessIndex === 1 && p;

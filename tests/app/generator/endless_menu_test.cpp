@@ -130,6 +130,15 @@ void ExpectCodeLineClear(const InterfaceParts& ui) {
     EXPECT_GT(code.max.x - code.min.x, ui.shareCodeText->preferred_width());
 }
 
+// The park the game will prove for `id`, proven here first (its information lines dropped) so a
+// test knows the throws that win it.
+std::optional<gen::ProvenPark> ProveQuietly(gen::ParkId id) {
+    eng::log::ErrorStream quiet(std::cerr);
+    gen::ProofOptions options;
+    options.log = &quiet;
+    return gen::ProvePark(id, options);
+}
+
 std::filesystem::path FreshDir(const char* name) {
     auto dir = std::filesystem::temp_directory_path() /
                (std::string(name) + "_" + std::to_string(::getpid()));
@@ -142,13 +151,7 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
     const auto dir = FreshDir("plow_endless_menu");
     constexpr std::uint32_t kRun = 4242u;
     const gen::ParkId first{gen::EndlessSeed(kRun, 0), gen::EndlessDifficulty(0)};
-    std::optional<gen::ProvenPark> park;
-    {
-        eng::log::ErrorStream quiet(std::cerr);
-        gen::ProofOptions options;
-        options.log = &quiet;
-        park = gen::ProvePark(first, options);
-    }
+    const std::optional<gen::ProvenPark> park = ProveQuietly(first);
     ASSERT_TRUE(park);
     {
         Player p(dir);
@@ -303,13 +306,7 @@ TEST(EndlessMenu, OverTheMenuEscapeAndRLeaveTheGameBehindItAlone) {
 TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     const auto dir = FreshDir("plow_daily_menu");
     const gen::ParkId daily{gen::DailySeed(20000), gen::kDailyDifficulty};
-    std::optional<gen::ProvenPark> park;
-    {
-        eng::log::ErrorStream quiet(std::cerr);
-        gen::ProofOptions options;
-        options.log = &quiet;
-        park = gen::ProvePark(daily, options);
-    }
+    const std::optional<gen::ProvenPark> park = ProveQuietly(daily);
     ASSERT_TRUE(park);
     Player p(dir);
     const InterfaceParts& ui = p.scene.ui();
