@@ -328,6 +328,8 @@ TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     EXPECT_TRUE(p.RunUntil([&] { return ui.fade->Opacity() == 0.0f; }, 3.0f));
     p.RunUntil([] { return false; }, 0.2f);
     EXPECT_EQ(ui.navigator->focused(), ui.menuDaily) << "back from the daily park";
+    EXPECT_FALSE(ui.winPanel->game_object().active_in_hierarchy())
+        << "the win panel's Next is gone from under the menu";
     std::filesystem::remove_all(dir);
 }
 
