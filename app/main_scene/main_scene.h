@@ -136,6 +136,7 @@ class MainScene {
         std::string label;
         int number = 0;
         std::string code;
+        std::string shareCode;  // the park's own code alone (traces name the park by it)
         MenuEntry entry = MenuEntry::Endless;
         std::function<void()> onWon, onNext;
     };
@@ -143,6 +144,8 @@ class MainScene {
     // Back to the campaign at its saved level.
     void PlayCampaign();
     bool PlayingPark() const { return park_.has_value(); }
+    // The generated park on screen, or null.
+    const ParkPlay* Park() const { return park_ ? &*park_ : nullptr; }
     // What the start menu's Endless, Daily park and Enter code buttons do; the menu closes first.
     struct MenuActions {
         std::function<void()> endless, daily;

@@ -14,6 +14,7 @@
 #include "engine/ui/focus_navigator.h"
 #include "engine/world/world.h"
 #include "packages/level_manager/level_loader_async.h"
+#include "packages/ui/end_panel.h"
 #include "packages/ui/pause_manger_behaviour.h"
 #include "packages/ui/small_behaviours.h"
 #include "packages/ui/update_label_behaviour.h"
@@ -400,6 +401,9 @@ void MainScene::PlayCampaign() {
 }
 
 void MainScene::NextAfterPark() {
+    // The win panel's work is done: what comes next (the start menu, or the wait for the next
+    // endless park) must not have its button under it, taking the focus or a tap.
+    ui_.winPanel->Hide();
     if (park_) {
         if (park_->onNext) park_->onNext();
         return;

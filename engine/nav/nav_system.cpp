@@ -78,7 +78,11 @@ NavBuildOperation NavSystem::update_async(const NavMeshDataPtr& data,
     NavBuildWorker::Job job;
     job.ticket = ++next_ticket_;
     job.settings = settings;
-    data->snapshots_.capture(sources, job.inputs);
+    // Sources that share no mesh with the previous request's are another level's: its first
+    // build starts from an empty tile cache, like a fresh mesh's, so the process keeps that
+    // build's tiles for the next load of the same level. The mesh comes out the same either way.
+    if (data->snapshots_.capture(sources, job.inputs))
+        data->tiles_ = std::make_shared<NavTileCache>();
     job.box = box;
     job.cache = data->tiles_;
     data->last_request_ = state;

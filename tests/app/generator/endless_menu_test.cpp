@@ -9,10 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "app/autoplay/autoplay.h"
+#include "app/cli/headless_runner.h"
 #include "app/endless/park_service.h"
 #include "app/level_generator/level_generator.h"
 #include "app/main_scene/main_scene.h"
@@ -155,6 +157,9 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
     ASSERT_TRUE(park);
     {
         Player p(dir);
+        // The window's --trace, as the game attaches it.
+        std::ostringstream summary, trace;
+        HeadlessRunner tracer(p.scene, {0}, summary, &trace);
         p.scene.prefs().set_int(ParkService::kEndlessSeedKey, static_cast<int>(kRun));
         const InterfaceParts& ui = p.scene.ui();
         ASSERT_TRUE(p.Opened());
@@ -170,6 +175,15 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
         EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessIndexKey), 1);
         EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessBestKey), first.difficulty);
         EXPECT_EQ(p.scene.prefs().get_int("LevelIndex"), 0) << "the campaign stays where it was";
+        // Traced and summed up under its own code, not as the campaign's level.
+        const std::string named = "\"park\":\"" + gen::EncodeShareCode(first) + "\"";
+        EXPECT_NE(trace.str().find("\"event\":\"level_loaded\"," + named), std::string::npos)
+            << trace.str();
+        EXPECT_NE(trace.str().find("\"event\":\"win\"," + named), std::string::npos);
+        EXPECT_EQ(trace.str().find("\"event\":\"win\",\"level\""), std::string::npos);
+        EXPECT_NE(summary.str().find("park " + gen::EncodeShareCode(first) + ": win in"),
+                  std::string::npos)
+            << summary.str();
 
         ASSERT_TRUE(p.RunUntil([&] { return ui.winPanel->Shown(); }, 5.0f));
         const int loads = p.loads;
@@ -328,6 +342,8 @@ TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     EXPECT_TRUE(p.RunUntil([&] { return ui.fade->Opacity() == 0.0f; }, 3.0f));
     p.RunUntil([] { return false; }, 0.2f);
     EXPECT_EQ(ui.navigator->focused(), ui.menuDaily) << "back from the daily park";
+    EXPECT_FALSE(ui.winPanel->game_object().active_in_hierarchy())
+        << "the win panel's Next is gone from under the menu";
     std::filesystem::remove_all(dir);
 }
 
