@@ -28,10 +28,8 @@ namespace col = interface::col;
 
 namespace {
 
-// The park lines' rows under the charge row (canvas units from the top of the safe area).
-constexpr float kParkLineTop = 210.0f;
+// The park lines' height (LayOutBars places them).
 constexpr float kParkLine = 40.0f;
-constexpr float kParkLineGap = 6.0f;
 
 // Shows `text` on its line's plate, the plate fitted to it ("" hides the line).
 void ShowLine(eng::Text& text, const std::string& value) {
@@ -162,18 +160,18 @@ void MainScene::CreateStartMenu() {
     eng::Transform* top = &ui.canvas->game_object().transform();
     const auto panel = eng::sprites::RoundedPanel(96, 96, 28.0f);
 
-    // Under the charge row: a generated park's share code, and what the park asked for is
-    // waiting for. White on a dark plate (as the bays' captions), each sized to its text; the
-    // overview frames the park below the lowest one shown.
+    // Under the charges: a generated park's share code, and what the park asked for is waiting
+    // for. White on a dark plate (as the bays' captions), each sized to its text; LayOutBars
+    // places them and the overview keeps the park clear of them.
     const auto platePanel = eng::sprites::RoundedPanel(48, 48, 12.0f);
     eng::Transform* area = ui.levelText->game_object().transform().parent()->parent();
     auto line = [&](const char* name, float size) -> eng::Text& {
-        GameObject& plate = b.At(name, area, {0.5f, 1.0f}, {0, -kParkLineTop}, {0, kParkLine});
+        GameObject& plate = b.At(name, area, {0.5f, 1.0f}, {0, 0}, {0, kParkLine});
         b.Img(plate, platePanel, col::kPlate, eng::ImageType::Sliced);
         eng::Text& text = b.Label(b.Fill("Text", &plate.transform()), "", size);
         plate.set_active(false);
         if (auto* clear = ui.canvas->game_object().get_component<OverviewClearOfBars>())
-            clear->bars.push_back(plate.get_component<eng::UiRect>());
+            clear->lines.push_back(plate.get_component<eng::UiRect>());
         return text;
     };
     ui.shareCodeText = &line("ShareCode", 28);
@@ -353,19 +351,6 @@ void MainScene::HideStartMenu() {
 
 void MainScene::SetParkStatus(const std::string& text) {
     ShowLine(*ui_.parkStatusText, text);
-    LayOutParkLines();
-}
-
-void MainScene::LayOutParkLines() {
-    // The status goes under the code when both show, in the code's row otherwise.
-    const bool code =
-        ui_.shareCodeText->game_object().transform().parent()->game_object().active_self();
-    eng::UiRect* status = ui_.parkStatusText->game_object()
-                              .transform()
-                              .parent()
-                              ->game_object()
-                              .get_component<eng::UiRect>();
-    status->anchored_position.y = -kParkLineTop - (code ? kParkLine + kParkLineGap : 0.0f);
 }
 
 void MainScene::PlayPark(const LevelData& level, ParkPlay play) {
@@ -375,7 +360,6 @@ void MainScene::PlayPark(const LevelData& level, ParkPlay play) {
     ui_.levelLabel->levelPlaying = parkNumber_;
     ui_.levelLabel->withNumber = play.number > 0;
     ShowLine(*ui_.shareCodeText, "Code " + play.code);
-    LayOutParkLines();
     park_ = std::move(play);
     holdNextLoad_ = false;
     pendingLoad_ = -1;
