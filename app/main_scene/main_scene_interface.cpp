@@ -51,7 +51,8 @@ constexpr const char* kTutorialJson =
 // unless there are too many of them for the room between (then they take their row again).
 // The park's lines stand under all of it, or down the left-hand side of a wide screen
 // (OverviewClearOfBars says which).
-constexpr float kTallBar = 112.0f, kWideBar = 92.0f;
+using interface::kTallBar;
+using interface::kWideBar;
 constexpr float kBarButton = 76.0f, kBarButtonInset = 56.0f;  // centre from the screen's edge
 constexpr float kRowHeight = 64.0f, kRowGap = 6.0f;
 constexpr float kCellWidth = 36.0f, kCellSpacing = 12.0f;
