@@ -51,7 +51,10 @@ class ParticleSystem : public RendererComponent {
     // Emits count particles now, whether or not the effect is playing.
     void emit(int count);
     // Removes every particle; the effect keeps playing if it was.
-    void clear() { particles_.clear(); }
+    void clear() {
+        particles_.clear();
+        update_idle();
+    }
 
     std::size_t particle_count() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
@@ -67,6 +70,9 @@ class ParticleSystem : public RendererComponent {
 
   private:
     void spawn();
+    // A stopped effect with no particles has nothing to move: it leaves the frame hook until
+    // it plays or emits again.
+    void update_idle() { set_frame_idle(!playing_ && particles_.empty()); }
 
     std::vector<Particle> particles_;
     bool playing_ = false;
