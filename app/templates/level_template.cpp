@@ -379,12 +379,16 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
     visual.transform().set_local_scale(Vec3(1.3f));
     Show(visual, BatteryMesh(), a.look.battery);
-    // Bobs a quarter unit on a smooth wave and turns, so it catches the eye.
+    // Bobs a quarter unit on a smooth wave and turns, so it catches the eye; only the eye: the
+    // trigger stays on the battery, and nothing reads the visual's pose but drawing.
     auto& bob = visual.add_component<game::PingPongMover>();
     bob.speed = 0.95f;
     bob.magnitude = 0.24f;
     bob.easeCurve = [](float p) { return p * p * (3.0f - 2.0f * p); };
-    visual.add_component<game::AutoRotator>().Speed = {0.0f, 60.0f, 0.0f};
+    bob.onlyWhenDrawn = true;
+    auto& spin = visual.add_component<game::AutoRotator>();
+    spin.Speed = {0.0f, 60.0f, 0.0f};
+    spin.onlyWhenDrawn = true;
     Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.5f), a.look.glow,
          false);
 }

@@ -97,14 +97,53 @@ float PingPongMover::Offset(float time) const {
     return isReverse ? -a * magnitude : a * magnitude;
 }
 
-void PingPongMover::on_frame() {
+void PingPongMover::Move() {
     lastPos = {startPos.x, startPos.y + Offset(world().time().time), startPos.z};
     transform().set_position(lastPos);
 }
 
-void AutoRotator::on_frame() {
+void PingPongMover::on_frame() {
+    if (!drawnHook_) Move();
+}
+
+void PingPongMover::on_enable() {
+    drawnHook_ = onlyWhenDrawn;
+    set_frame_idle(drawnHook_);  // it moves in before_draw instead
+    if (drawnHook_) world().add_draw_hook(this);
+}
+
+void PingPongMover::on_disable() {
+    if (drawnHook_) world().remove_draw_hook(this);
+    drawnHook_ = false;
+}
+
+// In the frames the frame hook would have reached it.
+void PingPongMover::before_draw() {
+    if (started() && is_active_and_enabled()) Move();
+}
+
+void AutoRotator::Turn() {
     eng::Transform& t = transform();
     t.set_rotation(t.rotation() * eng::euler_degrees(Speed * world().time().delta));
+}
+
+void AutoRotator::on_frame() {
+    if (!drawnHook_) Turn();
+}
+
+void AutoRotator::on_enable() {
+    drawnHook_ = onlyWhenDrawn;
+    set_frame_idle(drawnHook_);  // it turns in before_draw instead
+    if (drawnHook_) world().add_draw_hook(this);
+}
+
+void AutoRotator::on_disable() {
+    if (drawnHook_) world().remove_draw_hook(this);
+    drawnHook_ = false;
+}
+
+void AutoRotator::before_draw() {
+    if (started() && is_active_and_enabled()) Turn();
 }
 
 float CameraAutoFOV::VerticalFovFor(float vRef, float aRef, float aspect) {

@@ -13,6 +13,7 @@
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "engine/shared/registries.h"
+#include "engine/time/services.h"
 #include "engine/tween/ease.h"
 
 namespace eng {
@@ -76,27 +77,46 @@ class FollowLastFramePose : public eng::Component {
 
 // Bobs up and down on a triangle wave from the global game time, eased by a curve on 0..1
 // (linear when unset). All movers of one speed move in step, reversed ones in opposition.
-class PingPongMover : public eng::Component {
+// onlyWhenDrawn (set before the object is enabled): purely for the eye, it moves just before
+// each frame is drawn instead of in the frame hook, and a world that never draws leaves it be.
+class PingPongMover : public eng::Component, private eng::DrawHook {
   public:
     float speed = 1.0f;
     float magnitude = 0.5f;
     bool isReverse = false;
     bool randomReverse = false;
+    bool onlyWhenDrawn = false;
     std::function<float(float)> easeCurve;
     eng::Vec3 startPos{0.0f};
     eng::Vec3 lastPos{0.0f};
 
     void on_create() override;
+    void on_enable() override;
+    void on_disable() override;
     void on_frame() override;
     // The height offset at game time t.
     float Offset(float t) const;
+
+  private:
+    void before_draw() override;
+    void Move();
+    bool drawnHook_ = false;
 };
 
-// Spins in its own frame at Speed degrees per second of game time.
-class AutoRotator : public eng::Component {
+// Spins in its own frame at Speed degrees per second of game time. onlyWhenDrawn as for
+// PingPongMover: it then turns by each drawn frame's time, just before the frame is drawn.
+class AutoRotator : public eng::Component, private eng::DrawHook {
   public:
     eng::Vec3 Speed{0.0f};
+    bool onlyWhenDrawn = false;
+    void on_enable() override;
+    void on_disable() override;
     void on_frame() override;
+
+  private:
+    void before_draw() override;
+    void Turn();
+    bool drawnHook_ = false;
 };
 
 // Holds the world rotation it had at creation.
