@@ -102,19 +102,31 @@ void HeadlessRunner::OnLoaded() {
     loadedAt_ = scene_.world().time().clock;
     outcome_ = Outcome::None;
     ++loads_;
-    const std::size_t slots = playing_ >= 0 && playing_ < static_cast<int>(scene_.levels().size())
-                                  ? scene_.levels()[static_cast<std::size_t>(playing_)].slots.size()
-                                  : 0;
+    game::LevelController* c = scene_.controller();
+    std::size_t slots = 0;
+    if (const MainScene::ParkPlay* park = scene_.Park()) {
+        // A generated park: not a level of the set, whatever the campaign's level number says.
+        subject_ = "\"park\":\"" + park->shareCode + "\"";
+        summaryName_ = "park " + park->shareCode;
+        slots = c ? c->ParkingSlots.size() : 0;
+        chargesLeft_ = c && c->ShovelBot ? c->ShovelBot->maxThrowAttempts : 0;
+    } else {
+        const int index = setIndex_.at(static_cast<std::size_t>(playing_));
+        subject_ = "\"level\":" + std::to_string(index);
+        summaryName_ = "level " + std::to_string(index + 1);
+        slots = playing_ >= 0 && playing_ < static_cast<int>(scene_.levels().size())
+                    ? scene_.levels()[static_cast<std::size_t>(playing_)].slots.size()
+                    : 0;
+        chargesLeft_ = slots ? scene_.levels()[static_cast<std::size_t>(playing_)].charges : 0;
+    }
     cleaned_.assign(slots, false);
     reachable_.assign(slots, false);
-    chargesLeft_ = slots ? scene_.levels()[static_cast<std::size_t>(playing_)].charges : 0;
-    if (game::LevelController* c = scene_.controller())
+    if (c)
         for (std::size_t i = 0; i < c->Vehicles.size(); ++i)
             if (game::Vehicle* v = c->Vehicles[i].get())
                 v->reachParkingSlot.add(
                     this, kKey, [this, i] { Trace("car_parked", "\"car\":" + std::to_string(i)); });
-    Trace("level_loaded",
-          "\"level\":" + std::to_string(setIndex_.at(static_cast<std::size_t>(playing_))));
+    Trace("level_loaded", subject_);
     if (autoplay_) {
         script_ = std::make_unique<eng::ScriptedInput>();
         AddSolution(*script_, scene_.levels()[static_cast<std::size_t>(playing_)].solution,
@@ -141,13 +153,12 @@ void HeadlessRunner::PollLevel() {
 void HeadlessRunner::Summary(Outcome o) {
     if (outcome_ != Outcome::None || playing_ < 0) return;
     outcome_ = o;
-    const int level = setIndex_.at(static_cast<std::size_t>(playing_));
     const double took = scene_.world().time().clock - loadedAt_;
     const int left = ChargesLeft();
-    Trace(o == Outcome::Win ? "win" : "fail", "\"level\":" + std::to_string(level));
+    Trace(o == Outcome::Win ? "win" : "fail", subject_);
     (o == Outcome::Win ? passed_ : failed_) += 1;
-    out_ << "level " << level + 1 << ": " << (o == Outcome::Win ? "win" : "fail") << " in "
-         << Fixed(took, 2) << " s, " << left << " charges left" << std::endl;
+    out_ << summaryName_ << ": " << (o == Outcome::Win ? "win" : "fail") << " in " << Fixed(took, 2)
+         << " s, " << left << " charges left" << std::endl;
 }
 
 bool HeadlessRunner::StopNow() {
@@ -206,8 +217,7 @@ void HeadlessRunner::Replay(TouchScript& script) {
         if (StopNow()) return;
     }
     if (outcome_ == Outcome::None && playing_ >= 0) {
-        Trace("timeout",
-              "\"level\":" + std::to_string(setIndex_.at(static_cast<std::size_t>(playing_))));
+        Trace("timeout", subject_);
         Summary(Outcome::Fail);
     }
 }

@@ -3,7 +3,8 @@
 // touch file. Prints one summary line per level played,
 //   level N: win|fail in T s, C charges left
 // where N is the level's number as the player sees it ("Level N" in the window: the set index
-// plus one; the trace's "level" fields keep the index),
+// plus one; the trace's "level" fields keep the index), or "park CODE: ..." for a generated park
+// played in the window (the trace names it "park": "CODE"),
 // and the run's tally "N passed, M failed"; optionally a JSON-lines trace of the game's events,
 // each line carrying the frame number and the scaled time.
 #include <functional>
@@ -61,7 +62,10 @@ class HeadlessRunner {
     std::vector<int> setIndex_;
     std::ostream& out_;
     std::ostream* trace_;
-    int playing_ = -1;     // scene index of the level on screen
+    int playing_ = -1;  // scene index of the level on screen
+    // How the trace and the summary name it: "level" and its set index, or for a generated
+    // park "park" and its share code.
+    std::string subject_, summaryName_;
     double loadedAt_ = 0;  // scaled time of its load
     Outcome outcome_ = Outcome::None;
     int loads_ = 0;

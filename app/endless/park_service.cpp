@@ -114,6 +114,7 @@ void ParkService::Start(const gen::ProvenPark& park) {
     const std::string code = gen::EncodeShareCode(id);
     const Mode mode = mode_;
     MainScene::ParkPlay play;
+    play.shareCode = code;
     if (mode == Mode::Endless) {
         play.label = "Endless";
         play.number = EndlessIndex() + 1;

@@ -136,6 +136,7 @@ class MainScene {
         std::string label;
         int number = 0;
         std::string code;
+        std::string shareCode;  // the park's own code alone (traces name the park by it)
         MenuEntry entry = MenuEntry::Endless;
         std::function<void()> onWon, onNext;
     };
@@ -143,6 +144,8 @@ class MainScene {
     // Back to the campaign at its saved level.
     void PlayCampaign();
     bool PlayingPark() const { return park_.has_value(); }
+    // The generated park on screen, or null.
+    const ParkPlay* Park() const { return park_ ? &*park_ : nullptr; }
     // What the start menu's Endless, Daily park and Enter code buttons do; the menu closes first.
     struct MenuActions {
         std::function<void()> endless, daily;
@@ -172,8 +175,10 @@ class MainScene {
     void WireParks();
     // The win panel's Next on a generated park, or after the campaign's last level.
     void NextAfterPark();
-    // Places the park status line under the share code, or in its row when no code shows.
-    void LayOutParkLines();
+    // Lays out the top bar, the charges and the park's lines for the canvas's shape (wide: the
+    // landscape layout; linesBeside: the lines down the left-hand side), each frame before the
+    // overview is framed clear of them.
+    void LayOutBars(eng::Vec2 canvas, bool wide, bool linesBeside);
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};

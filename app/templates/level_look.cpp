@@ -201,8 +201,17 @@ eng::MeshPtr SurroundingsMesh(const LevelData& l) {
     eng::ShapeBuffer s;
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     constexpr float kReach = 160.0f;
-    s.quad({c.x - kReach, -0.02f, c.y - kReach}, {c.x - kReach, -0.02f, c.y + kReach},
-           {c.x + kReach, -0.02f, c.y + kReach}, {c.x + kReach, -0.02f, c.y - kReach}, pal::kVerge);
+    // The land in eight pieces round the park's ground, which always covers it there: the pixels
+    // under the park are then not even depth-tested against it. The pieces meet corner to corner,
+    // so no seam opens between them.
+    const float xs[4] = {c.x - kReach, l.groundMin.x, l.groundMax.x, c.x + kReach};
+    const float zs[4] = {c.y - kReach, l.groundMin.y, l.groundMax.y, c.y + kReach};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1) continue;
+            s.quad({xs[i], -0.02f, zs[j]}, {xs[i], -0.02f, zs[j + 1]},
+                   {xs[i + 1], -0.02f, zs[j + 1]}, {xs[i + 1], -0.02f, zs[j]}, pal::kVerge);
+        }
     // Snow heaped along the outside of the walls, sloping down to the land.
     const Vec2 lo = l.groundMin - Vec2(1.0f), hi = l.groundMax + Vec2(1.0f);
     constexpr float kBankH = 0.6f, kBankW = 3.0f;

@@ -22,8 +22,24 @@ void Input::queue_touch(TouchAction action, int finger_id, Vec2 position) {
     queue_.push_back({action, finger_id, position});
 }
 
+void Input::set_screen_size(Vec2 size) {
+    const float dy = size.y - screen_size_.y;
+    if (dy != 0.0f) {
+        for (Finger& f : fingers_)
+            if (f.used) f.touch.position.y += dy;
+        for (int i = 0; i < touch_count_; ++i)
+            touches_[static_cast<std::size_t>(i)].position.y += dy;
+        refused_.down_at.y += dy;
+        refused_.at.y += dy;
+        if (!mouse_moved_) mouse_position_.y += dy;
+    }
+    mouse_moved_ = false;
+    screen_size_ = size;
+}
+
 void Input::queue_mouse_move(Vec2 position) {
     mouse_position_ = position;
+    mouse_moved_ = true;
     if (mouse_as_touch_ && button_state_[0]) queue_touch(TouchAction::Move, kMouseFinger, position);
 }
 

@@ -95,8 +95,11 @@ class Input {
     // On desktops the primary mouse button stands in for finger 0 (on by default).
     void set_mouse_as_touch(bool on) { mouse_as_touch_ = on; }
     bool mouse_as_touch() const { return mouse_as_touch_; }
-    // The screen size in pixels (the headless screen is 540 x 960).
-    void set_screen_size(Vec2 size) { screen_size_ = size; }
+    // The screen size in pixels (the headless screen is 540 x 960). Window systems give the
+    // pointer's place from the top-left corner, and a window that changes height keeps its top
+    // edge: the fingers down and the mouse stay as far from the top as they were (a mouse move
+    // queued since the last call is already measured on the new screen).
+    void set_screen_size(Vec2 size);
     Vec2 screen_size() const { return screen_size_; }
     // How far in from each edge (pixels) the screen is clear of notches and rounded corners;
     // all zero where nothing covers it.
@@ -213,6 +216,7 @@ class Input {
     int last_tap_count_ = 0;
 
     Vec2 mouse_position_{0.0f};
+    bool mouse_moved_ = false;  // since the last set_screen_size
     std::array<Button, kMouseButtons> buttons_{};
     std::array<bool, kMouseButtons> button_state_{}, button_pressed_{}, button_released_{};
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);

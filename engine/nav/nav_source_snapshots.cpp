@@ -25,8 +25,10 @@ bool NavSourceSnapshots::same_as_last_capture(const std::vector<NavBuildSource>&
     return true;
 }
 
-void NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources,
+bool NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources,
                                  std::vector<NavBuildInput>& out) {
+    const bool had_meshes = !entries_.empty();
+    bool kept_any = false;
     out.clear();
     last_.clear();
     for (Entry& e : entries_) e.used = false;
@@ -40,6 +42,7 @@ void NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources,
                 break;
             }
         }
+        kept_any = kept_any || found;
         if (!found) {
             entries_.push_back(Entry{src.mesh, 0, nullptr, false});
             found = &entries_.back();
@@ -57,6 +60,7 @@ void NavSourceSnapshots::capture(const std::vector<NavBuildSource>& sources,
             out.push_back(NavBuildInput{found->geometry, src.transform, src.area});
     }
     std::erase_if(entries_, [](const Entry& e) { return !e.used; });
+    return had_meshes && !kept_any;
 }
 
 }  // namespace eng

@@ -16,8 +16,9 @@ class NavSourceSnapshots {
   public:
     // Replaces `out` with one input per source that has a mesh. A mesh with NaN or huge
     // coordinates is left out, with one error naming its object for each version of it. Copies
-    // made for meshes absent from `sources` are forgotten.
-    void capture(const std::vector<NavBuildSource>& sources, std::vector<NavBuildInput>& out);
+    // made for meshes absent from `sources` are forgotten. Returns true when the previous
+    // capture had meshes and none of them is among these (another level's sources).
+    bool capture(const std::vector<NavBuildSource>& sources, std::vector<NavBuildInput>& out);
 
     // True when `sources` are the ones of the last capture: the same meshes, at the same
     // versions, with the same transforms and areas, in the same order.

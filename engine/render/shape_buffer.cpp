@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace eng {
 
@@ -16,13 +18,52 @@ Vec3 direction(const Mat4& m, Vec3 d) {
 
 std::shared_ptr<Mesh> ShapeBuffer::to_mesh() const {
     auto m = std::make_shared<Mesh>();
-    m->vertices.reserve(v_.size());
-    for (std::size_t i = 0; i < v_.size(); ++i) {
-        m->vertices.push_back(v_[i].position);
-        m->normals.push_back(v_[i].normal);
-        m->colors.push_back(v_[i].color);
-        m->uv.push_back(v_[i].uv);
-        m->triangles.push_back(static_cast<std::uint32_t>(i));
+    // Shapes come as triangles, a quad as two that share a diagonal: a corner equal bit for bit to
+    // one of the previous triangle's is drawn from the same vertex, so the device shades it once.
+    // A triangle with two equal corners (the tip of a cone built from quads) has no area and is
+    // left out.
+    std::vector<const Vertex*> kept;
+    kept.reserve(v_.size());
+    const Vertex* last[3] = {nullptr, nullptr, nullptr};
+    std::uint32_t last_index[3] = {0, 0, 0};
+    const std::size_t whole = v_.size() - v_.size() % 3;
+    m->triangles.reserve(whole);
+    for (std::size_t t = 0; t < whole; t += 3) {
+        std::uint32_t idx[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Vertex& v = v_[t + k];
+            bool found = false;
+            for (std::size_t j = 0; j < 3 && !found; ++j)
+                if (last[j] && std::memcmp(last[j], &v, sizeof v) == 0) {
+                    idx[k] = last_index[j];
+                    found = true;
+                }
+            for (std::size_t j = 0; j < k && !found; ++j)
+                if (std::memcmp(&v_[t + j], &v, sizeof v) == 0) {
+                    idx[k] = idx[j];
+                    found = true;
+                }
+            if (!found) {
+                idx[k] = static_cast<std::uint32_t>(kept.size());
+                kept.push_back(&v);
+            }
+        }
+        if (idx[0] == idx[1] || idx[1] == idx[2] || idx[0] == idx[2]) continue;
+        m->triangles.insert(m->triangles.end(), idx, idx + 3);
+        for (std::size_t k = 0; k < 3; ++k) {
+            last[k] = &v_[t + k];
+            last_index[k] = idx[k];
+        }
+    }
+    m->vertices.reserve(kept.size());
+    m->normals.reserve(kept.size());
+    m->colors.reserve(kept.size());
+    m->uv.reserve(kept.size());
+    for (const Vertex* v : kept) {
+        m->vertices.push_back(v->position);
+        m->normals.push_back(v->normal);
+        m->colors.push_back(v->color);
+        m->uv.push_back(v->uv);
     }
     m->mark_changed();
     return m;

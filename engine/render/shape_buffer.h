@@ -38,7 +38,8 @@ class ShapeBuffer {
     void rounded_rect(Vec2 lo, Vec2 hi, float radius, Color color);
     void line(Vec2 a, Vec2 b, float width, Color color);
 
-    // The triangles as a mesh (positions, normals, colours, uv; one vertex each).
+    // The triangles as a mesh (positions, normals, colours, uv), a corner shared with the
+    // previous triangle drawn from one vertex and triangles without area left out.
     std::shared_ptr<Mesh> to_mesh() const;
 
   private:

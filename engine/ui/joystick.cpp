@@ -78,6 +78,9 @@ ScreenRect Joystick::press_area() const {
 }
 
 void Joystick::update(const Input& input, const EventSystem* events) {
+    const Vec2 screen = input.screen_size();
+    if (held_ && mode != JoystickMode::Fixed && screen_.y > 0.0f) center_.y += screen.y - screen_.y;
+    screen_ = screen;
     const Touch* touch = nullptr;
     if (held_) {
         for (int i = 0; i < input.touch_count(); ++i)

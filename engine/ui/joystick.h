@@ -1,6 +1,8 @@
 #pragma once
 // The on-screen joystick control. A press inside its touch area grabs the handle; dragging moves
-// it; lifting (or the system cancelling the touch) lets it go back to the centre.
+// it; lifting (or the system cancelling the touch) lets it go back to the centre. A window that
+// changes height while a finger holds the control keeps its top edge, and a floating or dynamic
+// background stays under the finger there, as the Input keeps the finger (set_screen_size).
 //
 //   Fixed     the background stays where it was placed; the reading is the handle's offset from it.
 //   Floating  the background jumps to where the finger went down and stays there for the drag.
@@ -86,6 +88,7 @@ class Joystick : public Component {
     int finger_ = 0;
     Vec2 center_{0.0f};
     Vec2 handle_offset_{0.0f};  // pixels from the centre
+    Vec2 screen_{0.0f};         // the input's screen at the last update
     Vec2 direction_{0.0f};
     int synced_frame_ = -1;
 };

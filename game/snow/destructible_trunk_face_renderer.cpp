@@ -20,11 +20,21 @@ std::uint8_t Level(float v) {
 
 FaceTarget::FaceTarget(int width, int height)
     : eng::RenderTarget(width, height),
-      around_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+      around_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+      staleFirst_(static_cast<std::size_t>(std::max(height, 0)), std::max(width, 0)),
+      staleLast_(static_cast<std::size_t>(std::max(height, 0)), -1),
+      staleTop_(std::max(height, 0)),
+      staleBottom_(-1) {}
 
 void FaceTarget::ResetAround() {
     if (around_.empty()) return;
     std::fill(around_.begin(), around_.end(), Level(pixel(0, 0).r));
+    for (int y = staleTop_; y <= staleBottom_; ++y) {
+        staleFirst_[static_cast<std::size_t>(y)] = width();
+        staleLast_[static_cast<std::size_t>(y)] = -1;
+    }
+    staleTop_ = height();
+    staleBottom_ = -1;
     apply();
 }
 
@@ -35,22 +45,45 @@ void FaceTarget::UpdateAround(int x0, int y0, int x1, int y1) {
     x1 = std::min(x1, w - 1);
     y1 = std::min(y1, h - 1);
     if (x0 > x1 || y0 > y1) return;
+    for (int y = y0; y <= y1; ++y) {
+        int& first = staleFirst_[static_cast<std::size_t>(y)];
+        int& last = staleLast_[static_cast<std::size_t>(y)];
+        first = std::min(first, x0);
+        last = std::max(last, x1);
+    }
+    staleTop_ = std::min(staleTop_, y0);
+    staleBottom_ = std::max(staleBottom_, y1);
+    apply({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+}
+
+// A row's marks merge into one run of columns. Texels in it that no mark covered had no change
+// within reach since their green was last worked out, so working it out again gives the same.
+void FaceTarget::RefreshStale() const {
+    if (staleTop_ > staleBottom_) return;
+    const int w = width(), h = height();
     auto red = [&](int x, int y) {
         return static_cast<int>(Level(pixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)).r));
     };
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    for (int y = staleTop_; y <= staleBottom_; ++y) {
+        int& first = staleFirst_[static_cast<std::size_t>(y)];
+        int& last = staleLast_[static_cast<std::size_t>(y)];
+        for (int x = first; x <= last; ++x) {
             const int sum =
                 red(x - kReach, y) + red(x + kReach, y) + red(x, y - kReach) + red(x, y + kReach);
             around_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                     static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((sum + 2) / 4);
         }
-    apply({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+        first = w;
+        last = -1;
+    }
+    staleTop_ = h;
+    staleBottom_ = -1;
 }
 
 void FaceTarget::quantise(eng::PixelRect r, std::vector<std::uint8_t>& out) const {
     eng::RenderTarget::quantise(r, out);
     if (format() != eng::TextureFormat::Rgba8 || out.empty()) return;
+    RefreshStale();
     const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
     const int x1 = std::min(r.x + std::max(r.width, 0), width());
     const int y1 = std::min(r.y + std::max(r.height, 0), height());

@@ -21,11 +21,16 @@ class DestructibleTrunk;
 // green, the snow around each pixel instead: the mean of red 3 texels left, right, above and
 // below (edges clamped), in red's 256 levels. The face's shading reads both in one fetch. Plain
 // render targets upload green equal to red, which reads as a point's own snow all round.
+//
+// Green is worked out when it is read (an upload), not when the texels change: a run nobody
+// watches never uploads and never pays for it, and texels cut again before an upload are worked
+// out once. What an upload sends is what working it out at every change would have sent.
 class FaceTarget : public eng::RenderTarget {
   public:
     FaceTarget(int width, int height);
-    // Works green out again for the texels x0..x1, y0..y1 (inclusive, clipped to the image) and
-    // marks them for upload; call it after the pixels there or within 3 texels of them change.
+    // Marks green of the texels x0..x1, y0..y1 (inclusive, clipped to the image) to be worked
+    // out again and marks them for upload; call it after the pixels there or within 3 texels of
+    // them change.
     void UpdateAround(int x0, int y0, int x1, int y1);
     // The same for the whole image after it was filled with one colour.
     void ResetAround();
@@ -34,7 +39,13 @@ class FaceTarget : public eng::RenderTarget {
     static constexpr int kReach = 3;
 
   private:
-    std::vector<std::uint8_t> around_;
+    // Works green out for every texel marked since the last time.
+    void RefreshStale() const;
+
+    mutable std::vector<std::uint8_t> around_;
+    // Per row, the first and last column marked stale (first > last: none).
+    mutable std::vector<int> staleFirst_, staleLast_;
+    mutable int staleTop_, staleBottom_;
 };
 
 class DestructibleTrunkFaceRenderer : public eng::Behaviour {

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "app/autoplay/autoplay.h"
+#include "app/cli/headless_runner.h"
 #include "app/endless/park_service.h"
 #include "app/level_generator/level_generator.h"
 #include "app/main_scene/main_scene.h"
@@ -155,6 +157,9 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
     ASSERT_TRUE(park);
     {
         Player p(dir);
+        // The window's --trace, as the game attaches it.
+        std::ostringstream summary, trace;
+        HeadlessRunner tracer(p.scene, {0}, summary, &trace);
         p.scene.prefs().set_int(ParkService::kEndlessSeedKey, static_cast<int>(kRun));
         const InterfaceParts& ui = p.scene.ui();
         ASSERT_TRUE(p.Opened());
@@ -170,6 +175,15 @@ TEST(EndlessMenu, EndlessFromTheMenuPlaysProvenParksOneAfterAnother) {
         EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessIndexKey), 1);
         EXPECT_EQ(p.scene.prefs().get_int(ParkService::kEndlessBestKey), first.difficulty);
         EXPECT_EQ(p.scene.prefs().get_int("LevelIndex"), 0) << "the campaign stays where it was";
+        // Traced and summed up under its own code, not as the campaign's level.
+        const std::string named = "\"park\":\"" + gen::EncodeShareCode(first) + "\"";
+        EXPECT_NE(trace.str().find("\"event\":\"level_loaded\"," + named), std::string::npos)
+            << trace.str();
+        EXPECT_NE(trace.str().find("\"event\":\"win\"," + named), std::string::npos);
+        EXPECT_EQ(trace.str().find("\"event\":\"win\",\"level\""), std::string::npos);
+        EXPECT_NE(summary.str().find("park " + gen::EncodeShareCode(first) + ": win in"),
+                  std::string::npos)
+            << summary.str();
 
         ASSERT_TRUE(p.RunUntil([&] { return ui.winPanel->Shown(); }, 5.0f));
         const int loads = p.loads;
@@ -328,11 +342,13 @@ TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     EXPECT_TRUE(p.RunUntil([&] { return ui.fade->Opacity() == 0.0f; }, 3.0f));
     p.RunUntil([] { return false; }, 0.2f);
     EXPECT_EQ(ui.navigator->focused(), ui.menuDaily) << "back from the daily park";
+    EXPECT_FALSE(ui.winPanel->game_object().active_in_hierarchy())
+        << "the win panel's Next is gone from under the menu";
     std::filesystem::remove_all(dir);
 }
 
-// The start menu's card and the keypad's fit the screen in every shape, their buttons inside
-// them and no two keys over each other.
+// The start menu's card and the keypad's fit the screen in every shape, clear of the top bar,
+// their buttons inside them and no two keys over each other.
 TEST(EndlessMenu, TheMenuAndTheKeypadFitEveryScreenShape) {
     const auto dir = FreshDir("plow_menu_shapes");
     Player p(dir);
@@ -349,22 +365,23 @@ TEST(EndlessMenu, TheMenuAndTheKeypadFitEveryScreenShape) {
     const auto cardOf = [](const eng::Button* b) {
         return b->transform().parent()->game_object().get_component<eng::UiRect>()->box();
     };
-    for (eng::Vec2 screen :
-         {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(390, 844), eng::Vec2(844, 390)}) {
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(1024, 768),
+                             eng::Vec2(390, 844), eng::Vec2(844, 390)}) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
         p.scene.input().set_screen_size(screen);
         ui.codePanel->set_active(false);
         p.RunUntil([] { return false; }, 0.05f);
-        const eng::UiBox whole{{0, 0}, ui.canvas->size()};
+        const float barFoot = ui.topBar->box().min.y;
+        const eng::UiBox belowBar{{0, 0}, {ui.canvas->size().x, barFoot}};
         const eng::UiBox menu = cardOf(ui.menuCampaign);
-        EXPECT_TRUE(inside(menu, whole)) << "the menu's card fits";
+        EXPECT_TRUE(inside(menu, belowBar)) << "the menu's card fits below the bar";
         for (const eng::Button* b :
              {ui.menuCampaign, ui.menuEndless, ui.menuDaily, ui.menuCode, ui.menuSettings})
             EXPECT_TRUE(inside(box(b), menu));
         ui.codePanel->set_active(true);
         p.RunUntil([] { return false; }, 0.05f);
         const eng::UiBox keypad = cardOf(ui.codePlay);
-        EXPECT_TRUE(inside(keypad, whole)) << "the keypad's card fits";
+        EXPECT_TRUE(inside(keypad, belowBar)) << "the keypad's card fits below the bar";
         std::vector<const eng::Button*> keys(ui.codeKeys.begin(), ui.codeKeys.end());
         keys.push_back(ui.codeDelete);
         keys.push_back(ui.codePlay);

@@ -195,6 +195,33 @@ TEST(Input, MouseStandsInForFingerZero) {
     EXPECT_TRUE(in.mouse_button(0));
 }
 
+// Pointers are reported from the window's top-left corner: when the window changes height, a
+// finger held still and the mouse stay as far from the top as they were, and a mouse move queued
+// with the new size is taken as it is.
+TEST(Input, AWindowThatChangesHeightKeepsThePointersUnderTheTopEdge) {
+    Input in;
+    // As a window's feed does: its events, then the screen as it is.
+    in.queue_touch(TouchAction::Down, 3, {100, 900});
+    in.queue_mouse_move({30, 800});
+    in.queue_mouse_button(0, true);
+    in.set_screen_size({540, 960});
+    in.begin_frame(kDt);
+    in.set_screen_size({960, 540});
+    in.begin_frame(kDt);
+    ASSERT_EQ(in.touch_count(), 2);
+    EXPECT_EQ(in.touch(0).position, Vec2(100, 480));
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary) << "a resize is not a move";
+    EXPECT_EQ(in.touch(1).position, Vec2(30, 380));
+    EXPECT_EQ(in.mouse_position(), Vec2(30, 380));
+
+    in.queue_mouse_move({40, 300});
+    in.set_screen_size({960, 600});
+    in.begin_frame(kDt);
+    EXPECT_EQ(in.mouse_position(), Vec2(40, 300));
+    EXPECT_EQ(in.touch(1).position, Vec2(40, 300));
+    EXPECT_EQ(in.touch(0).position, Vec2(100, 540));
+}
+
 TEST(Input, QuickRepeatedTapsNearEachOtherCountUp) {
     Input in;
     auto tap = [&](Vec2 p) {

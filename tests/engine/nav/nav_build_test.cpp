@@ -221,6 +221,40 @@ TEST_F(NavBuildFixture, AFirstBuildOfTheSameLevelTakesTheTilesAnotherMeshBuilt) 
     EXPECT_GT(changed.tiles_shared, 0);
 }
 
+// One mesh playing level after level, as the main scene's does: every level's first build is
+// kept for the process, so a level loaded again takes all its tiles, not only the first level
+// played; a rebuild within a level still starts from that level's own tiles.
+TEST_F(NavBuildFixture, EveryLevelsFirstBuildOnOneMeshIsKeptForItsNextLoad) {
+    auto level = [](int blocks) {
+        auto w = std::make_shared<eng::Mesh>();
+        for (int x = 0; x < blocks; ++x)
+            navtest::add_band(*w, navtest::rect(-15 + x * 2.0f, -10, -13 + x * 2.0f, -8), 1.0f);
+        w->mark_changed();
+        return std::vector<eng::NavBuildSource>{
+            {navtest::ground(-15, -20, 15, 20), eng::Mat4(1.0f), 0}, {w, eng::Mat4(1.0f), 0}};
+    };
+    auto build = [&](const std::vector<eng::NavBuildSource>& level_sources) {
+        return nav.update_now(data, nav.build_settings(0), level_sources, kBox).stats();
+    };
+    build(level(15));
+    const std::vector<eng::NavBuildSource> second = level(6);
+    const eng::NavBuildStats first_of_second = build(second);
+    EXPECT_GT(first_of_second.tiles_built, 0);
+    EXPECT_EQ(first_of_second.tiles_reused, 0) << "another level starts from no tiles";
+
+    second[1].mesh->triangles.resize(second[1].mesh->triangles.size() / 2);  // a cut
+    second[1].mesh->mark_changed();
+    const eng::NavBuildStats cut = build(second);
+    EXPECT_GT(cut.tiles_reused, 0);
+    EXPECT_GT(cut.tiles_built, 0);
+
+    build(level(15));
+    const eng::NavBuildStats again = build(level(6));
+    EXPECT_EQ(again.tiles_built, 0);
+    EXPECT_EQ(again.tiles_shared, again.tiles_total);
+    EXPECT_EQ(again.polygons, first_of_second.polygons);
+}
+
 // After each of a sequence of cuts (blocks cleared, a lane carved, the box moved with the robot)
 // the incrementally rebuilt mesh has exactly the polygons of a build from nothing.
 TEST_F(NavBuildFixture, IncrementalRebuildsKeepExactlyTheFullBuildsPolygonsThroughASequenceOfCuts) {

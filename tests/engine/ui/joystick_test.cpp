@@ -101,6 +101,21 @@ TEST_F(JoystickFixture, OnACanvasItGrabsTheWholeScreenAndScalesItsRadius) {
     EXPECT_NEAR(stick->direction().y, 0.5f, 1e-5f);
 }
 
+// A window made shorter while the finger holds the control: the ring and the handle move with
+// the finger (the window keeps its top edge) and the reading stays what it was.
+TEST_F(JoystickFixture, AResizeWhileHeldKeepsTheRingUnderTheFingerAndTheReading) {
+    script.down(0.01f, {300, 800}).move(0.05f, {350, 800});
+    run_to(0.06f);
+    ASSERT_TRUE(stick->held());
+    const Vec2 reading = stick->direction();
+    input.set_screen_size({960, 540});
+    world.frame(kDt);
+    ASSERT_TRUE(stick->held());
+    EXPECT_EQ(stick->background_center(), Vec2(300, 380));
+    EXPECT_EQ(stick->handle_position(), Vec2(350, 380));
+    EXPECT_EQ(stick->direction(), reading);
+}
+
 TEST_F(JoystickFixture, FixedReadsFromItsHomeAndDynamicFollowsPastTheEdge) {
     stick->mode = JoystickMode::Fixed;
     stick->fixed_center = {270, 200};

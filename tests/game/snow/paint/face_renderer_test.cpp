@@ -90,32 +90,46 @@ TEST_F(FaceFixture, SubCutPaintsCoreAndRimAtTheFieldsCoordinates) {
 
 TEST_F(FaceFixture, FaceTargetUploadsTheSnowAroundEachTexelInGreen) {
     // After a clear and cuts (one reaching past the field's corner, so clamping counts), every
-    // uploaded texel's green is the mean of red 3 texels left, right, above and below.
+    // uploaded texel's green is the mean of red 3 texels left, right, above and below: whether
+    // the cuts are uploaded one by one or several at once, overlapping ones included, and after
+    // a clear with cuts never uploaded.
     auto face = std::make_shared<FaceTarget>(kRes, kRes);
     renderer->renderTexture = face;
+    auto expectAround = [&](const char* when) {
+        const std::vector<std::uint8_t> bytes = face->quantised();
+        auto red = [&](int x, int y) {
+            x = std::clamp(x, 0, kRes - 1);
+            y = std::clamp(y, 0, kRes - 1);
+            return static_cast<int>(bytes[static_cast<std::size_t>(y * kRes + x) * 4]);
+        };
+        int cut = 0;
+        for (int y = 0; y < kRes; ++y)
+            for (int x = 0; x < kRes; ++x) {
+                const int sum = red(x - 3, y) + red(x + 3, y) + red(x, y - 3) + red(x, y + 3);
+                if (bytes[static_cast<std::size_t>(y * kRes + x) * 4 + 1] != (sum + 2) / 4) {
+                    ADD_FAILURE() << when << ": " << x << ", " << y;
+                    return 0;
+                }
+                cut += red(x, y) < 255;
+            }
+        return cut;
+    };
+    auto sub = [&](Vec2 at, float radius) {
+        renderer->DrawBrushInTrunkSpace(CircleBrush(origin + at, radius), origin, size,
+                                        ClipType::Sub);
+    };
     renderer->GetRenderTexture();
-    renderer->DrawBrushInTrunkSpace(CircleBrush(origin + Vec2(3.0f, 5.0f), 1.2f), origin, size,
-                                    ClipType::Sub);
-    renderer->DrawBrushInTrunkSpace(CircleBrush(origin + Vec2(0.1f, 0.2f), 0.7f), origin, size,
-                                    ClipType::Sub);
+    sub(Vec2(6.0f, 2.0f), 0.8f);
+    renderer->GetRenderTexture();  // that cut is cleared before anything uploads it
+    EXPECT_EQ(expectAround("after a clear"), 0);
+    sub(Vec2(3.0f, 5.0f), 1.2f);
+    EXPECT_GT(expectAround("one cut"), 1000);
+    sub(Vec2(0.1f, 0.2f), 0.7f);
+    sub(Vec2(3.1f, 4.6f), 0.4f);  // inside the first cut's rim
+    expectAround("two cuts at once");
     renderer->DrawBrushInTrunkSpace(CircleBrush(origin + Vec2(3.6f, 5.0f), 0.5f), origin, size,
                                     ClipType::Add);
-
-    const std::vector<std::uint8_t> bytes = face->quantised();
-    auto red = [&](int x, int y) {
-        x = std::clamp(x, 0, kRes - 1);
-        y = std::clamp(y, 0, kRes - 1);
-        return static_cast<int>(bytes[static_cast<std::size_t>(y * kRes + x) * 4]);
-    };
-    int cut = 0;
-    for (int y = 0; y < kRes; ++y)
-        for (int x = 0; x < kRes; ++x) {
-            const int sum = red(x - 3, y) + red(x + 3, y) + red(x, y - 3) + red(x, y + 3);
-            ASSERT_EQ(bytes[static_cast<std::size_t>(y * kRes + x) * 4 + 1], (sum + 2) / 4)
-                << x << ", " << y;
-            cut += red(x, y) < 255;
-        }
-    EXPECT_GT(cut, 1000);
+    expectAround("an add");
     // What the face keeps is still its own convention: grey, not the snow around.
     EXPECT_EQ(face->pixel(80, 160), kFaceCut);
 }
