@@ -78,6 +78,7 @@ eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping,
     fx.start_lifetime = 0.6f;
     if (looping) {
         fx.emission_rate = 8.0f;
+        fx.only_when_drawn = true;  // a glow or a trail: nothing in play reads its particles
     } else {
         fx.duration = 0.5f;
         fx.burst_count = 10;
@@ -361,10 +362,10 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     bob.speed = 0.95f;
     bob.magnitude = 0.24f;
     bob.easeCurve = [](float p) { return p * p * (3.0f - 2.0f * p); };
-    bob.onlyWhenDrawn = true;
+    bob.set_only_when_drawn(true);
     auto& spin = visual.add_component<game::AutoRotator>();
     spin.Speed = {0.0f, 60.0f, 0.0f};
-    spin.onlyWhenDrawn = true;
+    spin.set_only_when_drawn(true);
     Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), shapes.glow, a.look.glow, false);
 }
 

@@ -93,6 +93,7 @@ void ParticleSystem::on_frame() {
         set_frame_idle(true);
         return;
     }
+    if (only_when_drawn && looping && !world().draws()) return;
     simulate(world().time().delta);
     update_idle();
 }

@@ -38,6 +38,10 @@ class ParticleSystem : public RendererComponent {
     float gravity = 0.0f;  // world units per second squared, pulling toward -y
     std::size_t max_particles = 256;
     MaterialPtr material;
+    // Purely for the eye: in a world that does not draw, the frame hook neither moves nor emits
+    // its particles (play, stop and is_playing work as ever). For looping effects, whose
+    // playing never ends by itself.
+    bool only_when_drawn = false;
 
     // Starts emitting (a running effect keeps running; a stopped one starts a new cycle).
     void play();

@@ -51,6 +51,8 @@ class World {
     void set_input(InputPoller* p) { input_ = p; }
     void set_tweens(TweenRunner* t) { tweens_ = t; }
     void set_renderer(Renderer* r) { renderer_ = r; }
+    // Whether frames are drawn (a renderer is set): headless worlds draw nothing.
+    bool draws() const { return renderer_ != nullptr; }
     void add_frame_start_hook(FrameStartHook* h);
     void remove_frame_start_hook(FrameStartHook* h);
     // Hooks run, in the order added, in every frame that has a renderer, just before it draws.
