@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main_scene/scene_cameras.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/font.h"
@@ -33,6 +34,12 @@ inline constexpr Color kPlate{0.08f, 0.16f, 0.38f, 0.88f};
 inline constexpr Color kSolidPanel{0.09f, 0.13f, 0.2f, 1.0f};
 inline constexpr Color kFocus{0.55f, 0.9f, 1.0f, 1.0f};
 }  // namespace col
+
+// The top bar's height (canvas units): lower on a wide screen, where the charges stand in it.
+inline constexpr float kTallBar = 112.0f, kWideBar = 92.0f;
+inline float TopBarHeight(Vec2 canvas) {
+    return canvas.x > OverviewClearOfBars::kWideAspect * canvas.y ? kWideBar : kTallBar;
+}
 
 struct Builder {
     eng::Scene& scene;

@@ -37,6 +37,7 @@ struct InterfaceParts {
     eng::Canvas* canvas = nullptr;
     std::shared_ptr<const eng::Font> font;  // null: the stroke font
 
+    eng::UiRect* topBar = nullptr;
     game::UpdateLabelBehaviour* levelLabel = nullptr;
     eng::Text* levelText = nullptr;
     game::BatteryUI* battery = nullptr;

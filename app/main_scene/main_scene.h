@@ -175,8 +175,10 @@ class MainScene {
     void WireParks();
     // The win panel's Next on a generated park, or after the campaign's last level.
     void NextAfterPark();
-    // Places the park status line under the share code, or in its row when no code shows.
-    void LayOutParkLines();
+    // Lays out the top bar, the charges and the park's lines for the canvas's shape (wide: the
+    // landscape layout; linesBeside: the lines down the left-hand side), each frame before the
+    // overview is framed clear of them.
+    void LayOutBars(eng::Vec2 canvas, bool wide, bool linesBeside);
 
     eng::World world_;
     eng::PhysicsSystem physics_{world_};

@@ -45,7 +45,67 @@ namespace {
 constexpr const char* kTutorialJson =
     R"({"frames": ["Hand", "HandPressed"], "times": [18, 24], "text": "Drag to aim, release to launch"})";
 
+// The top bar and what stands in and under it, canvas units. On a tall screen the bar holds the
+// pause button, the level label and reload, and the charges stand in a row under it; on a wide
+// one the bar is lower, the label goes beside the pause button and the charges beside reload,
+// unless there are too many of them for the room between (then they take their row again).
+// The park's lines stand under all of it, or down the left-hand side of a wide screen
+// (OverviewClearOfBars says which).
+using interface::kTallBar;
+using interface::kWideBar;
+constexpr float kBarButton = 76.0f, kBarButtonInset = 56.0f;  // centre from the screen's edge
+constexpr float kRowHeight = 64.0f, kRowGap = 6.0f;
+constexpr float kCellWidth = 36.0f, kCellSpacing = 12.0f;
+constexpr float kBarItemGap = 16.0f;
+constexpr float kLineHeight = 40.0f, kLineGap = 6.0f, kLineInset = 20.0f;
+
 }  // namespace
+
+void MainScene::LayOutBars(Vec2 canvas, bool wide, bool linesBeside) {
+    eng::UiRect* bar = ui_.topBar;
+    eng::UiRect* label = ui_.levelText->game_object().get_component<eng::UiRect>();
+    eng::UiRect* row = ui_.battery->game_object().get_component<eng::UiRect>();
+    int cells = 0;
+    for (const eng::Transform* c : row->transform().children())
+        if (c->game_object().active_self()) ++cells;
+    const float cellsWidth = cells > 0 ? kCellWidth * static_cast<float>(cells) +
+                                             kCellSpacing * static_cast<float>(cells - 1)
+                                       : 0.0f;
+    const float barHeight = wide ? kWideBar : kTallBar;
+    bar->size_delta.y = barHeight;
+    float foot = barHeight;  // from the top of the safe area
+    // Beside the pause button on a wide screen, as wide as its words.
+    const float side = kBarButtonInset + kBarButton * 0.5f + kBarItemGap;
+    const float labelWidth = wide ? ui_.levelText->preferred_width() + 8.0f : 280.0f;
+    const Vec2 labelAnchor = wide ? Vec2(0.0f, 0.5f) : Vec2(0.5f);
+    label->set_anchors(labelAnchor, labelAnchor);
+    label->anchored_position = {wide ? side + labelWidth * 0.5f : 0.0f, 0.0f};
+    label->size_delta.x = labelWidth;
+    const bool inBar = wide && side + labelWidth + kBarItemGap + cellsWidth + side <= canvas.x;
+    if (inBar) {
+        row->set_anchors({1.0f, 1.0f}, {1.0f, 1.0f});
+        row->size_delta = {cellsWidth, kRowHeight};
+        row->anchored_position = {-side - cellsWidth * 0.5f, -barHeight * 0.5f};
+    } else {
+        row->set_anchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        row->size_delta = {0.0f, kRowHeight};
+        row->anchored_position = {0.0f, -barHeight - kRowGap - kRowHeight * 0.5f};
+        foot = barHeight + kRowGap + kRowHeight;
+    }
+    // The park's lines, one under the other: the share code first.
+    float top = foot + kLineGap + 2.0f;
+    for (eng::Text* text : {ui_.shareCodeText, ui_.parkStatusText}) {
+        if (!text) continue;
+        eng::GameObject& plate = text->game_object().transform().parent()->game_object();
+        if (!plate.active_self()) continue;
+        eng::UiRect* r = plate.get_component<eng::UiRect>();
+        const Vec2 anchor = linesBeside ? Vec2(0.0f, 1.0f) : Vec2(0.5f, 1.0f);
+        r->set_anchors(anchor, anchor);
+        r->anchored_position = {linesBeside ? kLineInset + r->size_delta.x * 0.5f : 0.0f,
+                                -top - kLineHeight * 0.5f};
+        top += kLineHeight + kLineGap;
+    }
+}
 
 void MainScene::LoadInterfaceFont(const MainSceneOptions& options) {
     // Read and baked once per process: every world draws from the same atlas.
@@ -105,7 +165,8 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     eng::Transform* area = &safe.transform();
 
     // Top bar: pause, the level label, reload; the charge row under it.
-    GameObject& bar = b.Node("TopBar", area, {0, 1}, {1, 1}, {0, 0}, {0, 112}, {0.5f, 1.0f});
+    GameObject& bar = b.Node("TopBar", area, {0, 1}, {1, 1}, {0, 0}, {0, kTallBar}, {0.5f, 1.0f});
+    ui.topBar = bar.get_component<eng::UiRect>();
     b.Img(bar, nullptr, col::kTopBar);
     const auto pauseUp = badge(eng::sprites::PauseIcon(96));
     const auto pauseDown = badge(eng::sprites::PlayIcon(96));
@@ -125,10 +186,14 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
 
     GameObject& row = b.Node("BatteryRow", area, {0, 1}, {1, 1}, {0, -150}, {0, 64});
     row.add_component<eng::HorizontalLayout>().spacing = 12.0f;
-    // The overview frames the park below the bars.
+    // The overview frames the park below the bars, laid out for the screen's shape first.
     auto& clear = root.add_component<OverviewClearOfBars>();
     clear.overview = cameras_.overview;
+    clear.bars.push_back(ui.topBar);
     clear.bars.push_back(row.get_component<eng::UiRect>());
+    clear.layOutBars = [this](Vec2 canvas, bool wide, bool beside) {
+        LayOutBars(canvas, wide, beside);
+    };
     ui.battery = &row.add_component<game::BatteryUI>();
     ui.battery->parent = &row.transform();
     const auto cell = content_.sprites.draw(game::sprite::BatteryCell, 40, 64);

@@ -26,6 +26,8 @@ constexpr float kBlendSeconds = 1.2f;
 constexpr float kOverviewMargin = 0.05f;
 // Canvas units left between the lowest bar (or the hint) and the park.
 constexpr float kBarGap = 6.0f;
+// The most of a wide screen's width the park's lines may take beside the park.
+constexpr float kLinesBesideShare = 0.5f;
 // The hint panel, canvas units: its widest, its height, its distance from the screen's edges
 // and the room round the hand and the words inside it.
 constexpr float kHintWidth = 480.0f;
@@ -118,23 +120,48 @@ void OverviewClearOfBars::on_frame() {
     canvas->follow_input_screen();  // the screen as it is now, not as the last frame drew it
     const eng::Vec2 size = canvas->size();
     if (!(size.x > 0.0f && size.y > 0.0f)) return;
+    const bool wide = size.x > kWideAspect * size.y;
+    eng::UiRect* panel = hint.get();
+    const bool hinted = panel && panel->game_object().active_in_hierarchy();
+    auto shown = [](const eng::Ref<eng::UiRect>& ref) -> const eng::UiRect* {
+        const eng::UiRect* r = ref.get();
+        return r && r->game_object().active_in_hierarchy() ? r : nullptr;
+    };
+    auto linesRight = [&] {
+        float right = 0.0f;
+        for (const eng::Ref<eng::UiRect>& ref : lines)
+            if (const eng::UiRect* line = shown(ref)) right = std::max(right, line->box().max.x);
+        return right;
+    };
+    bool beside = wide && !hinted;
+    if (layOutBars) {
+        layOutBars(size, wide, beside);
+        if (beside && linesRight() > kLinesBesideShare * size.x) {
+            beside = false;
+            layOutBars(size, wide, beside);
+        }
+    }
     float lowest = size.y;
-    for (const eng::Ref<eng::UiRect>& ref : bars) {
-        const eng::UiRect* bar = ref.get();
-        if (bar && bar->game_object().active_in_hierarchy())
-            lowest = std::min(lowest, bar->box().min.y);
+    for (const eng::Ref<eng::UiRect>& ref : bars)
+        if (const eng::UiRect* bar = shown(ref)) lowest = std::min(lowest, bar->box().min.y);
+    const float barsFoot = lowest;
+    float left = 0.0f;
+    if (beside) {
+        left = linesRight();
+    } else {
+        for (const eng::Ref<eng::UiRect>& ref : lines)
+            if (const eng::UiRect* line = shown(ref)) lowest = std::min(lowest, line->box().min.y);
     }
     camera->framing_top = std::clamp((size.y - lowest + kBarGap) / size.y, 0.0f, 0.6f);
+    camera->framing_left = left > 0.0f ? (left + kBarGap) / size.x : 0.0f;
 
     float bottom = 0.0f, right = 0.0f;
-    eng::UiRect* panel = hint.get();
-    if (panel && panel->game_object().active_in_hierarchy()) {
+    if (hinted) {
         const eng::Transform* parent = panel->transform().parent();
         const eng::UiRect* area =
             parent ? parent->game_object().get_component<eng::UiRect>() : nullptr;
         const eng::UiBox box = area ? area->box() : canvas->root_box();
-        const bool wide = size.x > kWideAspect * size.y;
-        LayOutHint(box.size(), box.max.y - lowest, wide);
+        LayOutHint(box.size(), box.max.y - (wide ? barsFoot : lowest), wide);
         const eng::UiBox placed = panel->box();
         if (wide)
             right = (size.x - placed.min.x + kBarGap) / size.x;

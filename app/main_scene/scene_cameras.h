@@ -4,6 +4,7 @@
 // above and behind the centre point "CenterPoint", which each level's load moves to its play area's
 // centre; and the close-up virtual camera (priority 0) the game manager points at the robot and
 // at a car on the first level.
+#include <functional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -49,11 +50,19 @@ void FrameLevel(const SceneCameras& cameras, const game::LevelController& level)
 // a tall screen, down the right-hand side of a wide one, below the bars; its words shrink to
 // fit. Room the hint takes is taken at once; room it frees is given back to the park over
 // `kReturnSeconds`. It reads the screen as it is this frame, so a resize is followed at once.
+//
+// The park's lines (a generated park's share code and status) stand under the bars, where the
+// park is framed below them too, or, on a wide screen without the hint where they take at most
+// half its width, down its left-hand side, where the park is framed to their right. Before any
+// of it, `layOutBars` (when set) lays the bars and the lines out for the screen as it is this
+// frame (canvas units; whether it is wide; whether the lines go beside the park).
 class OverviewClearOfBars : public eng::Component {
   public:
     eng::Ref<eng::VirtualCamera> overview;
     // The bars across the top of the screen; the park is framed below the lowest one shown.
     std::vector<eng::Ref<eng::UiRect>> bars;
+    std::vector<eng::Ref<eng::UiRect>> lines;
+    std::function<void(eng::Vec2 canvas, bool wide, bool linesBeside)> layOutBars;
     eng::Ref<eng::UiRect> hint;  // the prompt panel
     eng::Ref<eng::UiRect> hand;  // the hand, a sibling of the panel
     eng::Ref<eng::Text> words;   // the prompt's text, inside the panel

@@ -28,10 +28,8 @@ namespace col = interface::col;
 
 namespace {
 
-// The park lines' rows under the charge row (canvas units from the top of the safe area).
-constexpr float kParkLineTop = 210.0f;
+// The park lines' height (LayOutBars places them).
 constexpr float kParkLine = 40.0f;
-constexpr float kParkLineGap = 6.0f;
 
 // Shows `text` on its line's plate, the plate fitted to it ("" hides the line).
 void ShowLine(eng::Text& text, const std::string& value) {
@@ -84,15 +82,29 @@ eng::UiRect& RectOf(eng::Button& b) {
     return *b.game_object().get_component<eng::UiRect>();
 }
 
-// The start menu's card: a title over a column of buttons.
+// The room a card has: the screen below the top bar, less a margin all round. A card that fits
+// there stands in its middle, clear of the bar; one that does not stands in the screen's middle.
+constexpr float kCardMargin = 10.0f;
+Vec2 CardRoom(Vec2 screen) {
+    return {screen.x - 2.0f * kCardMargin,
+            screen.y - interface::TopBarHeight(screen) - 2.0f * kCardMargin};
+}
+void PlaceCard(Vec2 screen, eng::UiRect& card) {
+    const bool clear = card.size_delta.y <= CardRoom(screen).y;
+    card.anchored_position = {0.0f, clear ? -0.5f * interface::TopBarHeight(screen) : 0.0f};
+}
+
+// The start menu's card: a title over a column of buttons, closer together on a short screen.
 void LayOutMenuCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title,
                     const std::vector<eng::Button*>& items) {
     const bool full = screen.y >= 700.0f;
-    const float titleTop = full ? 60.0f : 48.0f, firstTop = full ? 160.0f : 128.0f;
-    const float step = full ? 98.0f : 80.0f, height = full ? 84.0f : 68.0f;
-    const float bottom = full ? 108.0f : 60.0f;
+    const float titleTop = full ? 60.0f : 38.0f, firstTop = full ? 160.0f : 100.0f;
+    const float step = full ? 98.0f : 70.0f, height = full ? 84.0f : 60.0f;
+    const float bottom = full ? 108.0f : 40.0f;
+    if (auto* t = title.game_object().get_component<eng::Text>()) t->font_size = full ? 56 : 48;
     const float cardHeight = firstTop + step * static_cast<float>(items.size() - 1) + bottom;
     card.size_delta = {460.0f, cardHeight};
+    PlaceCard(screen, card);
     title.anchored_position.y = -titleTop;
     for (std::size_t i = 0; i < items.size(); ++i) {
         eng::UiRect& r = RectOf(*items[i]);
@@ -102,48 +114,92 @@ void LayOutMenuCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title,
 }
 
 // The keypad's card: the title and the code on top, the keys in rows (Del two keys wide, after
-// the last), Play and Back under them. Where the full six-column card does not fit, the rows
-// close up and take as many columns as the width allows.
-constexpr float kKeyStep = 78.0f;
+// the last), Play and Back under them, or at the end of the last row where it has room for
+// them. The first of these layouts that fits the room is taken: the roomy one with the largest
+// keys in six columns, then ever smaller keys in as few columns as fit.
+struct KeypadLayout {
+    float step = 78.0f;  // from one key to the next; a key is kKeyGap less
+    int columns = 6;
+    bool roomy = true;  // the roomy title and code rows
+    bool playInRow = false;
+    std::size_t delSlot = 0;
+    int rows = 0;
+    Vec2 card{0.0f};
+};
+constexpr float kKeyGap = 12.0f, kKeyMargin = 16.0f;
+constexpr float kPlayWidth = 180.0f, kPlayHeight = 84.0f, kPlayGap = 20.0f;
+KeypadLayout FitKeypad(Vec2 room, std::size_t keys) {
+    KeypadLayout best;
+    for (const float step : {78.0f, 72.0f, 66.0f, 60.0f})
+        for (const bool roomy : {true, false}) {
+            if (roomy && step < 78.0f) continue;
+            for (int columns = 6; columns <= (roomy ? 6 : 11); ++columns) {
+                KeypadLayout k;
+                k.step = step;
+                k.columns = columns;
+                k.roomy = roomy;
+                const auto c = static_cast<std::size_t>(columns);
+                // Del takes two columns: where only one is left after the last key, it starts
+                // a row.
+                k.delSlot = keys % c + 1 >= c ? keys + c - keys % c : keys;
+                k.rows = static_cast<int>(k.delSlot / c) + 1;
+                const std::size_t after = c - (k.delSlot % c + 2);
+                k.playInRow = !roomy && step * static_cast<float>(after) >=
+                                            2.0f * kPlayWidth + 2.0f * kPlayGap;
+                const float top = roomy ? 212.0f : 122.0f, bottom = roomy ? 38.0f : 16.0f;
+                const float play = k.playInRow ? 0.0f : kPlayHeight + 12.0f;
+                k.card = {
+                    std::max(step * static_cast<float>(columns), 2.0f * kPlayWidth + kPlayGap) +
+                        2.0f * kKeyMargin,
+                    top + step * static_cast<float>(k.rows) + play + bottom};
+                best = k;
+                if (k.card.x <= room.x && k.card.y <= room.y) return k;
+            }
+        }
+    return best;  // the smallest of them, on a screen smaller than any phone's
+}
+
 void LayOutKeypadCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title, eng::UiRect& code,
                       const std::vector<eng::Button*>& keys, eng::Button& del, eng::Button& play,
                       eng::Button& back) {
-    const bool full = screen.y >= 840.0f;
-    const float titleTop = full ? 56.0f : 44.0f, codeTop = full ? 130.0f : 104.0f;
-    const float firstTop = full ? 250.0f : 176.0f, step = full ? 76.0f : 72.0f;
-    const float playGap = full ? 90.0f : 84.0f, bottom = full ? 80.0f : 52.0f;
-    int columns = 6;
-    // Del takes two columns: where only one is left after the last key, Del starts a row.
-    auto delSlotFor = [&](int c) {
-        const std::size_t n = keys.size(), cs = static_cast<std::size_t>(c);
-        return n % cs + 1 >= cs ? n + cs - n % cs : n;
-    };
-    auto rows = [&](int c) {
-        return static_cast<int>(delSlotFor(c) / static_cast<std::size_t>(c)) + 1;
-    };
-    auto cardHeight = [&](int c) {
-        return firstTop + step * static_cast<float>(rows(c) - 1) + playGap + bottom;
-    };
-    if (!full)
-        while (columns < 11 && cardHeight(columns) > screen.y - 40.0f &&
-               kKeyStep * static_cast<float>(columns + 1) + 32.0f <= screen.x - 20.0f)
-            ++columns;
-    const float height = cardHeight(columns);
-    // The keys and a margin of 22 on each side.
-    card.size_delta = {kKeyStep * static_cast<float>(columns) + 32.0f, height};
-    title.anchored_position.y = -titleTop;
-    code.anchored_position.y = -codeTop;
+    const KeypadLayout k = FitKeypad(CardRoom(screen), keys.size());
+    card.size_delta = k.card;
+    PlaceCard(screen, card);
+    title.anchored_position.y = k.roomy ? -56.0f : -36.0f;
+    code.anchored_position.y = k.roomy ? -130.0f : -86.0f;
+    if (auto* t = title.game_object().get_component<eng::Text>()) t->font_size = k.roomy ? 48 : 40;
+    if (auto* t = code.game_object().get_component<eng::Text>()) t->font_size = k.roomy ? 52 : 46;
+    const float firstRow = k.card.y * 0.5f - (k.roomy ? 212.0f : 122.0f) - k.step * 0.5f;
+    const auto c = static_cast<std::size_t>(k.columns);
     auto at = [&](std::size_t slot) {
-        const auto c = static_cast<std::size_t>(columns);
-        return Vec2{kKeyStep * (static_cast<float>(slot % c) - 0.5f * static_cast<float>(c - 1)),
-                    height * 0.5f - firstTop - step * static_cast<float>(slot / c)};
+        return Vec2{k.step * (static_cast<float>(slot % c) - 0.5f * static_cast<float>(c - 1)),
+                    firstRow - k.step * static_cast<float>(slot / c)};
     };
-    for (std::size_t i = 0; i < keys.size(); ++i) RectOf(*keys[i]).anchored_position = at(i);
-    const std::size_t delSlot = delSlotFor(columns);
-    RectOf(del).anchored_position = at(delSlot) + Vec2{kKeyStep * 0.5f, 0.0f};
-    const float playY = at(delSlot).y - playGap;
-    RectOf(play).anchored_position = {-100.0f, playY};
-    RectOf(back).anchored_position = {100.0f, playY};
+    const float key = std::min(k.step - kKeyGap, 66.0f);
+    auto size = [&](eng::Button& b, Vec2 s, float font) {
+        RectOf(b).size_delta = s;
+        if (auto* t = b.game_object().get_component_in_children<eng::Text>()) t->font_size = font;
+    };
+    const float font = key >= 60.0f ? 36.0f : 32.0f;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        RectOf(*keys[i]).anchored_position = at(i);
+        size(*keys[i], {key, key}, font);
+    }
+    RectOf(del).anchored_position = at(k.delSlot) + Vec2{k.step * 0.5f, 0.0f};
+    size(del, {k.step + key, key}, font);
+    if (k.playInRow) {
+        // At the right-hand end of Del's row.
+        const float right = at(c - 1).x + key * 0.5f;
+        const float y = at(k.delSlot).y;
+        RectOf(back).anchored_position = {right - kPlayWidth * 0.5f, y};
+        RectOf(play).anchored_position = {right - kPlayWidth * 1.5f - kPlayGap, y};
+        RectOf(play).size_delta = RectOf(back).size_delta = {kPlayWidth, key};
+    } else {
+        const float y = at(k.delSlot).y - k.step * 0.5f - 12.0f - kPlayHeight * 0.5f;
+        RectOf(play).anchored_position = {-kPlayWidth * 0.5f - kPlayGap * 0.5f, y};
+        RectOf(back).anchored_position = {kPlayWidth * 0.5f + kPlayGap * 0.5f, y};
+        RectOf(play).size_delta = RectOf(back).size_delta = {kPlayWidth, kPlayHeight};
+    }
 }
 
 // The typed code as it stands, with the characters still to come as dots.
@@ -162,18 +218,18 @@ void MainScene::CreateStartMenu() {
     eng::Transform* top = &ui.canvas->game_object().transform();
     const auto panel = eng::sprites::RoundedPanel(96, 96, 28.0f);
 
-    // Under the charge row: a generated park's share code, and what the park asked for is
-    // waiting for. White on a dark plate (as the bays' captions), each sized to its text; the
-    // overview frames the park below the lowest one shown.
+    // Under the charges: a generated park's share code, and what the park asked for is waiting
+    // for. White on a dark plate (as the bays' captions), each sized to its text; LayOutBars
+    // places them and the overview keeps the park clear of them.
     const auto platePanel = eng::sprites::RoundedPanel(48, 48, 12.0f);
     eng::Transform* area = ui.levelText->game_object().transform().parent()->parent();
     auto line = [&](const char* name, float size) -> eng::Text& {
-        GameObject& plate = b.At(name, area, {0.5f, 1.0f}, {0, -kParkLineTop}, {0, kParkLine});
+        GameObject& plate = b.At(name, area, {0.5f, 1.0f}, {0, 0}, {0, kParkLine});
         b.Img(plate, platePanel, col::kPlate, eng::ImageType::Sliced);
         eng::Text& text = b.Label(b.Fill("Text", &plate.transform()), "", size);
         plate.set_active(false);
         if (auto* clear = ui.canvas->game_object().get_component<OverviewClearOfBars>())
-            clear->bars.push_back(plate.get_component<eng::UiRect>());
+            clear->lines.push_back(plate.get_component<eng::UiRect>());
         return text;
     };
     ui.shareCodeText = &line("ShareCode", 28);
@@ -353,19 +409,6 @@ void MainScene::HideStartMenu() {
 
 void MainScene::SetParkStatus(const std::string& text) {
     ShowLine(*ui_.parkStatusText, text);
-    LayOutParkLines();
-}
-
-void MainScene::LayOutParkLines() {
-    // The status goes under the code when both show, in the code's row otherwise.
-    const bool code =
-        ui_.shareCodeText->game_object().transform().parent()->game_object().active_self();
-    eng::UiRect* status = ui_.parkStatusText->game_object()
-                              .transform()
-                              .parent()
-                              ->game_object()
-                              .get_component<eng::UiRect>();
-    status->anchored_position.y = -kParkLineTop - (code ? kParkLine + kParkLineGap : 0.0f);
 }
 
 void MainScene::PlayPark(const LevelData& level, ParkPlay play) {
@@ -375,7 +418,6 @@ void MainScene::PlayPark(const LevelData& level, ParkPlay play) {
     ui_.levelLabel->levelPlaying = parkNumber_;
     ui_.levelLabel->withNumber = play.number > 0;
     ShowLine(*ui_.shareCodeText, "Code " + play.code);
-    LayOutParkLines();
     park_ = std::move(play);
     holdNextLoad_ = false;
     pendingLoad_ = -1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/templates/level_shapes.h"
 #include "app/templates/palette.h"
 #include "app/templates/scene_binding.h"
 #include "app/templates/visual_bindings.h"
@@ -64,27 +65,6 @@ Vec3 Ground(Vec2 p, float y = 0.0f) {
     return {p.x, y, p.y};
 }
 
-// A horizontal quad over [x0, x1] x [z0, z1] at height y, uv 0..1 along x and z, facing up.
-eng::MeshPtr Quad(float x0, float z0, float x1, float z1, float y = 0.0f) {
-    auto m = std::make_shared<eng::Mesh>();
-    m->vertices = {{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}};
-    m->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    m->normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
-    m->triangles = {0, 1, 3, 3, 1, 2};
-    return m;
-}
-
-// A closed box centred on the origin's column, standing on y = 0.
-eng::MeshPtr Box(Vec3 size) {
-    auto m = std::make_shared<eng::Mesh>();
-    const float x = size.x * 0.5f, z = size.z * 0.5f, h = size.y;
-    m->vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z},
-                   {-x, h, -z}, {x, h, -z}, {x, h, z}, {-x, h, z}};
-    m->triangles = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
-                    1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
-    return m;
-}
-
 eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping,
                             const eng::MaterialPtr& material = nullptr,
                             eng::Color color = eng::Color::white(), float size = 0.3f) {
@@ -120,14 +100,14 @@ eng::MeshRenderer& Show(GameObject& o, eng::MeshPtr mesh, const eng::MaterialPtr
     return r;
 }
 
-void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
+void BuildGround(GameObject& root, const LevelData& l, const LevelShapes& shapes,
+                 const LevelAssets& a) {
     GameObject& ground = Child(root, "Ground");
-    ground.add_component<eng::MeshHolder>(
-        Quad(l.groundMin.x, l.groundMin.y, l.groundMax.x, l.groundMax.y));
+    ground.add_component<eng::MeshHolder>(shapes.groundQuad);
     ground.add_component<eng::NavMeshSource>();
     // What shows is on children: the navigation source keeps the plain surface.
-    Show(Child(ground, "GroundVisual"), GroundVisualMesh(l, kWallThickness), a.look.ground, false);
-    Show(Child(root, "Surroundings"), SurroundingsMesh(l), a.look.surroundings, false);
+    Show(Child(ground, "GroundVisual"), shapes.groundVisual, a.look.ground, false);
+    Show(Child(root, "Surroundings"), shapes.surroundings, a.look.surroundings, false);
     const Vec2 c = (l.groundMin + l.groundMax) * 0.5f;
     const Vec2 size = l.groundMax - l.groundMin;
     struct Side {
@@ -150,7 +130,8 @@ void BuildGround(GameObject& root, const LevelData& l, const LevelAssets& a) {
     }
 }
 
-game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const LevelAssets& a) {
+game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const LevelShapes& shapes,
+                                   const LevelAssets& a) {
     GameObject& snow = Child(root, "Snow");
     GameObject& visuals = Child(snow, "SnowVisuals");
     const game::SnowFieldPlacement place = game::PlaceSnowField(
@@ -164,6 +145,7 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     trunk.resolutionY = l.snow.rows;
     trunk.depth = l.snow.depth;
     trunk.offset = place.offset;
+    trunk.initialGrid = shapes.snow;
     trunk.meshParents = &visuals.transform();
     trunk.renderer = a.faceRenderer;
     trunk.allowEngrave = a.AllowCut;
@@ -209,7 +191,7 @@ void BuildSlotLabel(GameObject& label, const std::shared_ptr<const eng::Font>& f
 }
 
 game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s, const LevelData& l,
-                             const LevelAssets& a) {
+                             const BayShapes& shapes, const LevelAssets& a) {
     GameObject& o = Child(root, "Slot " + std::to_string(i), Ground(s.position));
     o.transform().set_euler_angles({0.0f, s.yaw, 0.0f});
     o.set_tag(game::ShovelBot::kSnowTag);
@@ -227,13 +209,9 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     GameObject& bay = Child(o, "Bay", {0.0f, 0.01f, 0.0f});
     const int layer = SlotMaskLayer(i);
     bay.set_layer(layer);
-    const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
-    eng::MeshPtr quad = Quad(-hx, -hz, hx, hz);
-    bay.add_component<eng::MeshHolder>(quad);
-    eng::MeshPtr ground = Quad(-hx - reach, -hz - reach, hx + reach, hz + reach);
-    const float du = reach / s.size.x, dv = reach / s.size.y;
-    ground->uv = {{-du, -dv}, {-du, 1 + dv}, {1 + du, 1 + dv}, {1 + du, -dv}};
-    bay.add_component<eng::MeshCollider>(ground);
+    const float hz = s.size.y * 0.5f;
+    bay.add_component<eng::MeshHolder>(shapes.paint);
+    bay.add_component<eng::MeshCollider>(shapes.ground);
     // Each bay's paint is drawn to its own size; the mask copies this material at start.
     eng::MaterialPtr bayMaterial = eng::instantiate_material(*a.slotMaterial);
     bayMaterial->set_vector(game::shading_property::kSize,
@@ -243,7 +221,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
 
     auto& dirt = o.add_component<game::Dirt>();
     dirt.material = bayMaterial;
-    dirt.dirtMaskTextureBase = BayMask(s.size);
+    dirt.dirtMaskTextureBase = shapes.mask;
+    dirt.dirtAmountBase = shapes.maskSnow;
     dirt.dirtLayerMask = 1u << layer;
     dirt.meshRenderer = &renderer;
     dirt.minAmountToFullClean = static_cast<std::int32_t>(l.cleanThreshold);
@@ -283,14 +262,13 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     // The bay's whole outline lying on the snow from the first frame, with its car's colour as a
     // mark, so a player sees where each buried bay is, how big and which way it runs.
     GameObject& outline = Child(o, "Outline", {0.0f, l.snow.depth + 0.04f, 0.0f});
-    Show(outline, BayOutlineMesh(s.size, pal::kCars[i % std::size(pal::kCars)]), a.look.bayOutline,
-         false);
+    Show(outline, shapes.outline, a.look.bayOutline, false);
     // Its state over the snow: the mark (ring, tick or cross) and the paint, fading where wiped.
     GameObject& hintObject = Child(o, "Hint", {0.0f, l.snow.depth + 0.03f, 0.0f});
     eng::MaterialPtr hintMaterial = eng::instantiate_material(*a.look.slotHint);
     hintMaterial->set_vector(game::shading_property::kSize,
                              eng::Vec4(s.size.x, s.size.y, 0.0f, 0.0f));
-    auto& hint = Show(hintObject, FlatQuad(s.size.x, s.size.y), hintMaterial, false);
+    auto& hint = Show(hintObject, shapes.hint, hintMaterial, false);
     auto& look = o.add_component<SlotLook>();
     look.slot = &slot;
     look.dirt = &dirt;
@@ -299,7 +277,8 @@ game::ParkingSlot& BuildSlot(GameObject& root, std::size_t i, const SlotData& s,
     return slot;
 }
 
-game::Vehicle& BuildCar(GameObject& root, std::size_t i, const LevelData& l, const LevelAssets& a) {
+game::Vehicle& BuildCar(GameObject& root, std::size_t i, const LevelData& l,
+                        const BayShapes& shapes, const LevelAssets& a) {
     const Vec2 at = l.cars.start + l.cars.step * static_cast<float>(i);
     GameObject& o = Child(root, "Car " + std::to_string(i), Ground(at));
     o.transform().set_euler_angles({0.0f, l.cars.yaw, 0.0f});
@@ -313,7 +292,7 @@ game::Vehicle& BuildCar(GameObject& root, std::size_t i, const LevelData& l, con
     p.stopping_distance = l.cars.stoppingDistance;
     p.angular_speed = 360.0f;
     auto& agent = o.add_component<eng::NavMeshAgent>(p);
-    Show(o, CarMesh(static_cast<int>(i)), a.look.car);
+    Show(o, shapes.car, a.look.car);
     auto& car = o.add_component<game::Vehicle>();
     car.agent = &agent;
     car.reachDestinationFX =
@@ -337,7 +316,8 @@ eng::AnimatorControllerPtr HitController() {
     return c;
 }
 
-void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d, const LevelAssets& a) {
+void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d,
+                   const ObstacleShapes& shapes, const LevelAssets& a) {
     GameObject& o = Child(root, "Obstacle " + std::to_string(i), Ground(d.position));
     o.transform().set_euler_angles({0.0f, d.yaw, 0.0f});
     if (d.shape == ObstacleShape::Box) {
@@ -353,22 +333,18 @@ void BuildObstacle(GameObject& root, std::size_t i, const ObstacleData& d, const
         circle.set_material({0.0f, 0.6f});
     }
     // The cars drive around it.
-    const Vec3 extent = d.shape == ObstacleShape::Box ? Vec3(d.size.x, d.height, d.size.y)
-                                                      : Vec3(2 * d.radius, d.height, 2 * d.radius);
-    o.add_component<eng::MeshHolder>(Box(extent));
+    o.add_component<eng::MeshHolder>(shapes.body);
     o.add_component<eng::NavMeshSource>();
     auto& anim = o.add_component<eng::Animator>();
     anim.set_controller(HitController());
     auto& obstacle = o.add_component<game::Obstacle>();
     obstacle.anim = &anim;
     obstacle.collisionFX = &Effect(o, "collisionFX", false, a.look.spray, pal::kParticle, 0.35f);
-    Show(Child(o, "Visual"),
-         d.shape == ObstacleShape::Box ? BlockMesh(extent) : ConeMesh(d.radius, d.height),
-         a.look.obstacle);
+    Show(Child(o, "Visual"), shapes.visual, a.look.obstacle);
 }
 
 void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
-                  const LevelAssets& a) {
+                  const LevelShapes& shapes, const LevelAssets& a) {
     GameObject& o = Child(root, "Battery " + std::to_string(i), Ground(at));
     o.set_tag(game::ShovelBot::kBatteryTag);
     auto& trigger = o.add_component<eng::CircleCollider>();
@@ -379,21 +355,21 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     // Larger than its trigger and lifted, so it stands well out of the snow on a phone screen.
     GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
     visual.transform().set_local_scale(Vec3(1.3f));
-    Show(visual, BatteryMesh(), a.look.battery);
+    Show(visual, shapes.battery, a.look.battery);
     // Bobs a quarter unit on a smooth wave and turns, so it catches the eye.
     auto& bob = visual.add_component<game::PingPongMover>();
     bob.speed = 0.95f;
     bob.magnitude = 0.24f;
     bob.easeCurve = [](float p) { return p * p * (3.0f - 2.0f * p); };
     visual.add_component<game::AutoRotator>().Speed = {0.0f, 60.0f, 0.0f};
-    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), GlowRingMesh(1.5f), a.look.glow,
-         false);
+    Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), shapes.glow, a.look.glow, false);
 }
 
-void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets& a) {
+void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelShapes& shapes,
+                    const LevelAssets& a) {
     GameObject& o = Child(root, "TollBooth", Ground(t.position));
     auto& booth = o.add_component<game::Toolbooth>();
-    Show(Child(o, "Booth"), BoothMesh(), a.look.booth);
+    Show(Child(o, "Booth"), shapes.booth, a.look.booth);
     GameObject& clipPoint = Child(o, "ClipPoint", Ground(t.laneFrom - t.position));
     auto& clipper = clipPoint.add_component<game::TollBoothClipper>();
     clipper.diameter = t.laneWidth;
@@ -406,8 +382,7 @@ void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&
     const Vec2 toLane = t.laneFrom - t.position;
     if (toLane.x < 0.0f) mount.transform().set_local_euler_angles({0.0f, 180.0f, 0.0f});
     GameObject& barrier = Child(mount, "Barrier");
-    Show(barrier, BarrierArmMesh(std::max(std::fabs(toLane.x) + t.laneWidth * 0.5f - 0.3f, 2.0f)),
-         a.look.booth);
+    Show(barrier, shapes.barrierArm, a.look.booth);
     auto& lift = barrier.add_component<eng::TweenAnimation>();
     lift.kind = eng::TweenAnimation::Kind::Rotate;
     lift.from = Vec3(0.0f);
@@ -418,7 +393,7 @@ void BuildTollBooth(GameObject& root, const TollBoothData& t, const LevelAssets&
 
 // The aim indicator's meshes, lifted over the snow, and the slide preview under its pivot.
 void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelData& l,
-                  const LevelAssets& a) {
+                  const LevelShapes& shapes, const LevelAssets& a) {
     const float lift = l.snow.depth + 0.12f;
     auto give = [&](eng::MeshRenderer* r, eng::MeshPtr mesh) {
         if (!r) return;
@@ -426,8 +401,8 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
         r->cast_shadows = false;
         r->transform().set_local_position({0.0f, lift, 0.0f});
     };
-    give(aim.Circle.get(), AimRingMesh());
-    give(aim.Arrow.get(), AimHeadMesh());
+    give(aim.Circle.get(), shapes.aimRing);
+    give(aim.Arrow.get(), shapes.aimHead);
     auto body = std::make_shared<eng::Mesh>();
     body->dynamic = true;
     give(aim.StretchedArrow.get(), body);
@@ -448,13 +423,14 @@ void BuildAimLook(game::AimShotVisual& aim, game::ShovelBot& bot, const LevelDat
     line.dotRadius = a.dotRadiusTrajectory;
 }
 
-void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets& a) {
+void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelShapes& shapes,
+                    const LevelAssets& a) {
     struct Variant {
         game::BotVisual* visual;
         eng::MeshPtr mesh;
     };
-    for (Variant v : {Variant{bot.shovelbot.get(), ShovelbotMesh()},
-                      Variant{bot.snowplow.get(), SnowplowMesh()}}) {
+    for (Variant v : {Variant{bot.shovelbot.get(), shapes.shovelbot},
+                      Variant{bot.snowplow.get(), shapes.snowplow}}) {
         if (!v.visual) continue;
         // A little larger than its collider, so it reads at the overview's distance.
         GameObject& body = Child(v.visual->game_object(), "Body");
@@ -473,7 +449,7 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
             fx->start_size = 0.35f;
             fx->transform().set_local_position({0.0f, 0.6f, 1.0f});
         }
-        if (v.visual->AimShotVisual) BuildAimLook(*v.visual->AimShotVisual, bot, l, a);
+        if (v.visual->AimShotVisual) BuildAimLook(*v.visual->AimShotVisual, bot, l, shapes, a);
     }
     // Snow thrown to both sides of the blade while cutting, and a puff at the launch.
     const float side[2] = {-1.0f, 1.0f};
@@ -497,7 +473,8 @@ void BuildRobotLook(game::ShovelBot& bot, const LevelData& l, const LevelAssets&
     }
 }
 
-game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAssets& a) {
+game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelShapes& shapes,
+                            const LevelAssets& a) {
     game::ShovelBotSettings rs;
     rs.position = Ground(l.robotStart);
     rs.maxThrowAttempts = l.charges;
@@ -527,7 +504,8 @@ game::ShovelBot& BuildRobot(GameObject& root, const LevelData& l, const LevelAss
         };
     }
     game::ShovelBot& bot = *robot.get_component<game::ShovelBot>();
-    BuildRobotLook(bot, l, a);  // the robot checks its references as the level's tree is done
+    BuildRobotLook(bot, l, shapes,
+                   a);  // the robot checks its references as the level's tree is done
     return bot;
 }
 
@@ -605,8 +583,12 @@ eng::TexturePtr BayMask(Vec2 baySize) {
 }
 
 eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& assets) {
-    return {level.name.empty() ? level.file : level.name, [level, assets](GameObject& root) {
+    // The shapes are looked up when the level is built, not here: a level set names every level
+    // but builds them one at a time, and the store keeps only what recent builds asked for.
+    return {level.name.empty() ? level.file : level.name,
+            [level, assets, key = LevelShapesKey(level)](GameObject& root) {
                 const LevelData& l = level;
+                const std::shared_ptr<const LevelShapes> shapes = SharedLevelShapes(l, key);
                 // Created first so that it hears the gameplay start before the slots and cars.
                 GameObject& ctrlObject = Child(root, "LevelController");
                 auto& ctrl = ctrlObject.add_component<game::LevelController>();
@@ -620,20 +602,21 @@ eng::ObjectTemplate LevelTemplate(const LevelData& level, const LevelAssets& ass
                 if (assets.maxAccumulatedForce)
                     assets.maxAccumulatedForce->set_silently(l.robotMaxForce);
 
-                BuildGround(root, l, assets);
-                BuildSnow(root, l, assets);
+                BuildGround(root, l, *shapes, assets);
+                BuildSnow(root, l, *shapes, assets);
                 for (std::size_t i = 0; i < l.slots.size(); ++i)
-                    ctrl.ParkingSlots.emplace_back(&BuildSlot(root, i, l.slots[i], l, assets));
+                    ctrl.ParkingSlots.emplace_back(
+                        &BuildSlot(root, i, l.slots[i], l, shapes->bays[i], assets));
                 for (std::size_t i = 0; i < l.slots.size(); ++i)
-                    ctrl.Vehicles.emplace_back(&BuildCar(root, i, l, assets));
+                    ctrl.Vehicles.emplace_back(&BuildCar(root, i, l, shapes->bays[i], assets));
                 for (std::size_t i = 0; i < l.obstacles.size(); ++i)
-                    BuildObstacle(root, i, l.obstacles[i], assets);
+                    BuildObstacle(root, i, l.obstacles[i], shapes->obstacles[i], assets);
                 for (std::size_t i = 0; i < l.batteries.size(); ++i)
-                    BuildBattery(root, i, l.batteries[i], l, assets);
-                if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, assets);
+                    BuildBattery(root, i, l.batteries[i], l, *shapes, assets);
+                if (l.tollBooth) BuildTollBooth(root, *l.tollBooth, *shapes, assets);
                 if (l.tutorialArrow)
                     ctrl.arrowAnimation = &BuildTutorialArrow(root, *l.tutorialArrow);
-                ctrl.ShovelBot = &BuildRobot(root, l, assets);
+                ctrl.ShovelBot = &BuildRobot(root, l, *shapes, assets);
                 for (auto& slot : ctrl.ParkingSlots)
                     slot->captionClearOf = &ctrl.ShovelBot->transform();
             }};

@@ -143,9 +143,18 @@ void NavSystem::build_due() const {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (built) data.mesh_ = std::move(built);
         ++builds_run_;
+        count(stats);
         data.due_.reset();
     }
     // A mesh removed from queries keeps its build to come until it is added again.
+}
+
+void NavSystem::count(const NavBuildStats& stats) const {
+    totals_.tiles_total += stats.tiles_total;
+    totals_.tiles_built += stats.tiles_built;
+    totals_.tiles_reused += stats.tiles_reused;
+    totals_.tiles_shared += stats.tiles_shared;
+    totals_.polygons = stats.polygons;
 }
 
 void NavSystem::on_frame_start() {
@@ -163,6 +172,7 @@ void NavSystem::apply_finished() {
                                [&](const Pending& p) { return p.ticket == f.ticket; });
         if (it == pending_.end()) continue;
         ++builds_run_;
+        count(f.stats);
         NavMeshPtr retired;
         it->state->applied = it->data->offer(it->sequence, f.mesh, retired);
         it->state->stats = f.stats;

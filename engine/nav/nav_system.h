@@ -97,6 +97,8 @@ class NavSystem : public FrameStartHook {
 
     // Builds run to completion so far, on the worker or on demand (none for shared requests).
     std::uint64_t builds_run() const { return builds_run_; }
+    // What every build run so far did, added up (polygons: the last build's).
+    const NavBuildStats& build_totals() const { return totals_; }
     // Seconds spent building on demand on the querying thread so far: the work the worker does
     // otherwise (benchmarks leave it out of the logic's frame time).
     double on_demand_build_seconds() const { return on_demand_seconds_; }
@@ -142,6 +144,8 @@ class NavSystem : public FrameStartHook {
     bool wait_at_frame_start_ = true;
     bool on_demand_ = false;
     mutable std::uint64_t builds_run_ = 0;
+    mutable NavBuildStats totals_;
+    void count(const NavBuildStats& stats) const;
     mutable double on_demand_seconds_ = 0.0;
     mutable NavTileBuilder inline_builder_;
     NavBuildWorker worker_;  // last: joined before the rest is torn down

@@ -119,13 +119,22 @@ void DestructibleTrunk::Initialize() {
 
     eng::GameObject& edge = s.create("EdgeVisual", meshParents.get());
     edgeVisual = &edge;
-    grid.edgeMesh = std::make_shared<eng::Mesh>();
+    const TrunkGrid* fresh = initialGrid.get();
+    if (fresh && fresh->edgeMesh && fresh->blockSize == blockSize &&
+        fresh->resolutionX == resolutionX && fresh->resolutionY == resolutionY &&
+        fresh->depth == depth) {
+        grid = *fresh;
+        grid.edgeMesh = std::make_shared<eng::Mesh>(*fresh->edgeMesh);
+        // The block bounds a build leaves behind for the outline simplifier: its last block's.
+        grid.UpdateBlockBounds(resolutionX - 1, resolutionY - 1);
+    } else {
+        grid.edgeMesh = std::make_shared<eng::Mesh>();
+        grid.Initialize(blockSize, resolutionX, resolutionY, depth);
+    }
     edge.add_component<eng::MeshHolder>(grid.edgeMesh);
     auto& edgeRenderer = edge.add_component<eng::MeshRenderer>(edgeMaterial);
     edgeRenderer.cast_shadows = false;
     edge.add_component<eng::NavMeshSource>();
-
-    grid.Initialize(blockSize, resolutionX, resolutionY, depth);
     UpdateEdgeMesh();
 
     if (!isVisible) {

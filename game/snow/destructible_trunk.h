@@ -51,6 +51,10 @@ class DestructibleTrunk : public eng::Behaviour, public IDestructible {
     // The blocks, their walls and the sizes derived at build (blockSizeScaled, width, height,
     // blocks, edgeMesh).
     TrunkGrid grid;
+    // A fresh field of these settings built already (shared by every world of the level, never
+    // written): a build copies it, walls and merged mesh included, instead of making them again.
+    // Ignored when its sizes differ from the settings here.
+    std::shared_ptr<const TrunkGrid> initialGrid;
 
     // Builds the field from scratch.
     void Init();

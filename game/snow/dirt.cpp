@@ -35,8 +35,13 @@ void Dirt::on_start() {
         const auto format = base.format() == eng::TextureFormat::RgbaFloat
                                 ? eng::TextureFormat::RgbaFloat
                                 : eng::TextureFormat::Rgba8;
-        dirtMaskTexture = std::make_shared<eng::Texture>(base.width(), base.height(), format);
-        dirtMaskTexture->copy_pixels(base);
+        if (base.format() == format) {
+            dirtMaskTexture = std::make_shared<eng::Texture>(base);
+            dirtMaskTexture->name.clear();
+        } else {
+            dirtMaskTexture = std::make_shared<eng::Texture>(base.width(), base.height(), format);
+            dirtMaskTexture->copy_pixels(base);
+        }
     } else {
         eng::log::error("Dirt: no base mask");
         dirtMaskTexture = std::make_shared<eng::Texture>(0, 0);
@@ -44,11 +49,9 @@ void Dirt::on_start() {
     dirtMaskTexture->apply();
     if (material) material->set_texture("_DirtMask", dirtMaskTexture);
 
-    dirtAmountTotal = 0.0f;
-    if (dirtMaskTextureBase)
-        for (int x = 0; x < dirtMaskTextureBase->width(); ++x)
-            for (int y = 0; y < dirtMaskTextureBase->height(); ++y)
-                dirtAmountTotal += dirtMaskTextureBase->pixel(x, y).g;
+    dirtAmountTotal = !dirtMaskTextureBase ? 0.0f
+                      : dirtAmountBase     ? *dirtAmountBase
+                                           : SnowAmount(*dirtMaskTextureBase);
     dirtAmount = dirtAmountTotal;
     if (material) material->set_int("_isFullCleaned", 0);
 }
@@ -116,6 +119,13 @@ eng::Routine Dirt::SmoothClean() {
         }
     }
     if (dirtMaskTexture) dirtMaskTexture->apply();
+}
+
+float Dirt::SnowAmount(const eng::Texture& mask) {
+    float total = 0.0f;
+    for (int x = 0; x < mask.width(); ++x)
+        for (int y = 0; y < mask.height(); ++y) total += mask.pixel(x, y).g;
+    return total;
 }
 
 float Dirt::Percentage() const {

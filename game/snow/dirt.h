@@ -41,8 +41,12 @@ class Dirt : public eng::Behaviour {
     std::int32_t minAmountToFullClean = 0;
     // One brush pixel covers mult x mult mask pixels.
     std::int32_t mult = 4;
-    // The working mask: the base's size, its pixels copied at start.
+    // The working mask: the base's size, sharing its pixels from the start until the first wipe
+    // (a texture copies on write), or a copy in four channels when the base has fewer.
     eng::TexturePtr dirtMaskTexture;
+    // The base mask's snow when it is known already (SnowAmount of a mask shared by many slots);
+    // none: summed at start.
+    std::optional<float> dirtAmountBase;
     // Sum of the base mask's green.
     float dirtAmountTotal = 0.0f;
     // Snow left: dirtAmountTotal less the green every stamp removed.
@@ -71,6 +75,9 @@ class Dirt : public eng::Behaviour {
     eng::Routine SmoothClean();
     // The clean percentage computed afresh from the amounts.
     float GetDirtAmount() const;
+
+    // The sum of a mask's green, column by column, as dirtAmountTotal holds it.
+    static float SnowAmount(const eng::Texture& mask);
 
     // The level loader's check of a slot's mask and the brush that will wipe it: fails for a
     // missing mask, one whose green sums to zero (the slot could never count as clean), a missing

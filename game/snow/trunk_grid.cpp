@@ -54,6 +54,8 @@ void TrunkGrid::Initialize(float size, std::int32_t resX, std::int32_t resY, flo
     blocks.clear();
     blocks.resize(static_cast<std::size_t>(resX) * static_cast<std::size_t>(resY));
     parts_.assign(blocks.size(), Part{});
+    outlines_.assign(blocks.size(), Outline{});
+    settled_.assign(blocks.size(), 0);
     isChanged_.assign(blocks.size(), 0);
     changed_.clear();
     liveVertices_ = liveTriangles_ = 0;
@@ -73,10 +75,67 @@ void TrunkGrid::SetWalls(std::size_t index, PolygonSet&& polygons) {
     b.UpdateSubEdgeMesh(std::move(polygons), depth);
     liveVertices_ += b.subVertices.size();
     liveTriangles_ += b.subTriangles.size() / 3;
+    outlines_[index] = OutlineOf(b.polygons);
+    MarkChanged(index);
+}
+
+void TrunkGrid::MarkChanged(std::size_t index) {
     if (!isChanged_[index]) {
         isChanged_[index] = 1;
         changed_.push_back(index);
     }
+}
+
+TrunkGrid::Outline TrunkGrid::OutlineOf(const Polygon& polygon) {
+    Outline o;
+    const std::size_t n = polygon.size();
+    if (n == 0) return o;
+    o.box = {polygon[0].X, polygon[0].Y, polygon[0].X, polygon[0].Y};
+    for (std::size_t k = 0; k < n; ++k) {
+        const IntPoint& p = polygon[k];
+        o.box.left = std::min(o.box.left, p.X);
+        o.box.right = std::max(o.box.right, p.X);
+        o.box.top = std::min(o.box.top, p.Y);
+        o.box.bottom = std::max(o.box.bottom, p.Y);
+        // Every local minimum the library finds (a horizontal bottom included) lies at a point
+        // no higher than either neighbour.
+        const ClipperLib::cInt before = polygon[(k + n - 1) % n].Y, after = polygon[(k + 1) % n].Y;
+        o.minima += p.Y <= before && p.Y <= after;
+    }
+    return o;
+}
+
+TrunkGrid::Outline TrunkGrid::OutlineOf(const PolygonSet& polygons) {
+    Outline all;
+    for (const Polygon& polygon : polygons) {
+        const Outline o = OutlineOf(polygon);
+        if (o.empty()) continue;
+        if (all.empty()) {
+            all.box = o.box;
+        } else {
+            all.box.left = std::min(all.box.left, o.box.left);
+            all.box.top = std::min(all.box.top, o.box.top);
+            all.box.right = std::max(all.box.right, o.box.right);
+            all.box.bottom = std::max(all.box.bottom, o.box.bottom);
+        }
+        all.minima += o.minima;
+    }
+    return all;
+}
+
+namespace {
+constexpr int kInsertionSortedMinima = 16;
+
+bool Apart(const ClipperLib::IntRect& a, const ClipperLib::IntRect& b) {
+    return a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+}
+}  // namespace
+
+bool TrunkGrid::CutLeavesAsIs(std::size_t index, const Outline& clip) const {
+    if (blocks[index].polygons.empty()) return true;
+    const Outline& own = outlines_[index];
+    return settled_[index] && !clip.empty() && Apart(own.box, clip.box) &&
+           own.minima + clip.minima <= kInsertionSortedMinima;
 }
 
 Polygon TrunkGrid::BlockSquare(std::int32_t x, std::int32_t y) const {
@@ -128,13 +187,21 @@ bool TrunkGrid::ExecuteClip(const IClip& clip, ClipType clipType, eng::Vec2 orig
         clipPolygon_[i] = IntPoint(shape[i].X - originInt.X, shape[i].Y - originInt.Y);
 
     const ClipperLib::ClipType operation = library_operation(clipType);
+    const Outline clipOutline = OutlineOf(clipPolygon_);
     const float bs = blockSize;
     for (int x = range->x0; x <= range->x1; ++x) {
         for (int y = range->y0; y <= range->y1; ++y) {
             const eng::Vec2 centre(origin.x + (static_cast<float>(x) + 0.5f) * bs,
                                    origin.y + (static_cast<float>(y) + 0.5f) * bs);
             if (!clip.CheckBlockOverlapping(centre, bs)) continue;
-            const DestructibleBlock& block = Block(x, y);
+            const std::size_t index = Index(x, y);
+            const DestructibleBlock& block = blocks[index];
+            if (clipType == ClipType::Sub && CutLeavesAsIs(index, clipOutline)) {
+                // What cutting would leave, written again as the cut would have.
+                UpdateBlockBounds(x, y);
+                MarkChanged(index);
+                continue;
+            }
             PolygonSet result;
             {
                 // The library's success flag is not used: the result holds whatever it produced.
@@ -154,8 +221,16 @@ bool TrunkGrid::ExecuteClip(const IClip& clip, ClipType clipType, eng::Vec2 orig
                 clipper.Execute(ClipperLib::ctIntersection, result, ClipperLib::pftNonZero,
                                 ClipperLib::pftNonZero);
             }
+            // A removal by a clip apart from the polygons that gave them back unchanged shows
+            // the library keeps them as they are (see CutLeavesAsIs).
+            const bool settled =
+                clipType == ClipType::Sub && !block.polygons.empty() &&
+                Apart(outlines_[index].box, clipOutline.box) &&
+                outlines_[index].minima + clipOutline.minima <= kInsertionSortedMinima &&
+                result == block.polygons;
             UpdateBlockBounds(x, y);
-            SetWalls(Index(x, y), std::move(result));
+            SetWalls(index, std::move(result));
+            settled_[index] = settled;
         }
     }
     return true;

@@ -86,6 +86,23 @@ class TrunkGrid {
         std::size_t triangleStart = 0, triangleRoom = 0, triangleUsed = 0;
     };
     void SetWalls(std::size_t index, PolygonSet&& polygons);
+    void MarkChanged(std::size_t index);
+    // Whether cutting the block with a clip of this outline (its box and local minima counted
+    // by Outline) may be left out: a removal that leaves the block's polygons exactly as they
+    // are. True for a block without snow; and for a block whose polygons came unchanged out of
+    // the library's difference with a clip apart from them, when this clip too lies apart from
+    // its polygons' box. Such a clip never meets the sweep's active edges between the block's
+    // own, adds no output and leaves the order of the block's local minima as it is (the
+    // library sorts up to 16 by insertion, which keeps equal ones in order), so the library
+    // would return the polygons as the earlier cut did.
+    struct Outline {
+        ClipperLib::IntRect box{0, 0, -1, -1};  // left, top (least y), right, bottom
+        int minima = 0;                         // at least the library's local minima
+        bool empty() const { return box.right < box.left; }
+    };
+    static Outline OutlineOf(const PolygonSet& polygons);
+    static Outline OutlineOf(const Polygon& polygon);
+    bool CutLeavesAsIs(std::size_t index, const Outline& clip) const;
     void LayOutAfresh();
     void WriteBlock(std::size_t index);
     void MoveToEnd(std::size_t index);
@@ -100,6 +117,8 @@ class TrunkGrid {
     };
     ClipperScratch clipper_;
     std::vector<Part> parts_;
+    std::vector<Outline> outlines_;     // per block, of its polygons
+    std::vector<char> settled_;         // per block: see CutLeavesAsIs
     std::vector<std::size_t> changed_;  // blocks changed since the last merge, each once
     std::vector<char> isChanged_;
     std::size_t liveVertices_ = 0;

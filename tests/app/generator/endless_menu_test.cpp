@@ -347,8 +347,8 @@ TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     std::filesystem::remove_all(dir);
 }
 
-// The start menu's card and the keypad's fit the screen in every shape, their buttons inside
-// them and no two keys over each other.
+// The start menu's card and the keypad's fit the screen in every shape, clear of the top bar,
+// their buttons inside them and no two keys over each other.
 TEST(EndlessMenu, TheMenuAndTheKeypadFitEveryScreenShape) {
     const auto dir = FreshDir("plow_menu_shapes");
     Player p(dir);
@@ -365,22 +365,23 @@ TEST(EndlessMenu, TheMenuAndTheKeypadFitEveryScreenShape) {
     const auto cardOf = [](const eng::Button* b) {
         return b->transform().parent()->game_object().get_component<eng::UiRect>()->box();
     };
-    for (eng::Vec2 screen :
-         {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(390, 844), eng::Vec2(844, 390)}) {
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(1024, 768),
+                             eng::Vec2(390, 844), eng::Vec2(844, 390)}) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
         p.scene.input().set_screen_size(screen);
         ui.codePanel->set_active(false);
         p.RunUntil([] { return false; }, 0.05f);
-        const eng::UiBox whole{{0, 0}, ui.canvas->size()};
+        const float barFoot = ui.topBar->box().min.y;
+        const eng::UiBox belowBar{{0, 0}, {ui.canvas->size().x, barFoot}};
         const eng::UiBox menu = cardOf(ui.menuCampaign);
-        EXPECT_TRUE(inside(menu, whole)) << "the menu's card fits";
+        EXPECT_TRUE(inside(menu, belowBar)) << "the menu's card fits below the bar";
         for (const eng::Button* b :
              {ui.menuCampaign, ui.menuEndless, ui.menuDaily, ui.menuCode, ui.menuSettings})
             EXPECT_TRUE(inside(box(b), menu));
         ui.codePanel->set_active(true);
         p.RunUntil([] { return false; }, 0.05f);
         const eng::UiBox keypad = cardOf(ui.codePlay);
-        EXPECT_TRUE(inside(keypad, whole)) << "the keypad's card fits";
+        EXPECT_TRUE(inside(keypad, belowBar)) << "the keypad's card fits below the bar";
         std::vector<const eng::Button*> keys(ui.codeKeys.begin(), ui.codeKeys.end());
         keys.push_back(ui.codeDelete);
         keys.push_back(ui.codePlay);

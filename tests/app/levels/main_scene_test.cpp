@@ -235,11 +235,13 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
     EXPECT_EQ(camera->transform().position(), centre + eng::Vec3(0.0f, 54.1f, -36.5f));
 
     const float tail = -24.4f - 5.5f - kCarLength * 0.5f;
-    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(960, 540), eng::Vec2(1600, 600)}) {
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(960, 540), eng::Vec2(1600, 600),
+                             eng::Vec2(1024, 768), eng::Vec2(844, 390)}) {
         scene.input().set_screen_size(screen);
         camera->pixel_size = screen;  // as the renderer gives it before each frame
         scene.world().frame(MainScene::kFrameTime);
         float reach = 0.0f;  // the farthest corner, as a fraction of the half-screen
+        float low = screen.y, high = 0.0f;
         for (int i = 0; i < 8; ++i) {
             const eng::Vec3 corner{
                 (i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
@@ -248,6 +250,12 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
             const eng::Vec3 p = camera->world_to_screen_point(corner);
             reach = std::max({reach, std::fabs(p.x / screen.x * 2.0f - 1.0f),
                               std::fabs(p.y / screen.y * 2.0f - 1.0f)});
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+        // A long park on a landscape screen: the interface leaves it most of the height.
+        if (screen.x > screen.y) {
+            EXPECT_GE((high - low) / screen.y, 0.72f) << screen.x << " x " << screen.y;
         }
         for (float x : {-kCarWidth * 0.5f, kCarWidth * 0.5f}) {
             const eng::Vec3 p = camera->world_to_screen_point({x, 0.0f, tail});
@@ -321,7 +329,10 @@ TEST(MainSceneCameras, TheFirstLevelsHintCoversNoneOfTheParkOnAnyScreenFromTheFi
         SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
         scene.input().set_screen_size(screen);
         camera->pixel_size = screen;  // as the renderer gives it before each frame
-        auto barFoot = [&] { return ui.canvas->to_screen(row->box().min).y; };
+        auto barFoot = [&] {
+            return std::min(ui.canvas->to_screen(row->box().min).y,
+                            ui.canvas->to_screen(ui.topBar->box().min).y);
+        };
         for (int frames : {1, 30}) {  // the first frame, and once the room freed is given back
             SCOPED_TRACE(frames);
             scene.world().run_frames(frames, MainScene::kFrameTime);
@@ -349,6 +360,47 @@ TEST(MainSceneCameras, TheFirstLevelsHintCoversNoneOfTheParkOnAnyScreenFromTheFi
     ui.tutorial->Hide();
     scene.world().run_frames(60, MainScene::kFrameTime);
     EXPECT_GT(park().hi.y - park().lo.y, before * 1.05f);
+}
+
+// The lines a generated park shows (its share code, what it waits for) stand clear of the park
+// and of the bars on every screen: under the bars on a tall one, beside the park on a wide one.
+TEST(MainSceneCameras, TheParkLinesCoverNoneOfTheParkOnAnyScreen) {
+    MainSceneOptions o;
+    o.forceLevel = 1;
+    LevelData l = Level();
+    MainScene scene({l, l}, o);
+    const InterfaceParts& ui = scene.ui();
+    eng::Camera* camera = eng::Camera::find_main(scene.world().scene());
+    ASSERT_NE(camera, nullptr);
+    scene.world().run_frames(120, MainScene::kFrameTime);
+    scene.SetParkStatus("Proving the park... candidate 12");
+    const eng::UiRect* plate =
+        ui.parkStatusText->transform().parent()->game_object().get_component<eng::UiRect>();
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(1280, 720), eng::Vec2(1024, 768),
+                             eng::Vec2(390, 844), eng::Vec2(844, 390)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
+        scene.input().set_screen_size(screen);
+        camera->pixel_size = screen;
+        scene.world().run_frames(2, MainScene::kFrameTime);
+        ASSERT_TRUE(plate->game_object().active_in_hierarchy());
+        const eng::Vec2 lo = ui.canvas->to_screen(plate->box().min);
+        const eng::Vec2 hi = ui.canvas->to_screen(plate->box().max);
+        EXPECT_TRUE(lo.x >= 0 && hi.x <= screen.x && lo.y >= 0) << "on the screen";
+        EXPECT_LE(hi.y, ui.canvas->to_screen(ui.topBar->box().min).y) << "under the top bar";
+        for (int i = 0; i < 8; ++i) {
+            const eng::Vec3 corner{
+                (i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
+                (i & 2) ? kWallHeight : 0.0f,
+                (i & 4) ? l.groundMax.y + kWallThickness : l.groundMin.y - kWallThickness};
+            const eng::Vec3 p = camera->world_to_screen_point(corner);
+            EXPECT_FALSE(p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y) << "corner " << i;
+        }
+        // The park's corners are outside the line; its box is too: the whole of it is beside
+        // the line (wide) or under it (tall).
+        const eng::Vec3 a = camera->world_to_screen_point(
+            {l.groundMin.x - kWallThickness, kWallHeight, l.groundMax.y + kWallThickness});
+        EXPECT_TRUE(a.x >= hi.x || a.y <= lo.y) << a.x << " " << a.y;
+    }
 }
 
 // The first level's bay caption stands beyond the bay's head, where a throw often ends against

@@ -243,6 +243,50 @@ TEST(DestructibleTrunk, UnbuildableOrUnwiredFieldReportsAndCutsNothing) {
     EXPECT_TRUE(trunk.isCleared);
 }
 
+// A fresh grid built once and handed to many fields: each field starts from a copy of it, cuts
+// only its copy, and a grid of other sizes than the field's is not taken.
+TEST(DestructibleTrunk, AFieldStartsFromACopyOfASharedFreshGridOfItsSizes) {
+    auto fresh = [](std::int32_t columns) {
+        auto g = std::make_shared<TrunkGrid>();
+        g->edgeMesh = std::make_shared<eng::Mesh>();
+        g->Initialize(2.0f, columns, 3, 1.0f);
+        g->UpdateEdgeMesh();
+        return g;
+    };
+    const std::shared_ptr<const TrunkGrid> shared = fresh(4);
+    const std::vector<eng::Vec3> sharedWalls = shared->edgeMesh->vertices;
+
+    SnowScene own, copied;
+    DestructibleTrunk& built = own.MakeTrunk();
+    DestructibleTrunk& trunk =
+        copied.MakeTrunk([&](DestructibleTrunk& t) { t.initialGrid = shared; });
+    own.startGameplay.raise();
+    copied.startGameplay.raise();
+    ASSERT_EQ(trunk.grid.blocks.size(), built.grid.blocks.size());
+    EXPECT_NE(trunk.grid.edgeMesh, shared->edgeMesh);
+    EXPECT_EQ(trunk.grid.edgeMesh->vertices, built.grid.edgeMesh->vertices);
+    EXPECT_EQ(trunk.grid.edgeMesh->triangles, built.grid.edgeMesh->triangles);
+    EXPECT_EQ(trunk.edgeVisual->get_component<eng::MeshHolder>()->mesh(), trunk.grid.edgeMesh);
+
+    for (DestructibleTrunk* t : {&built, &trunk})
+        Cut(*t, PolygonClip::Square(at(3, 3), 0.5f), ClipType::Sub);
+    EXPECT_EQ(trunk.grid.edgeMesh->vertices, built.grid.edgeMesh->vertices);
+    EXPECT_EQ(trunk.grid.VertexCount(), 12u * 8u + 8u);
+    EXPECT_EQ(shared->VertexCount(), 12u * 8u);
+    EXPECT_EQ(shared->edgeMesh->vertices, sharedWalls);
+    EXPECT_NEAR(copied.SnowArea(trunk), 47.0, 1e-9);
+
+    // The next build starts from the shared grid again, untouched by the cut.
+    copied.startGameplay.raise();
+    EXPECT_NEAR(copied.SnowArea(trunk), 48.0, 1e-9);
+
+    SnowScene other;
+    DestructibleTrunk& wider =
+        other.MakeTrunk([&](DestructibleTrunk& t) { t.initialGrid = fresh(5); });
+    other.startGameplay.raise();
+    EXPECT_EQ(wider.grid.blocks.size(), 12u) << "a grid of other sizes is not taken";
+}
+
 TEST(DestructibleTrunk, DestroyedFieldIgnoresCuts) {
     SnowScene s;
     DestructibleTrunk& trunk = s.MakeTrunk();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -260,6 +261,61 @@ TEST_F(TrunkGridTest, EdgeMeshHoldsTheWallsOverManyCuts) {
         grid.UpdateEdgeMesh();
         ASSERT_NO_FATAL_FAILURE(expect_edge_mesh_holds_the_walls()) << "cut " << i;
         for (const DestructibleBlock& b : grid.blocks) ASSERT_LE(AreaOf(b.polygons), 4.0 + 1e-9);
+    }
+}
+
+// Over many small cuts and refills, many of them reaching blocks whose snow they miss, every
+// block holds exactly what the clipping library gives for each cut in turn: a cut left out for
+// a block it leaves as it is must change nothing the library would have changed.
+TEST_F(TrunkGridTest, EveryBlockHoldsExactlyTheLibrarysResultOverManyCuts) {
+    grid.Initialize(kBlock, 6, 5, 1.0f);
+    grid.UpdateEdgeMesh();
+    std::vector<PolygonSet> expected;
+    for (const DestructibleBlock& b : grid.blocks) expected.push_back(b.polygons);
+    const IntPoint o = VectorEx::ToVector2i(kOrigin);
+    auto library = [](const PolygonSet& subject, const Polygon& clip, ClipperLib::ClipType op) {
+        PolygonSet out;
+        ClipperLib::Clipper c;
+        c.AddPaths(subject, ClipperLib::ptSubject, true);
+        c.AddPath(clip, ClipperLib::ptClip, true);
+        c.Execute(op, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        return out;
+    };
+    eng::Random rng(77);
+    for (int i = 0; i < 400; ++i) {
+        // A circle of 10 points as the plough cuts, or one stretched along a short sweep.
+        const eng::Vec2 c = at(rng.range(-0.5f, 12.5f), rng.range(-0.5f, 10.5f));
+        const eng::Vec2 d = rng.range(0.0f, 1.0f) < 0.5f
+                                ? eng::Vec2(0.0f)
+                                : eng::Vec2(rng.range(-0.6f, 0.6f), rng.range(-0.6f, 0.6f));
+        const float r = rng.range(0.15f, 0.9f);
+        std::vector<eng::Vec2> points;
+        for (int k = 0; k < 10; ++k) {
+            const float a = -0.6283185f * static_cast<float>(k);
+            points.push_back(c + (k < 5 ? eng::Vec2(0.0f) : d) +
+                             r * eng::Vec2(std::cos(a), std::sin(a)));
+        }
+        const PolygonClip clip(points);
+        const ClipType type = rng.range(0.0f, 1.0f) < 0.9f ? ClipType::Sub : ClipType::Add;
+        const std::optional<BlockRange> range = grid.BlockRangeOf(clip.GetBounds(), kOrigin);
+        grid.ExecuteClip(clip, type, kOrigin);
+        grid.UpdateEdgeMesh();
+        if (!range) continue;
+        Polygon local;
+        for (const IntPoint& p : clip.polygon) local.emplace_back(p.X - o.X, p.Y - o.Y);
+        for (int x = range->x0; x <= range->x1; ++x)
+            for (int y = range->y0; y <= range->y1; ++y) {
+                PolygonSet& e = expected[static_cast<std::size_t>(x + 6 * y)];
+                if (type == ClipType::Sub) {
+                    e = library(e, local, ClipperLib::ctDifference);
+                } else {
+                    e = library(library(e, local, ClipperLib::ctUnion), grid.BlockSquare(x, y),
+                                ClipperLib::ctIntersection);
+                }
+            }
+        for (std::size_t b = 0; b < grid.blocks.size(); ++b)
+            ASSERT_EQ(grid.blocks[b].polygons, expected[b]) << "cut " << i << ", block " << b;
+        ASSERT_NO_FATAL_FAILURE(expect_edge_mesh_holds_the_walls()) << "cut " << i;
     }
 }
 
