@@ -70,6 +70,24 @@ void Put(std::string& key, const T& v) {
     key.append(bytes, sizeof(T));
 }
 
+// A full mask of this size: the one a stored level already holds when there is one (most bays
+// share a few sizes, and the masks are most of a level's bytes), otherwise a new one.
+eng::TexturePtr FullMask(Vec2 size) {
+    if (!eng::asset_sharing()) return BayMask(size);
+    static std::mutex mutex;
+    static std::map<std::pair<std::uint32_t, std::uint32_t>, std::weak_ptr<eng::Texture>> masks;
+    std::uint32_t w = 0, h = 0;
+    std::memcpy(&w, &size.x, sizeof w);
+    std::memcpy(&h, &size.y, sizeof h);
+    std::lock_guard lock(mutex);
+    std::weak_ptr<eng::Texture>& kept = masks[{w, h}];
+    if (eng::TexturePtr live = kept.lock()) return live;
+    eng::TexturePtr made = BayMask(size);
+    kept = made;
+    std::erase_if(masks, [](const auto& m) { return m.second.expired(); });
+    return made;
+}
+
 struct Store {
     std::mutex mutex;
     struct Kept {
@@ -91,8 +109,6 @@ Store& TheStore() {
 std::size_t LevelShapes::bytes() const {
     std::size_t n = sizeof(*this);
     ForEachMesh(*this, [&](const eng::MeshPtr& m) { n += MeshBytes(m); });
-    for (const BayShapes& b : bays)
-        if (b.mask) n += b.mask->pixels().size() * sizeof(eng::Color);
     if (snow) {
         n += MeshBytes(snow->edgeMesh);
         for (const game::DestructibleBlock& block : snow->blocks)
@@ -120,7 +136,7 @@ std::shared_ptr<const LevelShapes> MakeLevelShapes(const LevelData& l) {
         b.outline = BayOutlineMesh(size, palette::kCars[i % std::size(palette::kCars)]);
         b.hint = FlatQuad(size.x, size.y);
         b.car = CarMesh(static_cast<int>(i));
-        b.mask = BayMask(size);
+        b.mask = FullMask(size);
         b.maskSnow = game::Dirt::SnowAmount(*b.mask);
         s->bays.push_back(std::move(b));
     }

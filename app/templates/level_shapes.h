@@ -22,12 +22,13 @@
 namespace plow {
 
 struct BayShapes {
-    eng::MeshPtr paint;     // the painted bay, its uv over the mask
-    eng::MeshPtr ground;    // the ground the mask's ray reads: one cut radius beyond the bay
-    eng::MeshPtr outline;   // lying on the snow, with the car's colour
-    eng::MeshPtr hint;      // the mark and paint over the snow
-    eng::MeshPtr car;       // the bay's car
-    eng::TexturePtr mask;   // full snow (BayMask)
+    eng::MeshPtr paint;    // the painted bay, its uv over the mask
+    eng::MeshPtr ground;   // the ground the mask's ray reads: one cut radius beyond the bay
+    eng::MeshPtr outline;  // lying on the snow, with the car's colour
+    eng::MeshPtr hint;     // the mark and paint over the snow
+    eng::MeshPtr car;      // the bay's car
+    // Full snow (BayMask): one mask for every bay of its size while any level holds it.
+    eng::TexturePtr mask;
     float maskSnow = 0.0f;  // the mask's snow, as game::Dirt sums it
 };
 
@@ -48,7 +49,7 @@ struct LevelShapes {
     // the level's snow settings cannot be built.
     std::shared_ptr<const game::TrunkGrid> snow;
 
-    // Roughly what it keeps in memory.
+    // Roughly what it keeps in memory, the masks left out: bays of one size share one.
     std::size_t bytes() const;
 };
 

@@ -154,6 +154,7 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     trunk.OnStartGameplay = a.OnStartGameplay;
     trunk.faceMaterial = a.faceMaterial;
     trunk.edgeMaterial = a.edgeMaterial;
+    trunk.coverMaterial = a.look.snowCover;
     return trunk;
 }
 

@@ -499,13 +499,29 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
         }
         const bool region_ok = region.empty() || build_region(settings, g, region, cache);
         if (region.empty()) region_rect_ = {};
+        // What a tile's polygons depend on besides its window.
+        Hasher made = base_hash;
+        made.add(static_cast<std::uint32_t>(g.key));
+        made.add(static_cast<std::uint32_t>(g.key >> 32));
+        const std::uint64_t made_with = made.h | 1;
         for (const Pending& p : pending) {
             NavTileCache::Entry& entry = *p.entry;
-            if (region_ok) compose_window(g, p.job, fresh, entry);
+            // A change near a tile (within the margin) need not reach its window: a window the
+            // same cell for cell as the one its polygons were made from gives those polygons.
+            const bool made_here = entry.made_with == made_with;
+            const bool same_window = region_ok && compose_window(g, p.job, fresh, entry);
+            if (same_window && made_here) {
+                ++stats.tiles_built;
+                if (sharing && first_build) NavSharedTiles::add(entry);
+                continue;
+            }
+            entry.made_with = 0;
             if (!region_ok || !build_tile(settings, g, p.job, entry)) {
                 entry.blob.clear();
                 entry.polygons = 0;
                 entry.window_grid = 0;
+            } else {
+                entry.made_with = made_with;
             }
             ++stats.tiles_built;
             if (sharing && first_build) NavSharedTiles::add(entry);
@@ -820,7 +836,7 @@ static_assert(sizeof(rcCompactCell) == sizeof(std::uint32_t));
 static_assert(sizeof(rcCompactSpan) == sizeof(std::uint64_t));
 }  // namespace
 
-void NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rect& fresh,
+bool NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rect& fresh,
                                     NavTileCache::Entry& e) {
     const Rect& w = job.window;
     const int W = w.x1 - w.x0, H = w.z1 - w.z0;
@@ -922,6 +938,8 @@ void NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rec
         cut_edge(w.x0, z);
         cut_edge(w.x1 - 1, z);
     }
+    const bool same = e.window_grid == g.key && e.x0 == w.x0 && e.z0 == w.z0 && e.w == W &&
+                      e.h == H && e.cells == cells && e.spans == spans && e.areas == areas;
     e.cells.swap(cells);
     e.spans.swap(spans);
     e.areas.swap(areas);
@@ -930,6 +948,7 @@ void NavTileBuilder::compose_window(const Grid& g, const TileJob& job, const Rec
     e.z0 = w.z0;
     e.w = W;
     e.h = H;
+    return same;
 }
 
 // Whether every walkable span of a window's own cells lies in a group, connected through its

@@ -95,6 +95,8 @@ class NavTileCache {
         // as raw words), cells x0..x0+w, z0..z0+h of the build's grid; a rebuild that changes
         // part of the window takes the rest from here.
         std::uint64_t window_grid = 0;
+        // The settings and grid `blob` was made with from this window (0: none).
+        std::uint64_t made_with = 0;
         int x0 = 0, z0 = 0, w = 0, h = 0;
         std::vector<std::uint32_t> cells;
         std::vector<std::uint64_t> spans;
@@ -172,8 +174,8 @@ class NavTileBuilder {
     bool build_region(const NavBuildSettings& settings, const Grid& grid, const Rect& r,
                       const NavTileCache& cache);
     // The tile's window: cells inside `fresh` from the region just built, the rest from the
-    // window the entry kept.
-    void compose_window(const Grid& grid, const TileJob& job, const Rect& fresh,
+    // window the entry kept. True when the entry kept this very window, cell for cell.
+    bool compose_window(const Grid& grid, const TileJob& job, const Rect& fresh,
                         NavTileCache::Entry& entry);
 
     static bool prepared_still_valid(const NavTileCache::PreparedChunk& p, const NavBuildInput& in,

@@ -346,6 +346,27 @@ TEST_F(NavBuildFixture, RandomSmallChangesKeepExactlyTheFullBuildsPolygons) {
     EXPECT_GT(partial, 10);
 }
 
+// Settings that leave every tile's window as it was (only the polygons' edges are cut shorter)
+// still remake the polygons: a tile's polygons are kept only for its window and its settings.
+TEST_F(NavBuildFixture, OtherPolygonSettingsRemakeTilesWhoseWindowsStayed) {
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f, -1.2f, 1.2f);
+    rebuild();
+    eng::NavBuildSettings shorter = nav.build_settings(0);
+    shorter.max_edge_length = 1.0f;
+    const eng::NavBuildStats stats = nav.update_now(data, shorter, sources, kBox).stats();
+    EXPECT_EQ(stats.tiles_built, stats.tiles_total);
+
+    eng::NavSystem fresh_nav;
+    auto fresh = std::make_shared<eng::NavMeshData>();
+    fresh_nav.update_now(fresh, shorter, sources, kBox);
+    eng::NavSystem old_nav;
+    auto old = std::make_shared<eng::NavMeshData>();
+    old_nav.update_now(old, nav.build_settings(0), sources, kBox);
+    const auto a = data->mesh().polygon_outlines();
+    EXPECT_TRUE(a == fresh->mesh().polygon_outlines());
+    EXPECT_FALSE(a == old->mesh().polygon_outlines()) << "the settings make other polygons";
+}
+
 TEST_F(NavBuildFixture, MovingASourceRebuildsWithoutAMeshChange) {
     sources.resize(1);
     rebuild();
