@@ -189,6 +189,7 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     // The overview frames the park below the bars, laid out for the screen's shape first.
     auto& clear = root.add_component<OverviewClearOfBars>();
     clear.overview = cameras_.overview;
+    clear.closeUp = cameras_.closeUp;
     clear.bars.push_back(ui.topBar);
     clear.bars.push_back(row.get_component<eng::UiRect>());
     clear.layOutBars = [this](Vec2 canvas, bool wide, bool beside) {
