@@ -13,6 +13,7 @@
 #include "engine/world/world.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_controller.h"
+#include "game/parking/parking_slot.h"
 #include "game/parking/vehicle.h"
 
 namespace plow {
@@ -22,6 +23,10 @@ namespace {
 // of the screen.
 constexpr eng::Vec3 kCloseUpOffset{0.0f, 14.0f, -9.5f};
 constexpr float kCloseUpFieldOfView = 40.0f;
+// What the close-up keeps in the picture round what it looks at, and round each bay: the bay
+// turned any way with its caption standing beyond its head.
+constexpr eng::Vec3 kCloseUpAround{7.0f, 1.0f, 7.0f};
+constexpr eng::Vec3 kBayAround{10.0f, 6.0f, 10.0f};
 constexpr float kBlendSeconds = 1.2f;
 constexpr float kOverviewMargin = 0.05f;
 // Canvas units left between the lowest bar (or the hint) and the park.
@@ -53,6 +58,8 @@ SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig) {
     c.closeUp->set_priority(game::GameManager::kHidden);
     c.closeUp->follow_offset = kCloseUpOffset;
     c.closeUp->field_of_view = kCloseUpFieldOfView;
+    c.closeUp->framing_target_size = kCloseUpAround;
+    c.closeUp->framing_margin = kOverviewMargin;
     return c;
 }
 
@@ -72,6 +79,18 @@ void FrameLevel(const SceneCameras& cameras, const game::LevelController& level)
         hi = glm::max(hi, p + eng::Vec3(reach, 0.0f, reach));
     }
     cameras.overview->framing = eng::Bounds{(lo + hi) * 0.5f, hi - lo};
+
+    cameras.closeUp->framing.reset();
+    bool any = false;
+    for (const eng::Ref<game::ParkingSlot>& slot : level.ParkingSlots) {
+        if (!slot) continue;
+        const eng::Vec3 p = slot->transform().position();
+        const eng::Vec3 a = p - kBayAround * 0.5f, b = p + kBayAround * 0.5f;
+        lo = any ? glm::min(lo, a) : a;
+        hi = any ? glm::max(hi, b) : b;
+        any = true;
+    }
+    if (any) cameras.closeUp->framing = eng::Bounds{(lo + hi) * 0.5f, hi - lo};
 }
 
 void OverviewClearOfBars::LayOutHint(eng::Vec2 area, float barFoot, bool wide) {
@@ -154,6 +173,7 @@ void OverviewClearOfBars::on_frame() {
     }
     camera->framing_top = std::clamp((size.y - lowest + kBarGap) / size.y, 0.0f, 0.6f);
     camera->framing_left = left > 0.0f ? (left + kBarGap) / size.x : 0.0f;
+    eng::VirtualCamera* close = closeUp.get();
 
     float bottom = 0.0f, right = 0.0f;
     if (hinted) {
@@ -174,6 +194,12 @@ void OverviewClearOfBars::on_frame() {
     right_ = right >= right_ ? right : std::max(right, right_ - step);
     camera->framing_bottom = std::clamp(bottom_, 0.0f, 0.3f);
     camera->framing_right = std::clamp(right_, 0.0f, 0.45f);
+    if (close) {
+        close->framing_top = camera->framing_top;
+        close->framing_bottom = camera->framing_bottom;
+        close->framing_left = camera->framing_left;
+        close->framing_right = camera->framing_right;
+    }
 }
 
 }  // namespace plow

@@ -40,7 +40,7 @@ SceneCameras CreateSceneCameras(eng::Scene& scene, eng::GameObject& rig);
 
 // Moves the centre point to the level's play area centre and has the overview frame the whole
 // park (the area, the walls around it and the queued cars) on whatever screen shape the main
-// camera has.
+// camera has; the close-up frames what it looks at together with the level's bays, the goal.
 void FrameLevel(const SceneCameras& cameras, const game::LevelController& level);
 
 // Keeps the overview's picture of the park clear of the interface in every shape of window:
@@ -59,6 +59,7 @@ void FrameLevel(const SceneCameras& cameras, const game::LevelController& level)
 class OverviewClearOfBars : public eng::Component {
   public:
     eng::Ref<eng::VirtualCamera> overview;
+    eng::Ref<eng::VirtualCamera> closeUp;  // kept clear of the same bars and hint
     // The bars across the top of the screen; the park is framed below the lowest one shown.
     std::vector<eng::Ref<eng::UiRect>> bars;
     std::vector<eng::Ref<eng::UiRect>> lines;

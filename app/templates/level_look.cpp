@@ -80,6 +80,9 @@ LevelLook MakeLevelLook() {
     k.glow = Make("BatteryGlow", S::Unlit, kShadowQueue + 150,
                   pal::with_alpha(pal::kBatteryGlow, 0.55f));
     k.snowFace = Make("SnowFace", game::shading::SnowFace, kShadowQueue + 100, pal::kSnow);
+    // Depth only, before every other opaque thing: under whole snow nothing else is shaded.
+    k.snowCover = Make("SnowCover", game::shading::SnowCover, eng::Material::kOpaqueQueue - 100);
+    k.snowCover->set_int(prop::kColorMask, 0);
     k.snowWall =
         Make("SnowEdge", game::shading::SnowWall, eng::Material::kOpaqueQueue, pal::kSnowWall);
     k.slot = Make("Slot", game::shading::SlotMarking, kShadowQueue + 10);

@@ -13,8 +13,8 @@ namespace plow {
 
 struct LevelLook {
     eng::MaterialPtr ground, surroundings, car, robot, booth, obstacle, battery, glow;
-    eng::MaterialPtr snowFace, snowWall, slot, slotHint, bayOutline, aim, dot, spray, smoke,
-        sparkle;
+    eng::MaterialPtr snowFace, snowCover, snowWall, slot, slotHint, bayOutline, aim, dot, spray,
+        smoke, sparkle;
     // One dot of the slide preview (a MeshRenderer with the dot material).
     std::shared_ptr<eng::ObjectTemplate> dotTemplate;
 };

@@ -78,6 +78,7 @@ eng::ParticleSystem& Effect(GameObject& parent, const char* name, bool looping,
     fx.start_lifetime = 0.6f;
     if (looping) {
         fx.emission_rate = 8.0f;
+        fx.only_when_drawn = true;  // a glow or a trail: nothing in play reads its particles
     } else {
         fx.duration = 0.5f;
         fx.burst_count = 10;
@@ -153,6 +154,7 @@ game::DestructibleTrunk& BuildSnow(GameObject& root, const LevelData& l, const L
     trunk.OnStartGameplay = a.OnStartGameplay;
     trunk.faceMaterial = a.faceMaterial;
     trunk.edgeMaterial = a.edgeMaterial;
+    trunk.coverMaterial = a.look.snowCover;
     return trunk;
 }
 
@@ -355,12 +357,16 @@ void BuildBattery(GameObject& root, std::size_t i, Vec2 at, const LevelData& l,
     GameObject& visual = Child(o, "Visual", {0.0f, 0.35f, 0.0f});
     visual.transform().set_local_scale(Vec3(1.3f));
     Show(visual, shapes.battery, a.look.battery);
-    // Bobs a quarter unit on a smooth wave and turns, so it catches the eye.
+    // Bobs a quarter unit on a smooth wave and turns, so it catches the eye; only the eye: the
+    // trigger stays on the battery, and nothing reads the visual's pose but drawing.
     auto& bob = visual.add_component<game::PingPongMover>();
     bob.speed = 0.95f;
     bob.magnitude = 0.24f;
     bob.easeCurve = [](float p) { return p * p * (3.0f - 2.0f * p); };
-    visual.add_component<game::AutoRotator>().Speed = {0.0f, 60.0f, 0.0f};
+    bob.set_only_when_drawn(true);
+    auto& spin = visual.add_component<game::AutoRotator>();
+    spin.Speed = {0.0f, 60.0f, 0.0f};
+    spin.set_only_when_drawn(true);
     Show(Child(o, "Glow", {0.0f, l.snow.depth + 0.04f, 0.0f}), shapes.glow, a.look.glow, false);
 }
 

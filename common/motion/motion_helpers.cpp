@@ -97,12 +97,49 @@ float PingPongMover::Offset(float time) const {
     return isReverse ? -a * magnitude : a * magnitude;
 }
 
-void PingPongMover::on_frame() {
+void FrameMotion::set_only_when_drawn(bool on) {
+    onlyWhenDrawn_ = on;
+    Follow();
+}
+
+// Into the draw hooks while it runs only when drawn and is enabled, else into the frame hook.
+void FrameMotion::Follow() {
+    const bool drawn = onlyWhenDrawn_ && live_;
+    if (drawn != drawn_) {
+        if (drawn)
+            world().add_draw_hook(this);
+        else
+            world().remove_draw_hook(this);
+        drawn_ = drawn;
+    }
+    set_frame_idle(onlyWhenDrawn_);
+}
+
+void FrameMotion::on_enable() {
+    live_ = true;
+    Follow();
+}
+
+void FrameMotion::on_disable() {
+    live_ = false;
+    Follow();
+}
+
+void FrameMotion::on_frame() {
+    if (!onlyWhenDrawn_) Advance();
+}
+
+// In the frames the frame hook would have reached it.
+void FrameMotion::before_draw() {
+    if (started() && is_active_and_enabled()) Advance();
+}
+
+void PingPongMover::Advance() {
     lastPos = {startPos.x, startPos.y + Offset(world().time().time), startPos.z};
     transform().set_position(lastPos);
 }
 
-void AutoRotator::on_frame() {
+void AutoRotator::Advance() {
     eng::Transform& t = transform();
     t.set_rotation(t.rotation() * eng::euler_degrees(Speed * world().time().delta));
 }

@@ -13,6 +13,7 @@
 #include "engine/scene/ref.h"
 #include "engine/shared/asset.h"
 #include "engine/shared/registries.h"
+#include "engine/time/services.h"
 #include "engine/tween/ease.h"
 
 namespace eng {
@@ -74,9 +75,32 @@ class FollowLastFramePose : public eng::Component {
     bool recorded_ = false;
 };
 
+// A motion that a component runs once a frame, in its frame hook; or, while only_when_drawn,
+// purely for the eye: just before each frame is drawn, so a world that never draws (headless)
+// leaves it be. Either way it runs in the same frames and with the same time.
+class FrameMotion : public eng::Component, private eng::DrawHook {
+  public:
+    bool only_when_drawn() const { return onlyWhenDrawn_; }
+    void set_only_when_drawn(bool on);
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_frame() override;
+
+  protected:
+    virtual void Advance() = 0;
+
+  private:
+    void before_draw() override;
+    void Follow();
+    bool onlyWhenDrawn_ = false;
+    bool live_ = false;   // between on_enable and on_disable
+    bool drawn_ = false;  // in the world's draw hooks
+};
+
 // Bobs up and down on a triangle wave from the global game time, eased by a curve on 0..1
 // (linear when unset). All movers of one speed move in step, reversed ones in opposition.
-class PingPongMover : public eng::Component {
+class PingPongMover : public FrameMotion {
   public:
     float speed = 1.0f;
     float magnitude = 0.5f;
@@ -87,16 +111,20 @@ class PingPongMover : public eng::Component {
     eng::Vec3 lastPos{0.0f};
 
     void on_create() override;
-    void on_frame() override;
     // The height offset at game time t.
     float Offset(float t) const;
+
+  protected:
+    void Advance() override;
 };
 
 // Spins in its own frame at Speed degrees per second of game time.
-class AutoRotator : public eng::Component {
+class AutoRotator : public FrameMotion {
   public:
     eng::Vec3 Speed{0.0f};
-    void on_frame() override;
+
+  protected:
+    void Advance() override;
 };
 
 // Holds the world rotation it had at creation.

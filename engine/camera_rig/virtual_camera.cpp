@@ -38,15 +38,26 @@ CameraPose VirtualCamera::update_pose(float aspect) {
         if (glm::dot(to, to) > 1e-10f) self.set_rotation(look_rotation(to));
     }
     lens_shift_ = Vec2(0.0f);
-    if (framing && (framing_top > 0.0f || framing_bottom > 0.0f || framing_left > 0.0f ||
-                    framing_right > 0.0f)) {
+    std::optional<Bounds> box = framing;
+    if (const Transform* t = look_at.get(); t && framing_target_size) {
+        const Bounds around{t->position() + target_offset, *framing_target_size};
+        if (box) {
+            const Vec3 lo = glm::min(box->min(), around.min()),
+                       hi = glm::max(box->max(), around.max());
+            box = Bounds{(lo + hi) * 0.5f, hi - lo};
+        } else {
+            box = around;
+        }
+    }
+    if (box && (framing_top > 0.0f || framing_bottom > 0.0f || framing_left > 0.0f ||
+                framing_right > 0.0f)) {
         const FramedView v = fit_view(
-            self.position(), self.rotation(), *framing, aspect, framing_margin,
+            self.position(), self.rotation(), *box, aspect, framing_margin,
             ClearEdges{framing_top, framing_bottom, framing_left, framing_right}, field_of_view);
         field_of_view = v.field_of_view;
         lens_shift_ = {v.lens_shift_x, v.lens_shift_y};
-    } else if (framing) {
-        field_of_view = fit_vertical_fov(self.position(), self.rotation(), *framing, aspect,
+    } else if (box) {
+        field_of_view = fit_vertical_fov(self.position(), self.rotation(), *box, aspect,
                                          framing_margin, field_of_view);
     }
     return pose();

@@ -39,6 +39,10 @@ class VirtualCamera : public Component {
     // When set, the field of view is chosen each update so that this box fits the screen with
     // `framing_margin` (a fraction of the half-screen) to spare, on any screen shape.
     std::optional<Bounds> framing;
+    // When set, the framed box also takes in a box of this size centred on the look-at point
+    // (it is the whole box when `framing` is not set): a camera that follows a target keeps it
+    // in the picture with what `framing` holds, on any screen and between any bars.
+    std::optional<Vec3> framing_target_size;
     float framing_margin = 0.04f;
     // Fractions of the screen's height at its top and bottom that the framed box keeps clear of
     // (an interface's bars); with either above 0 the lens shifts to centre the box in what is

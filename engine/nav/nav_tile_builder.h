@@ -95,6 +95,8 @@ class NavTileCache {
         // as raw words), cells x0..x0+w, z0..z0+h of the build's grid; a rebuild that changes
         // part of the window takes the rest from here.
         std::uint64_t window_grid = 0;
+        // The settings and grid `blob` was made with from this window (0: none).
+        std::uint64_t made_with = 0;
         int x0 = 0, z0 = 0, w = 0, h = 0;
         std::vector<std::uint32_t> cells;
         std::vector<std::uint64_t> spans;
@@ -133,10 +135,17 @@ class NavTileCache {
 // mesh's tiles here instead of building them. A tile's key names its settings, box and triangle
 // set, so a tile found is the tile a build would make. Bounded in memory; switched off with
 // set_asset_sharing(false).
+//
+// Besides the tiles it keeps what each first build prepared (every triangle in world space with
+// its spans, and which tiles it made): a first build from sources equal, bit for bit, to an
+// earlier first build's, with the same settings and box, takes all of that instead of preparing
+// and rasterising the level again, and leaves its cache as that build left its own.
 class NavSharedTiles {
   public:
     static constexpr std::size_t kMaxBytes = std::size_t{128} << 20;
+    static constexpr std::size_t kMaxFirstBuildBytes = std::size_t{64} << 20;
     static std::size_t bytes();
+    // Tiles and first builds both.
     static void clear();
 
   private:
@@ -148,6 +157,8 @@ class NavSharedTiles {
 };
 
 class NavTileBuilder {
+    friend class NavSharedTiles;
+
   public:
     // Builds the mesh of everything inside `box` (world space) and records its tiles in `cache`.
     // Invalid settings, an empty or non-finite box, or no sources give an empty mesh.
@@ -158,6 +169,22 @@ class NavTileBuilder {
   private:
     struct TileJob;
     struct Grid;
+    struct FirstBuild;
+    struct FirstBuilds;
+    static FirstBuilds& first_builds();
+    static std::uint64_t first_build_key(const NavBuildSettings& settings,
+                                         const std::vector<NavBuildInput>& inputs,
+                                         const Bounds& box);
+    // A first build made before from these very sources, settings and box, taken into `cache`
+    // (fresh); false, leaving it fresh, when there is none or its tiles are no longer kept.
+    static bool take_first_build(const NavBuildSettings& settings,
+                                 const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                 NavTileCache& cache, std::uint64_t build_id,
+                                 std::vector<const NavTileCache::Entry*>& tiles);
+    static void keep_first_build(const NavBuildSettings& settings,
+                                 const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                 const NavTileCache& cache,
+                                 const std::vector<std::uint64_t>& tile_order);
     struct Rect {
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;  // cells [x0, x1) x [z0, z1) of the raster grid
         bool empty() const { return x1 <= x0 || z1 <= z0; }
@@ -172,8 +199,8 @@ class NavTileBuilder {
     bool build_region(const NavBuildSettings& settings, const Grid& grid, const Rect& r,
                       const NavTileCache& cache);
     // The tile's window: cells inside `fresh` from the region just built, the rest from the
-    // window the entry kept.
-    void compose_window(const Grid& grid, const TileJob& job, const Rect& fresh,
+    // window the entry kept. True when the entry kept this very window, cell for cell.
+    bool compose_window(const Grid& grid, const TileJob& job, const Rect& fresh,
                         NavTileCache::Entry& entry);
 
     static bool prepared_still_valid(const NavTileCache::PreparedChunk& p, const NavBuildInput& in,

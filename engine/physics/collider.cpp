@@ -5,6 +5,11 @@
 
 namespace eng {
 
+std::uint64_t& Collider::change_counter() {
+    thread_local std::uint64_t counter = 0;
+    return counter;
+}
+
 void Collider::on_enable() {
     if (PhysicsSystem* s = world().services().get<PhysicsSystem>()) s->attach(*this);
 }

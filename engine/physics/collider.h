@@ -56,10 +56,15 @@ class Collider : public Component {
     virtual std::optional<LocalPrism> prism() const = 0;
     // Subclasses call this when a shape setting changes; the world picks it up before the next
     // step or ray cast.
-    void changed() { dirty_ = true; }
+    void changed() {
+        dirty_ = true;
+        ++change_counter();
+    }
 
   private:
     friend class PhysicsSystem;
+    // Moves whenever a collider of this thread changes a setting.
+    static std::uint64_t& change_counter();
     bool is_trigger_ = false;
     PhysicsMaterial material_;
     // Owned by the physics system while attached.

@@ -135,7 +135,9 @@ void PhysicsSystem::attach(Collider& c) {
     c.dirty_ = true;
     auto* mc = dynamic_cast<MeshCollider*>(&c);
     c.is_mesh_ = mc != nullptr;
+    synced_valid_ = false;
     if (mc) {
+        mesh_colliders_.push_back(&c);
         MeshColliderDef d;
         d.is_trigger = c.is_trigger_;
         d.layer = std::uint32_t(c.game_object().layer());
@@ -157,6 +159,8 @@ void PhysicsSystem::detach(Collider& c) {
     if (c.system_ != this) return;
     physics_.remove_collider(c.id_);
     if (c.own_body_) physics_.destroy_body(c.own_body_);
+    if (c.is_mesh_) std::erase(mesh_colliders_, &c);
+    synced_valid_ = false;
     colliders_[std::size_t(c.slot_)] = nullptr;
     free_collider_slots_.push_back(c.slot_);
     c.slot_ = -1;
@@ -236,10 +240,18 @@ ColliderDef PhysicsSystem::def_for(const Collider& c, const Transform& frame) co
 
 // --- Stepping ---
 
+PhysicsSystem::SyncMarks PhysicsSystem::Marks() {
+    return {Transform::latest_stamp(), GameObject::lookup_stamp(), Collider::change_counter()};
+}
+
 void PhysicsSystem::sync_in() {
+    // Since the last sync nothing a prism collider's description is made of changed, nor any
+    // collider's activity: each would find itself synced.
+    const bool unchanged = synced_valid_ && Marks() == synced_;
     // Destroyed components stay enabled until the end of their frame, but count as gone at once.
-    for (Collider* c : colliders_)
-        if (c && !c->is_active_and_enabled()) detach(*c);
+    if (!unchanged)
+        for (Collider* c : colliders_)
+            if (c && !c->is_active_and_enabled()) detach(*c);
     for (Rigidbody* rb : bodies_)
         if (rb && !rb->is_active_and_enabled()) detach(*rb);
 
@@ -259,8 +271,19 @@ void PhysicsSystem::sync_in() {
         }
         rb->yaw_before_step_ = physics_.yaw(rb->body_);
     }
-    for (Collider* c : colliders_)
-        if (c) sync_collider(*c);
+    if (unchanged) {
+        for (Collider* c : mesh_colliders_) {
+            const auto& mc = static_cast<const MeshCollider&>(*c);
+            const Mesh* mesh = mc.mesh_.get();
+            if (mesh != mc.applied_mesh_ || (mesh ? mesh->version() : 0) != mc.applied_version_)
+                sync_mesh(*c);
+        }
+    } else {
+        for (Collider* c : colliders_)
+            if (c) sync_collider(*c);
+    }
+    synced_ = Marks();
+    synced_valid_ = true;
 }
 
 void PhysicsSystem::sync_collider(Collider& c) {

@@ -88,7 +88,18 @@ class PhysicsSystem final : public PhysicsStepper {
     PhysicsWorld physics_;
     std::vector<Rigidbody*> bodies_;  // by slot; null where free
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> mesh_colliders_;  // those of colliders_ that are mesh colliders
     std::vector<int> free_body_slots_, free_collider_slots_;
+    // What every collider's world description is made of, as it stood after the last sync_in:
+    // while these hold, no transform, collider setting, layer, activity, enabled flag or
+    // component changed, and only the mesh colliders' meshes can have.
+    struct SyncMarks {
+        std::uint64_t transforms = 0, lookups = 0, colliders = 0;
+        bool operator==(const SyncMarks&) const = default;
+    };
+    static SyncMarks Marks();
+    SyncMarks synced_{};
+    bool synced_valid_ = false;
     // Collision pairs in touch (kind CollisionStay, the contact of their first step), and this
     // step's stayers; both keep their storage from step to step.
     std::vector<ContactEvent> touching_, stay_;

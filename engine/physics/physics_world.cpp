@@ -285,6 +285,8 @@ bool PhysicsWorld::contains(ColliderId id) const {
 }
 
 BodyId PhysicsWorld::create_body(const BodyDef& def) {
+    changed_ = true;  // see step
+    moving_stale_ = true;
     std::uint32_t index;
     if (!free_bodies_.empty()) {
         index = free_bodies_.back();
@@ -316,6 +318,8 @@ BodyId PhysicsWorld::create_body(const BodyDef& def) {
 }
 
 void PhysicsWorld::destroy_body(BodyId id) {
+    changed_ = true;  // see step
+    moving_stale_ = true;
     BodyRecord* s = body_record(id);
     if (!s) return;
     for (b2Fixture* f = s->body->GetFixtureList(); f; f = f->GetNext()) {
@@ -359,6 +363,8 @@ BodyType PhysicsWorld::body_type(BodyId id) const {
 }
 
 void PhysicsWorld::set_body_type(BodyId id, BodyType type) {
+    changed_ = true;  // see step
+    moving_stale_ = true;
     BodyRecord* s = body_record(id);
     if (!s || s->body->GetType() == to_b2(type)) return;
     // Box2D drops the body's contacts here; their ends are recorded and the touches found again
@@ -380,6 +386,7 @@ float PhysicsWorld::yaw(BodyId id) const {
 }
 
 void PhysicsWorld::set_pose(BodyId id, Vec3 position, float yaw_degrees) {
+    changed_ = true;  // see step
     BodyRecord* s = body_record(id);
     if (!s || !finite(position) || !std::isfinite(yaw_degrees)) return;
     bool raised = position.y != s->y;
@@ -399,6 +406,7 @@ Vec3 PhysicsWorld::velocity(BodyId id) const {
 }
 
 void PhysicsWorld::set_velocity(BodyId id, Vec3 velocity) {
+    changed_ = true;  // see step
     BodyRecord* s = body_record(id);
     if (s && finite(velocity)) s->body->SetLinearVelocity(to_b2(velocity));
 }
@@ -409,6 +417,7 @@ float PhysicsWorld::angular_velocity(BodyId id) const {
 }
 
 void PhysicsWorld::set_angular_velocity(BodyId id, float degrees_per_second) {
+    changed_ = true;  // see step
     BodyRecord* s = body_record(id);
     // Box2D integrates a given spin even on a body with fixed rotation.
     if (!s || s->body->IsFixedRotation() || !std::isfinite(degrees_per_second)) return;
@@ -421,6 +430,7 @@ float PhysicsWorld::mass(BodyId id) const {
 }
 
 void PhysicsWorld::set_mass(BodyId id, float mass) {
+    changed_ = true;  // see step
     BodyRecord* s = body_record(id);
     if (!s || !(mass > 0.0f) || !std::isfinite(mass)) return;
     s->mass = mass;
@@ -432,6 +442,7 @@ float PhysicsWorld::linear_damping(BodyId id) const {
     return s ? s->body->GetLinearDamping() : 0.0f;
 }
 void PhysicsWorld::set_linear_damping(BodyId id, float damping) {
+    changed_ = true;  // see step
     if (BodyRecord* s = body_record(id)) s->body->SetLinearDamping(std::max(0.0f, damping));
 }
 float PhysicsWorld::angular_damping(BodyId id) const {
@@ -439,6 +450,7 @@ float PhysicsWorld::angular_damping(BodyId id) const {
     return s ? s->body->GetAngularDamping() : 0.0f;
 }
 void PhysicsWorld::set_angular_damping(BodyId id, float damping) {
+    changed_ = true;  // see step
     if (BodyRecord* s = body_record(id)) s->body->SetAngularDamping(std::max(0.0f, damping));
 }
 bool PhysicsWorld::freeze_rotation(BodyId id) const {
@@ -446,6 +458,7 @@ bool PhysicsWorld::freeze_rotation(BodyId id) const {
     return s && s->body->IsFixedRotation();
 }
 void PhysicsWorld::set_freeze_rotation(BodyId id, bool freeze) {
+    changed_ = true;  // see step
     BodyRecord* s = body_record(id);
     if (!s || s->body->IsFixedRotation() == freeze) return;
     s->body->SetFixedRotation(freeze);  // resets Box2D's mass data from densities
@@ -456,6 +469,7 @@ bool PhysicsWorld::is_sleeping(BodyId id) const {
     return s && !s->body->IsAwake();
 }
 void PhysicsWorld::wake_up(BodyId id) {
+    changed_ = true;  // see step
     BodyRecord* s = body_record(id);
     if (s && s->body->GetType() != b2_staticBody) s->body->SetAwake(true);
 }
@@ -529,6 +543,7 @@ ColliderId PhysicsWorld::make_collider_slot() {
 }
 
 ColliderId PhysicsWorld::add_collider(BodyId body, const ColliderDef& def) {
+    changed_ = true;  // see step
     if (!body_record(body) || def.shape == ColliderShape::Mesh) return {};
     ColliderId id = make_collider_slot();
     set_collider(id, body, def);
@@ -536,6 +551,7 @@ ColliderId PhysicsWorld::add_collider(BodyId body, const ColliderDef& def) {
 }
 
 void PhysicsWorld::set_collider(ColliderId id, BodyId body, const ColliderDef& def) {
+    changed_ = true;  // see step
     ColliderRecord* c = collider_record(id);
     BodyRecord* b = body_record(body);
     if (!c || !b || def.shape == ColliderShape::Mesh || c->def.shape == ColliderShape::Mesh) return;
@@ -603,6 +619,7 @@ void PhysicsWorld::create_fixtures(ColliderRecord& c, BodyRecord& b, std::uint32
 
 ColliderId PhysicsWorld::add_mesh_collider(const Mesh& mesh, const Mat4& to_world,
                                            const MeshColliderDef& def) {
+    changed_ = true;  // see step
     ColliderId id = make_collider_slot();
     ColliderRecord& c = colliders_[id.index];
     c.def = ColliderDef{};
@@ -615,6 +632,7 @@ ColliderId PhysicsWorld::add_mesh_collider(const Mesh& mesh, const Mat4& to_worl
 }
 
 void PhysicsWorld::set_mesh(ColliderId id, const Mesh& mesh, const Mat4& to_world) {
+    changed_ = true;  // see step
     ColliderRecord* c = collider_record(id);
     if (!c || c->def.shape != ColliderShape::Mesh) return;
     c->vertices.clear();
@@ -637,6 +655,7 @@ void PhysicsWorld::set_mesh(ColliderId id, const Mesh& mesh, const Mat4& to_worl
 }
 
 void PhysicsWorld::remove_collider(ColliderId id) {
+    changed_ = true;  // see step
     ColliderRecord* c = collider_record(id);
     if (!c) return;
     c->alive = false;  // its last touches' ends are not recorded
@@ -666,6 +685,7 @@ const ColliderDef& PhysicsWorld::collider_def(ColliderId id) const {
 }
 
 void PhysicsWorld::set_layer(ColliderId id, std::uint32_t layer) {
+    changed_ = true;  // see step
     ColliderRecord* c = collider_record(id);
     if (!c || c->def.layer == (layer & (kLayerCount - 1))) return;
     c->def.layer = layer & (kLayerCount - 1);
@@ -674,6 +694,7 @@ void PhysicsWorld::set_layer(ColliderId id, std::uint32_t layer) {
 }
 
 void PhysicsWorld::set_material(ColliderId id, PhysicsMaterial material) {
+    changed_ = true;  // see step
     ColliderRecord* c = collider_record(id);
     if (!c) return;
     c->def.material = material;
@@ -691,6 +712,7 @@ HeightRange PhysicsWorld::height_range(ColliderId id) const {
 // --- Layers ---
 
 void PhysicsWorld::set_layers_collide(std::uint32_t a, std::uint32_t b, bool collide) {
+    changed_ = true;  // see step
     a &= kLayerCount - 1;
     b &= kLayerCount - 1;
     if (layers_collide(a, b) == collide) return;
@@ -711,11 +733,33 @@ bool PhysicsWorld::layers_collide(std::uint32_t a, std::uint32_t b) const {
 
 // --- Simulation ---
 
+// Nothing in the world moves: no body but static or sleeping ones.
+bool PhysicsWorld::at_rest() {
+    if (moving_stale_) {
+        moving_.clear();
+        for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() != b2_staticBody) moving_.push_back(b);
+        moving_stale_ = false;
+    }
+    for (const b2Body* b : moving_)
+        if (b->IsAwake()) return false;
+    return true;
+}
+
 void PhysicsWorld::step(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-    world_->Step(dt, kVelocityIterations, kPositionIterations);
-    // Narrow phase only: brings the touch state up to the poses the solver just produced.
-    world_->Step(0.0f, kVelocityIterations, kPositionIterations);
+    // While every body rests and nothing was changed since the last step of the same length,
+    // a step would change nothing: with no awake body, Box2D's Collide, Solve and SolveTOI pass
+    // every contact and body by, no proxy has moved, no fixture is new, no contact waits for
+    // filtering, no sleeping body holds a force, and the step-length ratio stays the same.
+    if (changed_ || dt != stepped_dt_ || !at_rest()) {
+        world_->Step(dt, kVelocityIterations, kPositionIterations);
+        // Narrow phase only: brings the touch state up to the poses the solver just produced.
+        world_->Step(0.0f, kVelocityIterations, kPositionIterations);
+        changed_ = false;
+        stepped_dt_ = dt;
+    }
+    // Touches ended outside the step (a collider removed) are reported all the same.
     contacts_->coalesce(events_);
 }
 

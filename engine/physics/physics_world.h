@@ -131,6 +131,7 @@ class PhysicsWorld {
     void refilter(BodyRecord& b);
     void wake_overlapping(const ColliderRecord& c);
     void free_collider(std::uint32_t index);
+    bool at_rest();
     HeightRange collider_height(const ColliderRecord& c) const;
     std::optional<RayEntry> ray_enter_collider(const ColliderRecord& c, const Ray& ray,
                                                float max_distance) const;
@@ -143,6 +144,12 @@ class PhysicsWorld {
     // Declared before world_ so that the world, which refers to it, goes first.
     std::unique_ptr<Contacts> contacts_;
     std::unique_ptr<b2World> world_;
+    // Whether anything may have changed the world since the last step, and that step's length.
+    bool changed_ = true;
+    float stepped_dt_ = 0.0f;
+    // The bodies that are not static (collected again after bodies come, go or change type).
+    std::vector<b2Body*> moving_;
+    bool moving_stale_ = true;
 };
 
 }  // namespace eng

@@ -74,12 +74,23 @@ Mat4 Camera::projection_matrix() const {
 }
 
 Camera* Camera::find_main(const Scene& scene) {
+    // The answer holds until an object's components, parent, tag or activity or a component's
+    // enabled flag changes; many components ask every frame.
+    struct Memo {
+        const Scene* scene = nullptr;
+        std::uint64_t stamp = 0;
+        Camera* camera = nullptr;
+    };
+    thread_local Memo memo;
+    const std::uint64_t stamp = GameObject::lookup_stamp();
+    if (memo.scene == &scene && memo.stamp == stamp) return memo.camera;
     Camera* found = nullptr;
     scene.find_with_tag_if(kMainCameraTag, [&found](const GameObject& o) {
         Camera* c = o.get_component<Camera>();
         if (c && c->enabled()) found = c;
         return found != nullptr;
     });
+    memo = {&scene, stamp, found};
     return found;
 }
 

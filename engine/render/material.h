@@ -39,6 +39,9 @@ inline constexpr const char* kColor = "_Color";        // colour, default white;
 inline constexpr const char* kMainTex = "_MainTex";    // texture
 inline constexpr const char* kProgress = "_Progress";  // float 0..1 (Shading::Fade)
 inline constexpr const char* kZTest = "_ZTest";        // int CompareFunction; absent: LessEqual
+// int: the colour channels a draw writes, red 1, green 2, blue 4, alpha 8; absent: all of them.
+// 0 writes depth only, for a surface drawn first to hide what lies under it.
+inline constexpr const char* kColorMask = "_ColorMask";
 }  // namespace material_property
 
 class Material {

@@ -12,12 +12,14 @@ namespace eng {
 void ParticleSystem::on_create() {
     particles_.reserve(max_particles);
     if (play_on_awake) play();
+    update_idle();
 }
 
 void ParticleSystem::play() {
     particles_.reserve(max_particles);  // settings may have changed since creation
     if (playing_) return;
     playing_ = true;
+    update_idle();
     cycle_time_ = 0.0f;
     emit_accumulator_ = 0.0f;
     if (burst_count > 0) emit(burst_count);
@@ -25,11 +27,13 @@ void ParticleSystem::play() {
 
 void ParticleSystem::stop() {
     playing_ = false;
+    update_idle();
 }
 
 void ParticleSystem::stop_and_clear() {
     playing_ = false;
     particles_.clear();
+    update_idle();
 }
 
 void ParticleSystem::emit(int count) {
@@ -50,6 +54,7 @@ void ParticleSystem::spawn() {
     p.color = start_color;
     particles_.push_back(p);
     ++emitted_total_;
+    update_idle();
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -84,8 +89,13 @@ void ParticleSystem::submit(DrawListBuilder& out) {
 }
 
 void ParticleSystem::on_frame() {
-    if (!playing_ && particles_.empty()) return;  // a stopped, empty effect has nothing to move
+    if (!playing_ && particles_.empty()) {  // a stopped, empty effect has nothing to move
+        set_frame_idle(true);
+        return;
+    }
+    if (only_when_drawn && looping && !world().draws()) return;
     simulate(world().time().delta);
+    update_idle();
 }
 
 }  // namespace eng

@@ -38,6 +38,10 @@ class ParticleSystem : public RendererComponent {
     float gravity = 0.0f;  // world units per second squared, pulling toward -y
     std::size_t max_particles = 256;
     MaterialPtr material;
+    // Purely for the eye: in a world that does not draw, the frame hook neither moves nor emits
+    // its particles (play, stop and is_playing work as ever). For looping effects, whose
+    // playing never ends by itself.
+    bool only_when_drawn = false;
 
     // Starts emitting (a running effect keeps running; a stopped one starts a new cycle).
     void play();
@@ -51,7 +55,10 @@ class ParticleSystem : public RendererComponent {
     // Emits count particles now, whether or not the effect is playing.
     void emit(int count);
     // Removes every particle; the effect keeps playing if it was.
-    void clear() { particles_.clear(); }
+    void clear() {
+        particles_.clear();
+        update_idle();
+    }
 
     std::size_t particle_count() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
@@ -67,6 +74,9 @@ class ParticleSystem : public RendererComponent {
 
   private:
     void spawn();
+    // A stopped effect with no particles has nothing to move: it leaves the frame hook until
+    // it plays or emits again.
+    void update_idle() { set_frame_idle(!playing_ && particles_.empty()); }
 
     std::vector<Particle> particles_;
     bool playing_ = false;

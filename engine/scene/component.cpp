@@ -25,6 +25,16 @@ void Component::on_physics_step() {
     unused_hooks_ |= kUsesPhysicsStep;
 }
 
+void Component::set_hook_idle(std::uint8_t bit, bool idle) {
+    if (idle) {
+        idle_hooks_ |= bit;  // the next dispatch passes it by and takes it off
+    } else if (idle_hooks_ & bit) {
+        idle_hooks_ &= static_cast<std::uint8_t>(~bit);
+        if (!(listed_hooks_ & bit) && !(unused_hooks_ & bit) && !destroy_queued_)
+            scene().relist(*this, bit);
+    }
+}
+
 bool Component::is_active_and_enabled() const {
     return enabled_ && !destroy_queued_ && owner_->active_in_hierarchy();
 }
@@ -32,6 +42,7 @@ bool Component::is_active_and_enabled() const {
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    ++GameObject::lookup_counter();
     if (!created_ || !alive()) return;
     if (on) {
         if (owner_->active_in_hierarchy()) scene().became_active(*this);

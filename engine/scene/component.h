@@ -69,15 +69,28 @@ class Component : public Object {
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
+  protected:
+    // A component whose on_frame (on_late_frame) would do nothing until something reaches it
+    // from outside may take itself off that hook's dispatch, and must put itself back when such
+    // a call comes. It comes back in creation order, and within the frame's dispatch as if it
+    // had never left: after the component now running, it is still reached in this pass; before
+    // it, at the next. Leaving changes nothing else (starts, enabling, other hooks).
+    void set_frame_idle(bool idle) { set_hook_idle(kUsesFrame, idle); }
+    void set_late_frame_idle(bool idle) { set_hook_idle(kUsesLateFrame, idle); }
+
   private:
     friend class GameObject;
     friend class Scene;
+    void set_hook_idle(std::uint8_t bit, bool idle);
     // Per-frame hooks: see above. The base versions only mark the hook as unused.
     virtual void on_frame();
     virtual void on_late_frame();
     virtual void on_physics_step();
     enum : std::uint8_t { kUsesFrame = 1, kUsesLateFrame = 2, kUsesPhysicsStep = 4 };
     std::uint8_t unused_hooks_ = 0;  // kUses* bits of the hooks found not overridden
+    std::uint8_t idle_hooks_ = 0;    // kUses* bits of the hooks it has left while idle
+    std::uint8_t listed_hooks_ = 0;  // kUses* bits of the hook lists it is in
+    std::uint64_t order_ = 0;        // creation order within its scene
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

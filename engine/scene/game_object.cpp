@@ -6,7 +6,10 @@
 namespace eng {
 
 void GameObject::set_tag(std::string t) {
-    if (t != tag_) scene_->tagged_stale_ = true;
+    if (t != tag_) {
+        scene_->tagged_stale_ = true;
+        ++lookup_counter();
+    }
     tag_ = std::move(t);
 }
 
@@ -23,12 +26,18 @@ std::uint64_t& GameObject::structure_counter() {
     return counter;
 }
 
+std::uint64_t& GameObject::lookup_counter() {
+    thread_local std::uint64_t counter = 0;
+    return counter;
+}
+
 void GameObject::refresh_active_in_hierarchy() {
     const Transform* parent = transform_.parent();
     const bool now = active_ && (!parent || parent->game_object().active_in_hierarchy_);
     // Unchanged here means unchanged below: every descendant already agrees with this value.
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
+    ++lookup_counter();
     for (Transform* child : transform_.children())
         child->game_object().refresh_active_in_hierarchy();
 }

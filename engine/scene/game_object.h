@@ -26,7 +26,10 @@ class GameObject : public Object {
     bool compare_tag(std::string_view t) const { return tag_ == t; }
     // Layer index 0..31 (physics masks and ray casts select by it).
     int layer() const { return layer_; }
-    void set_layer(int layer) { layer_ = layer & 31; }
+    void set_layer(int layer) {
+        if ((layer & 31) != layer_) ++lookup_counter();
+        layer_ = layer & 31;
+    }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -95,16 +98,25 @@ class GameObject : public Object {
     // is destroyed (or loses a component): what caches of a tree's shape and its components'
     // addresses compare against. Activity and enabled flags are not counted.
     static std::uint64_t structure_stamp() { return structure_counter(); }
+    // Changes whenever structure_stamp does, and whenever an object's tag, layer or activity in
+    // the hierarchy or a component's enabled flag changes: what caches of searches by tag and
+    // activity (the main camera) and of the physics world's colliders compare against.
+    static std::uint64_t lookup_stamp() { return lookup_counter(); }
 
   private:
     friend class Scene;
     friend class Transform;
+    friend class Component;
     void attach(std::unique_ptr<Component> c);
     void apply_activity(bool was_active);
     // Recomputes the cached flag from the parent's and passes a change on to the descendants.
     void refresh_active_in_hierarchy();
     static std::uint64_t& structure_counter();
-    static void structure_changed() { ++structure_counter(); }
+    static std::uint64_t& lookup_counter();
+    static void structure_changed() {
+        ++structure_counter();
+        ++lookup_counter();
+    }
 
     static constexpr std::string_view kUntagged = "Untagged";
     Scene* scene_;

@@ -48,9 +48,12 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, Transform* parent) {
 
 void Scene::on_component_added(Component& c) {
     components_.push_back(&c);
-    frame_hooks_.push_back(&c);
-    late_frame_hooks_.push_back(&c);
-    physics_step_hooks_.push_back(&c);
+    c.order_ = next_order_++;
+    c.listed_hooks_ =
+        Component::kUsesFrame | Component::kUsesLateFrame | Component::kUsesPhysicsStep;
+    frame_hooks_.items.push_back(&c);
+    late_frame_hooks_.items.push_back(&c);
+    physics_step_hooks_.items.push_back(&c);
     if (building_ > 0)
         deferred_create_.push_back(&c);
     else
@@ -144,9 +147,9 @@ void Scene::flush_destroyed() {
     GameObject::structure_changed();  // addresses are about to be freed and reused
     auto queued = [](Component* c) { return c->destroy_queued_; };
     std::erase_if(components_, queued);
-    std::erase_if(frame_hooks_, queued);
-    std::erase_if(late_frame_hooks_, queued);
-    std::erase_if(physics_step_hooks_, queued);
+    std::erase_if(frame_hooks_.items, queued);
+    std::erase_if(late_frame_hooks_.items, queued);
+    std::erase_if(physics_step_hooks_.items, queued);
     std::erase_if(pending_start_, queued);
     std::erase_if(deferred_create_, queued);
     for (Component* c : destroy_components_) {
@@ -236,20 +239,57 @@ void Scene::run_pending_starts() {
 }
 
 template <class F>
-void Scene::dispatch(std::vector<Component*>& list, std::uint8_t bit, F&& hook) {
+void Scene::dispatch(HookList& list, std::uint8_t bit, F&& hook) {
     // Components added by a hook wait for the next dispatch.
-    const std::size_t n = list.size();
-    bool unused = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+    list.end = list.items.size();
+    list.newer = next_order_;
+    list.running = true;
+    bool leaving = false;
+    for (list.next = 0; list.next < list.end;) {
+        Component* c = list.items[list.next++];
+        if (c->idle_hooks_ & bit) {
+            leaving = true;
+            continue;
+        }
         // is_active_and_enabled, read from the two objects alone.
         if (c->started_ && c->enabled_ && !c->destroy_queued_ && c->owner_->active_in_hierarchy()) {
             hook(*c);
-            unused |= (c->unused_hooks_ & bit) != 0;
+            leaving |= ((c->unused_hooks_ | c->idle_hooks_) & bit) != 0;
         }
     }
-    if (unused)
-        std::erase_if(list, [bit](const Component* c) { return (c->unused_hooks_ & bit) != 0; });
+    list.running = false;
+    if (leaving)
+        std::erase_if(list.items, [bit](Component* c) {
+            if (!((c->unused_hooks_ | c->idle_hooks_) & bit)) return false;
+            c->listed_hooks_ &= static_cast<std::uint8_t>(~bit);
+            return true;
+        });
+}
+
+Scene::HookList& Scene::hooks(std::uint8_t bit) {
+    return bit == Component::kUsesFrame       ? frame_hooks_
+           : bit == Component::kUsesLateFrame ? late_frame_hooks_
+                                              : physics_step_hooks_;
+}
+
+void Scene::relist(Component& c, std::uint8_t bit) {
+    HookList& list = hooks(bit);
+    const auto at =
+        std::lower_bound(list.items.begin(), list.items.end(), c.order_,
+                         [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+    const std::size_t index = static_cast<std::size_t>(at - list.items.begin());
+    list.items.insert(at, &c);
+    c.listed_hooks_ |= bit;
+    if (!list.running) return;
+    // During a pass: one before the running component has had its turn (it idled through it);
+    // one after it is still to come, unless it was created during the pass (those come after
+    // every older one, from list.end on).
+    if (index < list.next) {
+        ++list.next;
+        ++list.end;
+    } else if (c.order_ < list.newer) {
+        ++list.end;
+    }
 }
 
 void Scene::dispatch_physics_step() {

@@ -83,8 +83,20 @@ class Scene {
     void became_inactive(Component& c);
     void queue_destroy(GameObject& o);
     static void final_hooks(Component& c, std::vector<Component*>& done);
+    // The components one per-frame hook goes to, in creation order, and the pass over them
+    // under way (if any).
+    struct HookList {
+        std::vector<Component*> items;
+        std::size_t next = 0;     // the pass reaches items[next] next
+        std::size_t end = 0;      // and stops before items[end]
+        std::uint64_t newer = 0;  // components created during the pass start at this order
+        bool running = false;
+    };
     template <class F>
-    void dispatch(std::vector<Component*>& list, std::uint8_t bit, F&& hook);
+    void dispatch(HookList& list, std::uint8_t bit, F&& hook);
+    HookList& hooks(std::uint8_t bit);
+    // Puts a component that stopped idling back into that hook's list (Component::set_hook_idle).
+    void relist(Component& c, std::uint8_t bit);
 
     World* world_;
     Scheduler* scheduler_;
@@ -97,8 +109,9 @@ class Scene {
     mutable std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     mutable bool tagged_stale_ = false;
     // The components each per-frame hook goes to, in creation order: all of them at first, less
-    // those found not to override it.
-    std::vector<Component*> frame_hooks_, late_frame_hooks_, physics_step_hooks_;
+    // those found not to override it and those idling off it.
+    HookList frame_hooks_, late_frame_hooks_, physics_step_hooks_;
+    std::uint64_t next_order_ = 1;
     std::vector<Component*> pending_start_;
     std::vector<Component*> deferred_create_;  // while a template is being built
     std::vector<GameObject*> destroy_objects_;

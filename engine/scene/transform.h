@@ -36,6 +36,8 @@ class Transform : public Object {
     // from one increasing counter (per thread), so the world pose of a transform is unchanged
     // since a moment where world_stamp() returned s as long as it still returns s. Caches of
     // world-space values (the physics colliders) keep the stamp they were made at.
+    // The newest stamp of this thread's transforms: while it holds, no transform changed.
+    static std::uint64_t latest_stamp() { return stamp_counter(); }
     std::uint64_t local_stamp() const { return stamp_; }
     std::uint64_t world_stamp() const {
         std::uint64_t s = stamp_;

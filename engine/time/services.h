@@ -24,6 +24,14 @@ class FrameStartHook {
     virtual void on_frame_start() = 0;
 };
 
+// Called once in every frame the world draws, just before it draws (after the late-frame hooks):
+// what moves only for the eye moves here, so a world that never draws (headless) moves none of it.
+class DrawHook {
+  public:
+    virtual ~DrawHook() = default;
+    virtual void before_draw() = 0;
+};
+
 // Reads this frame's input (touches, mouse, keys).
 class InputPoller {
   public:

@@ -35,6 +35,15 @@ void World::remove_frame_start_hook(FrameStartHook* h) {
     std::erase(frame_start_hooks_, h);
 }
 
+void World::add_draw_hook(DrawHook* h) {
+    if (h && std::find(draw_hooks_.begin(), draw_hooks_.end(), h) == draw_hooks_.end())
+        draw_hooks_.push_back(h);
+}
+
+void World::remove_draw_hook(DrawHook* h) {
+    std::erase(draw_hooks_, h);
+}
+
 // The frame, in order. Keep every step here, so the order is read in one place.
 void World::frame(float real_delta) {
     make_current();
@@ -86,10 +95,13 @@ void World::frame(float real_delta) {
     scene_->dispatch_frame();
     scheduler_.resume_frame_waiters();
 
-    // 7. Tweens.  8. Late-frame hooks (the camera rig).  9. Render.
+    // 7. Tweens.  8. Late-frame hooks (the camera rig).  9. Draw hooks and render.
     if (tweens_) tweens_->update(time_.delta, time_.unscaled_delta);
     scene_->dispatch_late_frame();
-    if (renderer_) renderer_->render();
+    if (renderer_) {
+        for (std::size_t i = 0; i < draw_hooks_.size(); ++i) draw_hooks_[i]->before_draw();
+        renderer_->render();
+    }
 
     // 10. Deferred destruction.
     scene_->flush_destroyed();

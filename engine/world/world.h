@@ -51,8 +51,13 @@ class World {
     void set_input(InputPoller* p) { input_ = p; }
     void set_tweens(TweenRunner* t) { tweens_ = t; }
     void set_renderer(Renderer* r) { renderer_ = r; }
+    // Whether frames are drawn (a renderer is set): headless worlds draw nothing.
+    bool draws() const { return renderer_ != nullptr; }
     void add_frame_start_hook(FrameStartHook* h);
     void remove_frame_start_hook(FrameStartHook* h);
+    // Hooks run, in the order added, in every frame that has a renderer, just before it draws.
+    void add_draw_hook(DrawHook* h);
+    void remove_draw_hook(DrawHook* h);
 
     // Runs one frame of real_delta seconds.
     void frame(float real_delta);
@@ -92,6 +97,7 @@ class World {
     TweenRunner* tweens_ = nullptr;
     Renderer* renderer_ = nullptr;
     std::vector<FrameStartHook*> frame_start_hooks_;
+    std::vector<DrawHook*> draw_hooks_;
     float physics_accumulator_ = 0;
 };
 

@@ -122,6 +122,13 @@ void RegisterShadings(eng::ShadingLibrary& library) {
     vec3 paint = state_color(u_clean, u_reachable) * 0.85;
     o_color = vec4(paint * c.rgb, max(line, mark * 0.85) * c.a * 0.95 * smoothstep(0.2, 0.8, snowLeft));
 )"});
+    library.add(shading::SnowCover, {"SnowCover", {}, {}, R"(
+    // The face is opaque from red 0.32 up (its alpha is smoothstep(0.12, 0.32, red)); a margin
+    // below that keeps every pixel this marks one the face covers whole.
+    float s = u_has_tex > 0.5 ? texture(u_tex, v_uv).r : 1.0;
+    if (s < 0.5) discard;
+    o_color = vec4(0.0);
+)"});
 }
 
 }  // namespace game

@@ -15,6 +15,11 @@ inline constexpr eng::Shading SnowWall = eng::registered_shading(1);
 inline constexpr eng::Shading SlotMarking = eng::registered_shading(2);
 // A buried bay's outline over the snow, fading where the mask is wiped.
 inline constexpr eng::Shading SlotHint = eng::registered_shading(3);
+// The snow's top where it lies whole ("_MainTex" red at least half), drawn before everything
+// opaque with "_ColorMask" 0: its depth turns away the ground and walls under whole snow before
+// they are shaded, and the face drawn later at the same depth covers it. Elsewhere it draws
+// nothing.
+inline constexpr eng::Shading SnowCover = eng::registered_shading(4);
 }  // namespace shading
 
 namespace shading_property {

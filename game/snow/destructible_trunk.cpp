@@ -107,6 +107,15 @@ void DestructibleTrunk::Initialize() {
             own->set_texture("_MainTex", faceTexture);
     }
     faceRenderer.cast_shadows = false;
+    if (coverMaterial) {
+        eng::GameObject& cover = s.create("FaceCover", &face.transform());
+        cover.add_component<eng::MeshHolder>(faceMesh);
+        auto& coverRenderer = cover.add_component<eng::MeshRenderer>(coverMaterial);
+        coverRenderer.cast_shadows = false;
+        coverRenderer.receive_shadows = false;
+        if (const eng::MaterialPtr& own = coverRenderer.material(); own && faceRenderer.material())
+            own->set_texture("_MainTex", faceRenderer.material()->get_texture("_MainTex"));
+    }
 
     eng::GameObject& edge = s.create("EdgeVisual", meshParents.get());
     edgeVisual = &edge;

@@ -29,6 +29,9 @@ class DestructibleTrunk : public eng::Behaviour, public IDestructible {
 
     eng::MaterialPtr faceMaterial;
     eng::MaterialPtr edgeMaterial;
+    // Optional: drawn on a child of the face with the face's quad and target ("FaceCover"), first
+    // among opaque things, so that what whole snow hides is not shaded (shading::SnowCover).
+    eng::MaterialPtr coverMaterial;
     float blockSize = 0.0f;         // edge of one block, world units; no default, must be > 0
     std::int32_t resolutionX = 10;  // block columns
     std::int32_t resolutionY = 10;  // block rows

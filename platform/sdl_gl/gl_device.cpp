@@ -210,6 +210,7 @@ void GlDevice::draw(const DrawList& list) {
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
+    set_color_mask(kAllChannels);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -230,6 +231,7 @@ void GlDevice::draw(const DrawList& list) {
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    set_color_mask(kAllChannels);
     release_gone();
 }
 
@@ -265,6 +267,7 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
         glDepthFunc(depth_function(compare));
     }
     glDepthMask(blended ? GL_FALSE : GL_TRUE);
+    set_color_mask(m.get_int(material_property::kColorMask, kAllChannels));
 
     const Mat4 mvp = vp * item.model;
     glUniformMatrix4fv(p->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
@@ -294,6 +297,14 @@ void GlDevice::draw_item(const DrawList& list, const DrawItem& item, const Mat4&
                      static_cast<GLsizei>(item.count));
     }
     ++stats_.draw_calls;
+}
+
+void GlDevice::set_color_mask(int mask) {
+    mask &= kAllChannels;
+    if (mask == color_mask_) return;
+    color_mask_ = mask;
+    glColorMask((mask & 1) ? GL_TRUE : GL_FALSE, (mask & 2) ? GL_TRUE : GL_FALSE,
+                (mask & 4) ? GL_TRUE : GL_FALSE, (mask & 8) ? GL_TRUE : GL_FALSE);
 }
 
 void GlDevice::bind_inputs(const Program& p, const Material& m) {

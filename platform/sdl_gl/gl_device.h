@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core drawing device: draws a frame's DrawList with one small program per shading
 // model (platform/sdl_gl/gl_shaders): the engine's own and those of the ShadingLibrary it is
-// given. It honours the properties every material has ("_Tint", "_Color", "_MainTex", "_ZTest")
-// and those the item's model names; an item whose model it was not given is not drawn.
+// given. It honours the properties every material has ("_Tint", "_Color", "_MainTex", "_ZTest",
+// "_ColorMask") and those the item's model names; an item whose model it was not given is not
+// drawn.
 // Opaque items draw without blending and write depth; transparent ones blend and only test it;
 // the overlay is drawn in screen pixels, without depth unless its material asks for a test
 // (depth_test() in draw_list.h). An item's own texture stands in for "_MainTex".
@@ -76,6 +77,9 @@ class GlDevice final : public RenderDevice {
     Program* program(Shading shading, bool textured);
     void draw_item(const DrawList& list, const DrawItem& item, const Mat4& view_projection);
     void bind_inputs(const Program& p, const Material& m);
+    // glColorMask from "_ColorMask" bits, called only when they change.
+    void set_color_mask(int mask);
+    static constexpr int kAllChannels = 15;
     MeshEntry& mesh_entry(const MeshPtr& mesh);
     unsigned texture_id(const TexturePtr& texture);
     void upload_region(const Texture& t, PixelRect r);
@@ -91,6 +95,7 @@ class GlDevice final : public RenderDevice {
     std::size_t stream_capacity_ = 0;
     Vec2 viewport_{0.0f};
     unsigned current_program_ = 0;
+    int color_mask_ = kAllChannels;
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
     std::vector<std::uint8_t> scratch_;

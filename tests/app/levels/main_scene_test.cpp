@@ -362,6 +362,42 @@ TEST(MainSceneCameras, TheFirstLevelsHintCoversNoneOfTheParkOnAnyScreenFromTheFi
     EXPECT_GT(park().hi.y - park().lo.y, before * 1.05f);
 }
 
+// The first level's opening shows the robot close up and zooms out to the park: from the first
+// frame to the last, the bay it is to clear and its caption stay below the bars.
+TEST(MainSceneCameras, TheOpeningsCloseUpKeepsTheBayBelowTheBarsAsItZoomsOut) {
+    for (eng::Vec2 screen : {eng::Vec2(540, 960), eng::Vec2(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
+        MainSceneOptions o;
+        o.forceLevel = 0;
+        MainScene scene({Level()}, o);
+        const InterfaceParts& ui = scene.ui();
+        eng::Camera* camera = eng::Camera::find_main(scene.world().scene());
+        ASSERT_NE(camera, nullptr);
+        scene.input().set_screen_size(screen);
+        camera->pixel_size = screen;
+        bool closeUp = false;
+        for (int frame = 0; frame < 480; ++frame) {
+            scene.world().frame(MainScene::kFrameTime);
+            game::LevelController* c = scene.controller();
+            if (!c || c->ParkingSlots.empty() || !c->ParkingSlots[0]) continue;
+            closeUp = closeUp || scene.cameras().brain->live_camera() == scene.cameras().closeUp;
+            const game::ParkingSlot& slot = *c->ParkingSlots[0];
+            const float foot = std::min(
+                ui.canvas->to_screen(ui.topBar->box().min).y,
+                ui.canvas
+                    ->to_screen(ui.battery->game_object().get_component<eng::UiRect>()->box().min)
+                    .y);
+            const eng::Vec3 bay = slot.transform().position();
+            const eng::Vec3 label = slot.slotLabel->transform().position();
+            EXPECT_LE(camera->world_to_screen_point(bay).y, foot) << "frame " << frame;
+            EXPECT_LE(camera->world_to_screen_point(label + eng::Vec3(0, 0.65f, 0)).y, foot)
+                << "frame " << frame;
+            if (HasFailure()) return;
+        }
+        EXPECT_TRUE(closeUp) << "the opening came";
+    }
+}
+
 // The lines a generated park shows (its share code, what it waits for) stand clear of the park
 // and of the bars on every screen: under the bars on a tall one, beside the park on a wide one.
 TEST(MainSceneCameras, TheParkLinesCoverNoneOfTheParkOnAnyScreen) {

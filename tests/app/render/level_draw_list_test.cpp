@@ -77,6 +77,7 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         EXPECT_EQ(n.at("Robot"), 1);  // one of the two looks at a time
         EXPECT_EQ(n.at("SnowFace"), 1);
         EXPECT_EQ(n.at("SnowEdge"), 1);
+        EXPECT_EQ(n.at("SnowCover"), 1);
         EXPECT_EQ(n.at("BlobShadow"), 1);  // every blob in one draw
         EXPECT_EQ(n.count("Obstacle") ? n.at("Obstacle") : 0, static_cast<int>(l.obstacles.size()));
         EXPECT_EQ(n.count("Battery") ? n.at("Battery") : 0, static_cast<int>(l.batteries.size()));
@@ -102,6 +103,15 @@ TEST(LevelDrawList, EveryShippedLevelShowsEachPartWithItsMaterial) {
         EXPECT_EQ(face->material->shading, game::shading::SnowFace);
         EXPECT_EQ(face->queue, eng::DrawQueue::Transparent);
         EXPECT_NE(face->material->get_texture(prop::kMainTex), nullptr);
+        // Its cover: the same quad and target, depth only, before every other opaque item.
+        ASSERT_FALSE(list.items.empty());
+        const eng::DrawItem& cover = list.items.front();
+        EXPECT_EQ(cover.material->shading, game::shading::SnowCover);
+        EXPECT_EQ(cover.mesh, face->mesh);
+        EXPECT_EQ(cover.model, face->model);
+        EXPECT_EQ(cover.material->get_texture(prop::kMainTex),
+                  face->material->get_texture(prop::kMainTex));
+        EXPECT_EQ(cover.material->get_int(prop::kColorMask, -1), 0);
         for (const auto& slot : c->ParkingSlots) {
             const eng::DrawItem* bay = ItemOf(list, slot->dirt->meshRenderer->game_object());
             ASSERT_NE(bay, nullptr);

@@ -275,4 +275,52 @@ TEST(CollisionCallbacks, ForwardBeginContinueAndEnd) {
     c.on_collision_exit(hit);  // no callback set: nothing
     EXPECT_EQ(heard, "bc");
 }
+
+TEST(PingPongMover, MovingOnlyWhenDrawnShowsTheSamePosesAndLeavesAnUndrawnWorldStill) {
+    struct Drawing : eng::Renderer {
+        int frames = 0;
+        void render() override { ++frames; }
+    } drawing;
+    for (const bool drawn : {false, true}) {
+        eng::World world;
+        if (drawn) world.set_renderer(&drawing);
+        eng::GameObject* look[2];
+        for (const bool onlyWhenDrawn : {false, true}) {
+            eng::GameObject& o = world.scene().create("Battery");
+            o.transform().set_position({1, 2, 3});
+            auto& bob = o.add_component<game::PingPongMover>();
+            bob.speed = 0.95f;
+            bob.set_only_when_drawn(onlyWhenDrawn);
+            auto& spin = o.add_component<game::AutoRotator>();
+            spin.Speed = {0, 60, 0};
+            spin.set_only_when_drawn(onlyWhenDrawn);
+            look[onlyWhenDrawn] = &o;
+        }
+        for (int f = 0; f < 90; ++f) {
+            world.frame(f % 3 ? 1.0f / 60 : 1.0f / 45);
+            const eng::Transform& every = look[0]->transform();
+            const eng::Transform& when = look[1]->transform();
+            if (drawn) {
+                ASSERT_EQ(when.position(), every.position()) << f;
+                ASSERT_EQ(when.rotation(), every.rotation()) << f;
+            } else {
+                ASSERT_EQ(when.position(), Vec3(1, 2, 3)) << f;
+                ASSERT_EQ(when.rotation(), eng::identity_rotation()) << f;
+            }
+        }
+        EXPECT_NE(look[0]->transform().position(), Vec3(1, 2, 3));
+        // Hidden and shown again, it goes on from the drawn frames' time as before.
+        look[0]->set_active(false);
+        look[1]->set_active(false);
+        world.run_frames(5, 1.0f / 60);
+        look[0]->set_active(true);
+        look[1]->set_active(true);
+        world.run_frames(5, 1.0f / 60);
+        if (drawn) {
+            EXPECT_EQ(look[1]->transform().position(), look[0]->transform().position());
+            EXPECT_EQ(look[1]->transform().rotation(), look[0]->transform().rotation());
+        }
+    }
+    EXPECT_EQ(drawing.frames, 100);
+}
 }  // namespace

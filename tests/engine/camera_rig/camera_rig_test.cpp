@@ -311,6 +311,38 @@ TEST(VirtualCamera, FramingKeepsTheParkInTheBandTheBarsAndPanelsLeave) {
         }
 }
 
+// A close-up that follows a target keeps the target's surroundings and the box it is given (a
+// goal ahead) in the band the bars leave, wherever the target goes and on any screen shape.
+TEST(VirtualCamera, AFollowingCameraFramesItsTargetWithItsBoxBetweenTheBars) {
+    const Bounds goal{{0.0f, 1.0f, 8.0f}, {6.0f, 2.0f, 6.0f}};
+    const Vec3 around{6.0f, 1.0f, 6.0f};
+    for (const Vec2 screen : {Vec2{540, 960}, Vec2{1280, 720}}) {
+        Rig rig(0.0f);
+        rig.a->follow_offset = {0.0f, 14.0f, -9.5f};
+        rig.a->look_at = &rig.ta->transform();
+        rig.a->framing = goal;
+        rig.a->framing_target_size = around;
+        rig.a->framing_top = 0.2f;
+        rig.a->framing_bottom = 0.1f;
+        rig.camera->pixel_size = screen;
+        for (const Vec3 target : {Vec3{0.0f, 0.0f, 0.0f}, Vec3{3.0f, 0.0f, -4.0f}}) {
+            SCOPED_TRACE(std::to_string(int(screen.x)) + " " + std::to_string(target.z));
+            rig.ta->transform().set_position(target);
+            rig.world.frame(0.1f);
+            for (const Bounds& box : {goal, Bounds{target, around}})
+                for (int i = 0; i < 8; ++i) {
+                    const Vec3 lo = box.min(), hi = box.max();
+                    const Vec3 p = rig.camera->world_to_screen_point(
+                        {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+                    EXPECT_LE(p.y, screen.y * 0.8f + 0.5f);
+                    EXPECT_GE(p.y, screen.y * 0.1f - 0.5f);
+                    EXPECT_GE(p.x, -0.5f);
+                    EXPECT_LE(p.x, screen.x + 0.5f);
+                }
+        }
+    }
+}
+
 // A blend follows the screen at both ends: the camera it leaves keeps framing for the screen as
 // it is now, so a resize in mid-blend shows no pose made for the old shape.
 TEST(CameraBrain, ABlendFollowsAResizeAtBothEnds) {

@@ -221,6 +221,32 @@ TEST_F(NavBuildFixture, AFirstBuildOfTheSameLevelTakesTheTilesAnotherMeshBuilt) 
     EXPECT_GT(changed.tiles_shared, 0);
 }
 
+// A first build taken whole from an earlier one of the same level leaves a cache its later cuts
+// rebuild from as they would from one it had built itself.
+TEST_F(NavBuildFixture, CutsAfterATakenFirstBuildRebuildAsAfterABuiltOne) {
+    navtest::set_block_grid(*walls, -15, -10, 15, 10, 2.0f, 1.0f);
+    rebuild();
+    auto second = std::make_shared<eng::NavMeshData>();
+    eng::NavSystem second_nav;
+    second_nav.add_data(second);
+    auto copy = std::make_shared<eng::Mesh>(*walls);  // the same level loaded again
+    std::vector<eng::NavBuildSource> again{sources[0], {copy, eng::Mat4(1.0f), 0}};
+    const eng::NavBuildStats taken =
+        second_nav.update_now(second, second_nav.build_settings(0), again, kBox).stats();
+    ASSERT_EQ(taken.tiles_built, 0);
+    for (eng::MeshPtr m : {walls, copy}) {
+        m->triangles.erase(m->triangles.begin() + 48, m->triangles.begin() + 96);  // a cut
+        m->mark_changed();
+    }
+    const eng::NavBuildStats own = rebuild().stats();
+    const eng::NavBuildStats cut =
+        second_nav.update_now(second, second_nav.build_settings(0), again, kBox).stats();
+    EXPECT_EQ(cut.tiles_built, own.tiles_built);
+    EXPECT_EQ(cut.tiles_reused, own.tiles_reused);
+    EXPECT_GT(cut.tiles_reused, 0);
+    EXPECT_TRUE(second->mesh().polygon_outlines() == data->mesh().polygon_outlines());
+}
+
 // One mesh playing level after level, as the main scene's does: every level's first build is
 // kept for the process, so a level loaded again takes all its tiles, not only the first level
 // played; a rebuild within a level still starts from that level's own tiles.
@@ -344,6 +370,27 @@ TEST_F(NavBuildFixture, RandomSmallChangesKeepExactlyTheFullBuildsPolygons) {
                             << " polygons";
     }
     EXPECT_GT(partial, 10);
+}
+
+// Settings that leave every tile's window as it was (only the polygons' edges are cut shorter)
+// still remake the polygons: a tile's polygons are kept only for its window and its settings.
+TEST_F(NavBuildFixture, OtherPolygonSettingsRemakeTilesWhoseWindowsStayed) {
+    navtest::set_strip(*walls, -16, 16, -1, 1, 1.0f, -1.2f, 1.2f);
+    rebuild();
+    eng::NavBuildSettings shorter = nav.build_settings(0);
+    shorter.max_edge_length = 1.0f;
+    const eng::NavBuildStats stats = nav.update_now(data, shorter, sources, kBox).stats();
+    EXPECT_EQ(stats.tiles_built, stats.tiles_total);
+
+    eng::NavSystem fresh_nav;
+    auto fresh = std::make_shared<eng::NavMeshData>();
+    fresh_nav.update_now(fresh, shorter, sources, kBox);
+    eng::NavSystem old_nav;
+    auto old = std::make_shared<eng::NavMeshData>();
+    old_nav.update_now(old, nav.build_settings(0), sources, kBox);
+    const auto a = data->mesh().polygon_outlines();
+    EXPECT_TRUE(a == fresh->mesh().polygon_outlines());
+    EXPECT_FALSE(a == old->mesh().polygon_outlines()) << "the settings make other polygons";
 }
 
 TEST_F(NavBuildFixture, MovingASourceRebuildsWithoutAMeshChange) {

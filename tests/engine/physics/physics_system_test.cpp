@@ -348,5 +348,59 @@ TEST(PhysicsSystemContacts, ATouchStaysEveryStepUntilThePairParts) {
     EXPECT_EQ(wall_heard.exits, 1);
     EXPECT_LE(heard.stays, stays + 1);
 }
+
+// Nothing moves here, so every ray after the first finds the colliders as the last one left
+// them unless one of these changes reached them.
+TEST_F(PhysicsSystemTest, AStillWorldFollowsEveryKindOfChangeToItsColliders) {
+    GameObject& base = object("base", {0, 0, 0});
+    GameObject& post = world.scene().create("post", &base.transform());
+    auto& disc = post.add_component<CircleCollider>();
+    GameObject& ground = object("ground", {0, 0, 20});
+    auto quad = std::make_shared<Mesh>();
+    quad->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    quad->triangles = {0, 2, 1, 0, 3, 2};
+    ground.add_component<MeshCollider>(quad);
+    // From the west along z = 0 onto the post; down onto the ground at (0, 20).
+    // The distance to the post, -1 for none.
+    auto post_at = [&] {
+        auto hit = physics.raycast({-10, 0, 0}, {1, 0, 0}, 100.0f, 1u << 0);
+        return hit ? hit->distance : -1.0f;
+    };
+    auto ground_hit = [&] { return physics.raycast({0.5f, 10, 20.5f}, {0, -1, 0}, 100.0f); };
+    frames(5);
+    ASSERT_NEAR(post_at(), 9.5f, 1e-4f);
+    ASSERT_TRUE(ground_hit());
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        float post;
+        bool ground;
+    } steps[] = {
+        {"the parent moved",
+         [&] {
+             base.transform().set_position({2, 0, 0});
+         },
+         11.5f, true},
+        {"another layer", [&] { post.set_layer(3); }, -1.0f, true},
+        {"the layer back", [&] { post.set_layer(0); }, 11.5f, true},
+        {"the parent off", [&] { base.set_active(false); }, -1.0f, true},
+        {"the parent on", [&] { base.set_active(true); }, 11.5f, true},
+        {"the collider off", [&] { disc.set_enabled(false); }, -1.0f, true},
+        {"the collider on", [&] { disc.set_enabled(true); }, 11.5f, true},
+        {"a wider disc", [&] { disc.set_radius(1.0f); }, 11.0f, true},
+        {"the mesh edited in place",
+         [&] {
+             quad->vertices = {{-1, 0, -1}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 1}};
+             quad->mark_changed();
+         },
+         11.0f, false},
+    };
+    for (const Step& s : steps) {
+        s.apply();
+        frames(3);
+        EXPECT_NEAR(post_at(), s.post, 1e-4f) << s.change;
+        EXPECT_EQ(ground_hit().has_value(), s.ground) << s.change;
+    }
+}
 }  // namespace
 }  // namespace eng

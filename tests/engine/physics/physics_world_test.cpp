@@ -469,5 +469,122 @@ TEST(PhysicsWorldDeterminism, IdenticalRunsGiveIdenticalPoses) {
     EXPECT_EQ(simulate(), simulate());
 }
 
+// Two worlds given the same bodies and the same changes; one also holds a far body that never
+// sleeps, so it steps every time, while the other skips its steps whenever all its bodies rest.
+// Nothing may tell them apart.
+TEST(PhysicsWorldRest, SkippedStepsAtRestChangeNothing) {
+    struct Twin {
+        PhysicsWorld w;
+        BodyId a, b;
+        ColliderId ca, cb, wall;
+        std::vector<ContactEvent> seen;
+        explicit Twin(bool kept_awake) {
+            BodyDef d;
+            d.type = BodyType::Dynamic;
+            d.linear_damping = 3.0f;
+            d.angular_damping = 3.0f;
+            d.velocity = {4, 0, 0};
+            a = w.create_body(d);
+            d.velocity = {0, 0, 0};
+            d.position = {0, 0, 3};
+            b = w.create_body(d);
+            ColliderDef c;
+            c.shape = ColliderShape::Circle;
+            c.radius = 0.5f;
+            ca = w.add_collider(a, c);
+            cb = w.add_collider(b, c);
+            BodyDef s;
+            s.position = {3, 0, 0};
+            ColliderDef box;
+            box.size = {1, 10};
+            box.y_max = 2.0f;
+            wall = w.add_collider(w.create_body(s), box);
+            if (kept_awake) {
+                BodyDef far;
+                far.type = BodyType::Kinematic;
+                far.position = {1000, 0, 1000};
+                far.allow_sleep = false;
+                w.create_body(far);
+            }
+        }
+        void step() {
+            w.step(0.02f);
+            seen.insert(seen.end(), w.contact_events().begin(), w.contact_events().end());
+        }
+    };
+    Twin skipping(false), stepping(true);
+    auto same = [&](const char* after) {
+        for (int i = 0; i < 400; ++i) {
+            skipping.step();
+            stepping.step();
+            for (BodyId id : {skipping.a, skipping.b}) {
+                ASSERT_EQ(skipping.w.position(id), stepping.w.position(id)) << after << " " << i;
+                ASSERT_EQ(skipping.w.yaw(id), stepping.w.yaw(id)) << after << " " << i;
+                ASSERT_EQ(skipping.w.velocity(id), stepping.w.velocity(id)) << after << " " << i;
+            }
+            ASSERT_EQ(skipping.seen.size(), stepping.seen.size()) << after << " " << i;
+        }
+        for (std::size_t i = 0; i < skipping.seen.size(); ++i) {
+            EXPECT_EQ(skipping.seen[i].kind, stepping.seen[i].kind) << after;
+            EXPECT_EQ(skipping.seen[i].a, stepping.seen[i].a) << after;
+            EXPECT_EQ(skipping.seen[i].b, stepping.seen[i].b) << after;
+            EXPECT_EQ(skipping.seen[i].point, stepping.seen[i].point) << after;
+        }
+        // Both came to rest again, so the next change starts from skipped steps.
+        EXPECT_TRUE(skipping.w.is_sleeping(skipping.a) && skipping.w.is_sleeping(skipping.b))
+            << after;
+    };
+    same("the first slide");
+    struct Change {
+        const char* name;
+        void (*apply)(Twin&);
+    } changes[] = {
+        {"a push",
+         [](Twin& t) {
+             t.w.set_velocity(t.a, {0, 0, 5});
+         }},
+        {"a move into the wall",
+         [](Twin& t) {
+             t.w.set_pose(t.b, {2.6f, 0, 3}, 30.0f);
+         }},
+        {"a spin", [](Twin& t) { t.w.set_angular_velocity(t.b, 200.0f); }},
+        {"a wake", [](Twin& t) { t.w.wake_up(t.a); }},
+        {"a trigger over a body",
+         [](Twin& t) {
+             BodyDef s;
+             s.position = t.w.position(t.a);
+             ColliderDef c;
+             c.is_trigger = true;
+             c.size = {2, 2};
+             c.y_max = 2.0f;
+             t.w.add_collider(t.w.create_body(s), c);
+         }},
+        {"a layer the wall ignores",
+         [](Twin& t) {
+             t.w.set_layers_collide(0, 3, false);
+             t.w.set_layer(t.cb, 3);
+             t.w.set_velocity(t.b, {3, 0, 0});
+         }},
+        {"a bigger collider",
+         [](Twin& t) {
+             ColliderDef c;
+             c.shape = ColliderShape::Circle;
+             c.radius = 1.5f;
+             t.w.set_collider(t.ca, t.a, c);
+         }},
+        {"the wall removed",
+         [](Twin& t) {
+             t.w.remove_collider(t.wall);
+             t.w.set_velocity(t.a, {6, 0, 0});
+         }},
+        {"a body made static", [](Twin& t) { t.w.set_body_type(t.b, BodyType::Static); }},
+    };
+    for (const Change& c : changes) {
+        c.apply(skipping);
+        c.apply(stepping);
+        same(c.name);
+    }
+}
+
 }  // namespace
 }  // namespace eng

@@ -292,3 +292,63 @@ TEST(Math, EulerOrderAndLookRotation) {
     Quat zero = look_rotation({0, 0, 0});
     EXPECT_NEAR(zero.w, 1, 1e-6);
 }
+
+namespace {
+
+// Runs on_frame only while awake; wakes the others it is told to from its own on_frame.
+struct Sleeper : Component {
+    Log* log;
+    std::string name;
+    std::vector<Sleeper*> wakes;
+    bool sleep_after = false;
+    Sleeper(Log* l, std::string n) : log(l), name(std::move(n)) {}
+    void idle(bool on) { set_frame_idle(on); }
+    void on_frame() override {
+        log->push_back(name);
+        for (Sleeper* s : wakes) s->idle(false);
+        wakes.clear();
+        if (sleep_after) idle(true);
+        sleep_after = false;
+    }
+};
+
+}  // namespace
+
+TEST(Scene, IdleComponentsLeaveTheFrameHookAndComeBackInCreationOrder) {
+    Log log;
+    World w;
+    std::vector<Sleeper*> s;
+    for (const char* n : {"a", "b", "c", "d"})
+        s.push_back(&w.scene().create(n).add_component<Sleeper>(&log, n));
+    Sleeper &a = *s[0], &b = *s[1], &c = *s[2], &d = *s[3];
+    b.sleep_after = d.sleep_after = true;
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "c", "d"}));
+    // Woken by c in its turn: b, before c, had its turn asleep and comes back next frame; d,
+    // after c, is still reached in this one.
+    c.wakes = {&b, &d};
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "c", "d"}));
+    // Asleep and awake again before its turn: it keeps its place.
+    a.wakes = {&c};
+    c.idle(true);
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "c", "d"}));
+    // Asleep for many frames, woken from outside: back between its neighbours.
+    c.idle(true);
+    w.run_frames(3, 0.02f);
+    c.idle(false);
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "c", "d"}));
+    // A destroyed sleeper woken before the end of its frame is not reached again.
+    b.idle(true);
+    w.frame(0.02f);
+    w.scene().destroy(b);
+    b.idle(false);
+    log.clear();
+    w.run_frames(2, 0.02f);
+    EXPECT_EQ(log, (Log{"a", "c", "d", "a", "c", "d"}));
+}

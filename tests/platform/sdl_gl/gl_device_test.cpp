@@ -135,6 +135,37 @@ TEST_F(GlDeviceTest, OpaqueIgnoresAlphaTransparentBlendsAndTheOverlayIgnoresDept
               (std::array<std::uint8_t, 4>{255, 0, 255, 255}));  // bottom-left corner
 }
 
+// The snow's cover writes depth and no colour ("_ColorMask" 0) where its texture's red is at least
+// half: what lies behind is turned away there and drawn elsewhere, and the next frame's clear and
+// draws write colour again.
+TEST_F(GlDeviceTest, SnowCoverHidesWhatLiesBehindWholeSnowAndWritesNoColour) {
+    auto snow = std::make_shared<Texture>(2, 1, TextureFormat::Rgba8, Color(1, 1, 1, 1));
+    snow->set_pixel(1, 0, Color(0.2f, 0.2f, 0.2f, 1));  // right half cut
+    auto cover = std::make_shared<Material>();
+    cover->shading = game::shading::SnowCover;
+    cover->render_queue = Material::kOpaqueQueue - 100;
+    cover->set_int(material_property::kColorMask, 0);
+    cover->set_texture(material_property::kMainTex, snow);
+    auto behind = full_screen_quad();
+    for (Vec3& v : behind->vertices) v.z = 0.5f;
+    list.clear_color = Color(0, 0, 1, 1);
+    add(full_screen_quad(), cover);
+    add(behind, unlit({1, 0, 0, 1}));
+    device->draw(list);
+    list.items.clear();
+    RgbaImage img = device->read_back();
+    EXPECT_EQ(img.at(20, 50), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));  // clear colour
+    EXPECT_EQ(img.at(180, 50), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+
+    list.clear_color = Color(0, 1, 0, 1);
+    add(behind, unlit({1, 1, 0, 1}));
+    img = (device->draw(list), device->read_back());
+    EXPECT_EQ(img.at(20, 50), (std::array<std::uint8_t, 4>{255, 255, 0, 255}));
+    list.items.clear();
+    img = (device->draw(list), device->read_back());
+    EXPECT_EQ(img.at(20, 50), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+}
+
 // "_ZTest" picks the comparison of a quad drawn behind an opaque one; an item's own texture
 // stands in for its material's.
 TEST_F(GlDeviceTest, DepthComparisonsAndItemTextures) {
@@ -291,7 +322,11 @@ TEST(GlShaders, AreValidGlslEs300) {
                     std::system(("glslangValidator " + path.string() + " >/dev/null").c_str()), 0)
                     << path << " is not valid GLSL ES 3.00";
             }
-            EXPECT_EQ(es.find("discard"), std::string::npos);
+            // Only the snow's cover discards: it is drawn first, so there is no earlier depth for
+            // a software rasteriser's early test to keep.
+            if (shading != game::shading::SnowCover) {
+                EXPECT_EQ(es.find("discard"), std::string::npos) << model->name;
+            }
         }
     }
     std::filesystem::remove_all(dir);

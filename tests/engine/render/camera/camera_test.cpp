@@ -74,11 +74,27 @@ TEST_F(CameraFixture, ProjectionMatrixAgreesWithWorldToScreen) {
 TEST_F(CameraFixture, MainCameraIsFoundByTag) {
     EXPECT_EQ(Camera::find_main(world.scene()), nullptr);
     auto& other = world.scene().create("other").add_component<Camera>();
-    (void)other;
     cam->game_object().set_tag(Camera::kMainCameraTag);
     EXPECT_EQ(Camera::find_main(world.scene()), cam);
     cam->game_object().set_active(false);
     EXPECT_EQ(Camera::find_main(world.scene()), nullptr);
+    // Asked again after each change, as the per-frame callers do.
+    cam->game_object().set_active(true);
+    EXPECT_EQ(Camera::find_main(world.scene()), cam);
+    cam->set_enabled(false);
+    EXPECT_EQ(Camera::find_main(world.scene()), nullptr);
+    other.game_object().set_tag(Camera::kMainCameraTag);
+    EXPECT_EQ(Camera::find_main(world.scene()), &other);
+    cam->set_enabled(true);
+    EXPECT_EQ(Camera::find_main(world.scene()), cam);  // the first in creation order
+    GameObject& rig = world.scene().create("rig");
+    cam->transform().set_parent(&rig.transform(), true);
+    rig.set_active(false);
+    EXPECT_EQ(Camera::find_main(world.scene()), &other);
+    world.scene().destroy(other.game_object());
+    EXPECT_EQ(Camera::find_main(world.scene()), nullptr);
+    rig.set_active(true);
+    EXPECT_EQ(Camera::find_main(world.scene()), cam);
 }
 
 }  // namespace
