@@ -39,22 +39,6 @@ void ShowLine(eng::Text& text, const std::string& value) {
     plate.get_component<eng::UiRect>()->size_delta.x = text.preferred_width() + 32.0f;
 }
 
-// Lays a card out again whenever the screen's shape changes (a window resized, a phone turned),
-// so that it fits: the full layout where there is room, a compact one where there is not.
-class CardFit : public eng::Behaviour {
-  public:
-    const eng::Canvas* canvas = nullptr;
-    std::function<void(Vec2 screen)> layOut;
-    void on_frame() override {
-        if (!canvas || !layOut || canvas->size() == last_) return;
-        last_ = canvas->size();
-        layOut(last_);
-    }
-
-  private:
-    Vec2 last_{-1.0f};
-};
-
 // Typing on a keyboard over the keypad presses its keys: a character of the code's alphabet (in
 // either case), or Backspace for Del. Once the code is whole the focus goes to Play, so that
 // Enter plays it.
@@ -82,18 +66,6 @@ eng::UiRect& RectOf(eng::Button& b) {
     return *b.game_object().get_component<eng::UiRect>();
 }
 
-// The room a card has: the screen below the top bar, less a margin all round. A card that fits
-// there stands in its middle, clear of the bar; one that does not stands in the screen's middle.
-constexpr float kCardMargin = 10.0f;
-Vec2 CardRoom(Vec2 screen) {
-    return {screen.x - 2.0f * kCardMargin,
-            screen.y - interface::TopBarHeight(screen) - 2.0f * kCardMargin};
-}
-void PlaceCard(Vec2 screen, eng::UiRect& card) {
-    const bool clear = card.size_delta.y <= CardRoom(screen).y;
-    card.anchored_position = {0.0f, clear ? -0.5f * interface::TopBarHeight(screen) : 0.0f};
-}
-
 // The start menu's card: a title over a column of buttons, closer together on a short screen.
 void LayOutMenuCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title,
                     const std::vector<eng::Button*>& items) {
@@ -104,7 +76,7 @@ void LayOutMenuCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title,
     if (auto* t = title.game_object().get_component<eng::Text>()) t->font_size = full ? 56 : 48;
     const float cardHeight = firstTop + step * static_cast<float>(items.size() - 1) + bottom;
     card.size_delta = {460.0f, cardHeight};
-    PlaceCard(screen, card);
+    interface::PlaceCard(screen, card);
     title.anchored_position.y = -titleTop;
     for (std::size_t i = 0; i < items.size(); ++i) {
         eng::UiRect& r = RectOf(*items[i]);
@@ -162,9 +134,9 @@ KeypadLayout FitKeypad(Vec2 room, std::size_t keys) {
 void LayOutKeypadCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title, eng::UiRect& code,
                       const std::vector<eng::Button*>& keys, eng::Button& del, eng::Button& play,
                       eng::Button& back) {
-    const KeypadLayout k = FitKeypad(CardRoom(screen), keys.size());
+    const KeypadLayout k = FitKeypad(interface::CardRoom(screen), keys.size());
     card.size_delta = k.card;
-    PlaceCard(screen, card);
+    interface::PlaceCard(screen, card);
     title.anchored_position.y = k.roomy ? -56.0f : -36.0f;
     code.anchored_position.y = k.roomy ? -130.0f : -86.0f;
     if (auto* t = title.game_object().get_component<eng::Text>()) t->font_size = k.roomy ? 48 : 40;
@@ -257,7 +229,7 @@ void MainScene::CreateStartMenu() {
     ui.menuDaily = item("Daily", "Daily park");
     ui.menuCode = item("EnterCode", "Enter code");
     ui.menuSettings = item("Settings", "Settings");
-    auto& menuFit = menu.add_component<CardFit>();
+    auto& menuFit = menu.add_component<interface::CardFit>();
     menuFit.canvas = ui.canvas;
     menuFit.layOut = [&card = *card.get_component<eng::UiRect>(), &title = *menuTitle,
                       items =
@@ -321,7 +293,7 @@ void MainScene::CreateStartMenu() {
     eng::Button& back = b.CaptionButton("Back", &kcard.transform(), {100, -320}, panel, "Back");
     back.game_object().get_component<eng::UiRect>()->size_delta = {180, 84};
     back.onClick.add(this, "CodeBack", [this] { ui_.codePanel->set_active(false); });
-    auto& keypadFit = keypad.add_component<CardFit>();
+    auto& keypadFit = keypad.add_component<interface::CardFit>();
     keypadFit.canvas = ui.canvas;
     keypadFit.layOut = [&card = *kcard.get_component<eng::UiRect>(),
                         &title = *keypadTitle.get_component<eng::UiRect>(),

@@ -191,11 +191,41 @@ std::size_t NavSharedTiles::bytes() {
     return s.bytes;
 }
 
+struct NavTileBuilder::FirstBuild {
+    std::uint64_t key = 0;
+    NavBuildSettings settings;
+    Bounds box;
+    std::vector<NavBuildInput> inputs;
+    std::vector<std::vector<NavTileCache::PreparedChunk>> prepared;
+    std::uint64_t raster = 0;
+    struct Tile {
+        std::uint64_t at, hash;  // where in the cache, and the tile's key in the shared store
+    };
+    std::vector<Tile> tiles;  // in the order the mesh adds them
+};
+
+struct NavTileBuilder::FirstBuilds {
+    std::mutex mutex;
+    std::unordered_multimap<std::uint64_t, std::shared_ptr<const FirstBuild>> builds;
+    std::size_t bytes = 0;
+};
+
+NavTileBuilder::FirstBuilds& NavTileBuilder::first_builds() {
+    static FirstBuilds s;
+    return s;
+}
+
 void NavSharedTiles::clear() {
-    Store& s = store();
-    std::lock_guard lock(s.mutex);
-    s.tiles.clear();
-    s.bytes = 0;
+    {
+        Store& s = store();
+        std::lock_guard lock(s.mutex);
+        s.tiles.clear();
+        s.bytes = 0;
+    }
+    NavTileBuilder::FirstBuilds& f = NavTileBuilder::first_builds();
+    std::lock_guard lock(f.mutex);
+    f.builds.clear();
+    f.bytes = 0;
 }
 
 std::shared_ptr<const NavTileCache::Entry> NavSharedTiles::find(std::uint64_t hash) {
@@ -214,6 +244,158 @@ void NavSharedTiles::add(const NavTileCache::Entry& entry) {
     std::lock_guard lock(s.mutex);
     if (s.bytes + size > kMaxBytes) return;  // full: later levels build their own
     if (s.tiles.try_emplace(entry.hash, std::move(copy)).second) s.bytes += size;
+}
+
+namespace {
+
+template <class T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+template <class T>
+bool same_chunks(const std::vector<std::shared_ptr<const std::vector<T>>>& a,
+                 const std::vector<std::shared_ptr<const std::vector<T>>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !same_bits(*a[i], *b[i])) return false;
+    return true;
+}
+
+// Bit for bit: a different sign of zero is another triangle to the builder's hashes.
+bool same_inputs(const std::vector<NavBuildInput>& a, const std::vector<NavBuildInput>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const NavSourceGeometry &ga = *a[i].geometry, &gb = *b[i].geometry;
+        if (a[i].area != b[i].area ||
+            std::memcmp(&a[i].transform, &b[i].transform, sizeof(Mat4)) != 0 ||
+            ga.vertex_count != gb.vertex_count || ga.triangle_count != gb.triangle_count ||
+            !same_chunks(ga.vertex_chunks, gb.vertex_chunks) ||
+            !same_chunks(ga.triangle_chunks, gb.triangle_chunks))
+            return false;
+    }
+    return true;
+}
+
+bool same_box(const Bounds& a, const Bounds& b) {
+    return std::memcmp(&a.center, &b.center, sizeof(Vec3)) == 0 &&
+           std::memcmp(&a.size, &b.size, sizeof(Vec3)) == 0;
+}
+
+}  // namespace
+
+std::uint64_t NavTileBuilder::first_build_key(const NavBuildSettings& settings,
+                                              const std::vector<NavBuildInput>& inputs,
+                                              const Bounds& box) {
+    Hasher h;
+    hash_settings(h, settings);
+    for (const Vec3& v : {box.center, box.size}) {
+        h.add(v.x);
+        h.add(v.y);
+        h.add(v.z);
+    }
+    for (const NavBuildInput& in : inputs) {
+        h.add(in.area);
+        const float* m = &in.transform[0][0];
+        for (int k = 0; k < 16; ++k) h.add(m[k]);
+        const NavSourceGeometry& g = *in.geometry;
+        h.add(static_cast<std::uint32_t>(g.vertex_count));
+        h.add(static_cast<std::uint32_t>(g.triangle_count));
+        for (const auto& chunk : g.vertex_chunks)
+            for (const Vec3& v : *chunk) {
+                h.add(v.x);
+                h.add(v.y);
+                h.add(v.z);
+            }
+        for (const auto& chunk : g.triangle_chunks)
+            for (std::uint32_t i : *chunk) h.add(i);
+    }
+    return h.h;
+}
+
+bool NavTileBuilder::take_first_build(const NavBuildSettings& settings,
+                                      const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                      NavTileCache& cache, std::uint64_t build_id,
+                                      std::vector<const NavTileCache::Entry*>& tiles) {
+    const std::uint64_t key = first_build_key(settings, inputs, box);
+    std::shared_ptr<const FirstBuild> found;
+    {
+        FirstBuilds& store = first_builds();
+        std::lock_guard lock(store.mutex);
+        auto [it, end] = store.builds.equal_range(key);
+        for (; it != end && !found; ++it) {
+            const FirstBuild& f = *it->second;
+            if (f.settings == settings && same_box(f.box, box) && same_inputs(f.inputs, inputs))
+                found = it->second;
+        }
+    }
+    if (!found) return false;
+    std::vector<std::shared_ptr<const NavTileCache::Entry>> entries;
+    entries.reserve(found->tiles.size());
+    for (const FirstBuild::Tile& t : found->tiles) {
+        std::shared_ptr<const NavTileCache::Entry> e = NavSharedTiles::find(t.hash);
+        if (!e) return false;
+        entries.push_back(std::move(e));
+    }
+    cache.prepared_ = found->prepared;
+    // Prepared from sources equal to these: they now stand for these, as preparing would leave.
+    for (std::size_t i = 0; i < cache.prepared_.size(); ++i) {
+        const NavSourceGeometry& g = *inputs[i].geometry;
+        for (std::size_t c = 0; c < cache.prepared_[i].size(); ++c) {
+            NavTileCache::PreparedChunk& p = cache.prepared_[i][c];
+            p.triangles = g.triangle_chunks[c];
+            for (std::size_t v = 0; v < p.reads.size(); ++v)
+                if (p.reads[v]) p.reads[v] = g.vertex_chunks[v];
+        }
+    }
+    cache.raster_ = found->raster;
+    tiles.clear();
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        NavTileCache::Entry& entry = cache.tiles_[found->tiles[k].at];
+        entry = *entries[k];
+        entry.build = build_id;
+        tiles.push_back(&entry);
+    }
+    return true;
+}
+
+void NavTileBuilder::keep_first_build(const NavBuildSettings& settings,
+                                      const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                      const NavTileCache& cache,
+                                      const std::vector<std::uint64_t>& tile_order) {
+    auto f = std::make_shared<FirstBuild>();
+    f->key = first_build_key(settings, inputs, box);
+    f->settings = settings;
+    f->box = box;
+    f->inputs = inputs;
+    f->raster = cache.raster_;
+    std::size_t bytes = sizeof(FirstBuild);
+    for (std::uint64_t at : tile_order) {
+        const NavTileCache::Entry& e = cache.tiles_.at(at);
+        if (!NavSharedTiles::find(e.hash)) return;  // the store is full: nothing to take later
+        f->tiles.push_back({at, e.hash});
+    }
+    bytes += f->tiles.size() * sizeof(FirstBuild::Tile);
+    for (const NavBuildInput& in : inputs)
+        bytes += in.geometry->vertex_count * sizeof(Vec3) +
+                 in.geometry->triangle_count * 3 * sizeof(std::uint32_t);
+    for (const auto& chunks : cache.prepared_)
+        for (const NavTileCache::PreparedChunk& p : chunks)
+            bytes += sizeof p + p.prepared.size() * sizeof(NavPreparedTriangle) +
+                     p.spans.size() * sizeof(NavSpan) + p.refs.size() * sizeof(std::uint32_t) +
+                     p.tiles.size() * sizeof(NavTileCache::ChunkTile);
+    FirstBuilds& store = first_builds();
+    std::lock_guard lock(store.mutex);
+    if (store.bytes + bytes > NavSharedTiles::kMaxFirstBuildBytes) return;
+    auto [it, end] = store.builds.equal_range(f->key);
+    for (; it != end; ++it)
+        if (it->second->settings == settings && same_box(it->second->box, box) &&
+            same_inputs(it->second->inputs, inputs))
+            return;  // another thread kept the same level first
+    f->prepared = cache.prepared_;
+    store.builds.emplace(f->key, std::move(f));
+    store.bytes += bytes;
 }
 
 struct NavTileBuilder::Grid {
@@ -324,6 +506,27 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     raster.add(rg.h);
     g.key = raster.h | 1;  // never 0, the mark of a chunk not yet rasterised
     const bool regrid = cache.raster_ != g.key;
+    // A fresh cache's build is a first build: one made before from the same sources is taken.
+    const bool fresh_cache = cache.tiles_.empty() && cache.prepared_.empty() &&
+                             std::all_of(inputs.begin(), inputs.end(), [](const NavBuildInput& in) {
+                                 return in.geometry != nullptr;
+                             });
+    if (fresh_cache && asset_sharing()) {
+        std::vector<const NavTileCache::Entry*> taken;
+        if (take_first_build(settings, inputs, box, cache, build_id, taken)) {
+            std::vector<const std::vector<unsigned char>*> blobs;
+            int max_polys = 0;
+            for (const NavTileCache::Entry* entry : taken)
+                if (!entry->blob.empty()) {
+                    blobs.push_back(&entry->blob);
+                    max_polys = std::max(max_polys, entry->polygons);
+                }
+            stats.tiles_total = stats.tiles_shared = static_cast<int>(taken.size());
+            if (!mesh->init(tw, blobs, max_polys)) mesh = std::make_shared<NavMesh>();
+            stats.polygons = mesh->polygon_count();
+            return mesh;
+        }
+    }
 
     // Each source's triangles in world space, with their walkable area decided once; chunks whose
     // inputs did not change since the previous build keep what that build prepared. Triangles
@@ -406,6 +609,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     };
     std::vector<Pending> pending;
     std::vector<NavTileCache::Entry*> used;
+    std::vector<std::uint64_t> used_at;  // their places in the cache
     bool whole = regrid || first_build;  // rebuild the whole level's heightfield, not a part
     for (int z = 0; z < g.nz; ++z) {
         for (int x = 0; x < g.nx; ++x) {
@@ -455,6 +659,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
             entry.build = build_id;
             ++stats.tiles_total;
             used.push_back(&entry);
+            used_at.push_back(tile_key(job.tx, job.tz));
         }
     }
 
@@ -540,6 +745,7 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
 
     if (!mesh->init(tw, blobs, max_polys)) mesh = std::make_shared<NavMesh>();
     stats.polygons = mesh->polygon_count();
+    if (fresh_cache && sharing) keep_first_build(settings, inputs, box, cache, used_at);
     return mesh;
 }
 

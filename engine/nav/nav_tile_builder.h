@@ -135,10 +135,17 @@ class NavTileCache {
 // mesh's tiles here instead of building them. A tile's key names its settings, box and triangle
 // set, so a tile found is the tile a build would make. Bounded in memory; switched off with
 // set_asset_sharing(false).
+//
+// Besides the tiles it keeps what each first build prepared (every triangle in world space with
+// its spans, and which tiles it made): a first build from sources equal, bit for bit, to an
+// earlier first build's, with the same settings and box, takes all of that instead of preparing
+// and rasterising the level again, and leaves its cache as that build left its own.
 class NavSharedTiles {
   public:
     static constexpr std::size_t kMaxBytes = std::size_t{128} << 20;
+    static constexpr std::size_t kMaxFirstBuildBytes = std::size_t{64} << 20;
     static std::size_t bytes();
+    // Tiles and first builds both.
     static void clear();
 
   private:
@@ -150,6 +157,8 @@ class NavSharedTiles {
 };
 
 class NavTileBuilder {
+    friend class NavSharedTiles;
+
   public:
     // Builds the mesh of everything inside `box` (world space) and records its tiles in `cache`.
     // Invalid settings, an empty or non-finite box, or no sources give an empty mesh.
@@ -160,6 +169,22 @@ class NavTileBuilder {
   private:
     struct TileJob;
     struct Grid;
+    struct FirstBuild;
+    struct FirstBuilds;
+    static FirstBuilds& first_builds();
+    static std::uint64_t first_build_key(const NavBuildSettings& settings,
+                                         const std::vector<NavBuildInput>& inputs,
+                                         const Bounds& box);
+    // A first build made before from these very sources, settings and box, taken into `cache`
+    // (fresh); false, leaving it fresh, when there is none or its tiles are no longer kept.
+    static bool take_first_build(const NavBuildSettings& settings,
+                                 const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                 NavTileCache& cache, std::uint64_t build_id,
+                                 std::vector<const NavTileCache::Entry*>& tiles);
+    static void keep_first_build(const NavBuildSettings& settings,
+                                 const std::vector<NavBuildInput>& inputs, const Bounds& box,
+                                 const NavTileCache& cache,
+                                 const std::vector<std::uint64_t>& tile_order);
     struct Rect {
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;  // cells [x0, x1) x [z0, z1) of the raster grid
         bool empty() const { return x1 <= x0 || z1 <= z0; }

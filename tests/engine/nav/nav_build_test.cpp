@@ -221,6 +221,32 @@ TEST_F(NavBuildFixture, AFirstBuildOfTheSameLevelTakesTheTilesAnotherMeshBuilt) 
     EXPECT_GT(changed.tiles_shared, 0);
 }
 
+// A first build taken whole from an earlier one of the same level leaves a cache its later cuts
+// rebuild from as they would from one it had built itself.
+TEST_F(NavBuildFixture, CutsAfterATakenFirstBuildRebuildAsAfterABuiltOne) {
+    navtest::set_block_grid(*walls, -15, -10, 15, 10, 2.0f, 1.0f);
+    rebuild();
+    auto second = std::make_shared<eng::NavMeshData>();
+    eng::NavSystem second_nav;
+    second_nav.add_data(second);
+    auto copy = std::make_shared<eng::Mesh>(*walls);  // the same level loaded again
+    std::vector<eng::NavBuildSource> again{sources[0], {copy, eng::Mat4(1.0f), 0}};
+    const eng::NavBuildStats taken =
+        second_nav.update_now(second, second_nav.build_settings(0), again, kBox).stats();
+    ASSERT_EQ(taken.tiles_built, 0);
+    for (eng::MeshPtr m : {walls, copy}) {
+        m->triangles.erase(m->triangles.begin() + 48, m->triangles.begin() + 96);  // a cut
+        m->mark_changed();
+    }
+    const eng::NavBuildStats own = rebuild().stats();
+    const eng::NavBuildStats cut =
+        second_nav.update_now(second, second_nav.build_settings(0), again, kBox).stats();
+    EXPECT_EQ(cut.tiles_built, own.tiles_built);
+    EXPECT_EQ(cut.tiles_reused, own.tiles_reused);
+    EXPECT_GT(cut.tiles_reused, 0);
+    EXPECT_TRUE(second->mesh().polygon_outlines() == data->mesh().polygon_outlines());
+}
+
 // One mesh playing level after level, as the main scene's does: every level's first build is
 // kept for the process, so a level loaded again takes all its tiles, not only the first level
 // played; a rebuild within a level still starts from that level's own tiles.
