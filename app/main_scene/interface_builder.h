@@ -1,12 +1,14 @@
 #pragma once
 // The interface's colours and the small builder its panels are made with (main_scene_interface.cpp,
 // start_menu.cpp).
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/main_scene/scene_cameras.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite_factory.h"
@@ -40,6 +42,35 @@ inline constexpr float kTallBar = 112.0f, kWideBar = 92.0f;
 inline float TopBarHeight(Vec2 canvas) {
     return canvas.x > OverviewClearOfBars::kWideAspect * canvas.y ? kWideBar : kTallBar;
 }
+
+// The room a card has: the screen below the top bar, less a margin all round. A card that fits
+// there stands in its middle, clear of the bar; one that does not stands in the screen's middle.
+inline constexpr float kCardMargin = 10.0f;
+inline Vec2 CardRoom(Vec2 screen) {
+    return {screen.x - 2.0f * kCardMargin, screen.y - TopBarHeight(screen) - 2.0f * kCardMargin};
+}
+inline void PlaceCard(Vec2 screen, eng::UiRect& card) {
+    const bool clear = card.size_delta.y <= CardRoom(screen).y;
+    card.anchored_position = {0.0f, clear ? -0.5f * TopBarHeight(screen) : 0.0f};
+}
+
+// Lays a card out again whenever the screen's shape changes (a window resized, a phone turned),
+// so that it fits: the full layout where there is room, a compact one where there is not.
+class CardFit : public eng::Behaviour {
+  public:
+    const eng::Canvas* canvas = nullptr;
+    std::function<void(Vec2 screen)> layOut;
+    void on_frame() override {
+        if (!canvas || !layOut || canvas->size() == last_) return;
+        last_ = canvas->size();
+        layOut(last_);
+    }
+    // Shown again: laid out for the screen as it is now, before its first frame is drawn.
+    void on_enable() override { on_frame(); }
+
+  private:
+    Vec2 last_{-1.0f};
+};
 
 struct Builder {
     eng::Scene& scene;

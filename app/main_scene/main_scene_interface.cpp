@@ -268,6 +268,11 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
             [rect](const Vec2& size) { rect->size_delta = size; }, {}, rect);
         // Keys and controllers land on the button as soon as the panel shows.
         p.add_component<eng::FocusGroup>().first = button;
+        auto& fit = p.add_component<interface::CardFit>();
+        fit.canvas = ui.canvas;
+        fit.layOut = [&rect = *card.get_component<eng::UiRect>()](Vec2 screen) {
+            interface::PlaceCard(screen, rect);
+        };
         auto& e = p.add_component<game::EndPanel>();
         e.actionButton = button;
         e.on_create();  // the button is known only now
@@ -324,8 +329,37 @@ void MainScene::CreateInterface(const MainSceneOptions&) {
     ui.pauseReloadButton =
         &b.IconButton("Reload", &card.transform(), {0.5f, 0.5f}, {70, -70}, 88, reloadBadge);
     ui.pauseMenuButton = &b.CaptionButton("Menu", &card.transform(), {0, -185}, panel, "Menu");
-    ui.pauseMenuButton->game_object().get_component<eng::UiRect>()->size_delta = {240, 72};
     pauseGroup.first = ui.resumeButton;
+    // On a short screen (a landscape one) the card is lower, with resume, reload and Menu in
+    // one row, so that it fits below the top bar.
+    auto& pauseFit = pp.add_component<interface::CardFit>();
+    pauseFit.canvas = ui.canvas;
+    pauseFit.layOut = [&card = *card.get_component<eng::UiRect>(),
+                       &title =
+                           *card.transform().child(0)->game_object().get_component<eng::UiRect>(),
+                       &toggles = *toggles.get_component<eng::UiRect>(), &ui](Vec2 screen) {
+        const bool full = interface::CardRoom(screen).y >= 520.0f;
+        eng::UiRect& resume = *ui.resumeButton->game_object().get_component<eng::UiRect>();
+        eng::UiRect& reload = *ui.pauseReloadButton->game_object().get_component<eng::UiRect>();
+        eng::UiRect& menu = *ui.pauseMenuButton->game_object().get_component<eng::UiRect>();
+        if (full) {
+            card.size_delta = {440, 520};
+            title.anchored_position.y = -56;
+            toggles.anchored_position.y = 70;
+            resume.anchored_position = {-70, -70};
+            reload.anchored_position = {70, -70};
+            menu.anchored_position = {0, -185};
+        } else {
+            card.size_delta = {460, 344};
+            title.anchored_position.y = -40;
+            toggles.anchored_position.y = 27;
+            resume.anchored_position = {-160, -104};
+            reload.anchored_position = {-56, -104};
+            menu.anchored_position = {104, -104};
+        }
+        menu.size_delta = full ? Vec2(240, 72) : Vec2(200, 76);
+        interface::PlaceCard(screen, card);
+    };
     pp.set_active(false);
 
     // Built as a template: the settings are read from the store at creation.

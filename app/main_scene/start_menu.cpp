@@ -2,6 +2,7 @@
 // and generated parks played outside the campaign.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/level_generator/share_code.h"
@@ -39,22 +40,6 @@ void ShowLine(eng::Text& text, const std::string& value) {
     plate.get_component<eng::UiRect>()->size_delta.x = text.preferred_width() + 32.0f;
 }
 
-// Lays a card out again whenever the screen's shape changes (a window resized, a phone turned),
-// so that it fits: the full layout where there is room, a compact one where there is not.
-class CardFit : public eng::Behaviour {
-  public:
-    const eng::Canvas* canvas = nullptr;
-    std::function<void(Vec2 screen)> layOut;
-    void on_frame() override {
-        if (!canvas || !layOut || canvas->size() == last_) return;
-        last_ = canvas->size();
-        layOut(last_);
-    }
-
-  private:
-    Vec2 last_{-1.0f};
-};
-
 // Typing on a keyboard over the keypad presses its keys: a character of the code's alphabet (in
 // either case), or Backspace for Del. Once the code is whole the focus goes to Play, so that
 // Enter plays it.
@@ -82,18 +67,6 @@ eng::UiRect& RectOf(eng::Button& b) {
     return *b.game_object().get_component<eng::UiRect>();
 }
 
-// The room a card has: the screen below the top bar, less a margin all round. A card that fits
-// there stands in its middle, clear of the bar; one that does not stands in the screen's middle.
-constexpr float kCardMargin = 10.0f;
-Vec2 CardRoom(Vec2 screen) {
-    return {screen.x - 2.0f * kCardMargin,
-            screen.y - interface::TopBarHeight(screen) - 2.0f * kCardMargin};
-}
-void PlaceCard(Vec2 screen, eng::UiRect& card) {
-    const bool clear = card.size_delta.y <= CardRoom(screen).y;
-    card.anchored_position = {0.0f, clear ? -0.5f * interface::TopBarHeight(screen) : 0.0f};
-}
-
 // The start menu's card: a title over a column of buttons, closer together on a short screen.
 void LayOutMenuCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title,
                     const std::vector<eng::Button*>& items) {
@@ -104,7 +77,7 @@ void LayOutMenuCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title,
     if (auto* t = title.game_object().get_component<eng::Text>()) t->font_size = full ? 56 : 48;
     const float cardHeight = firstTop + step * static_cast<float>(items.size() - 1) + bottom;
     card.size_delta = {460.0f, cardHeight};
-    PlaceCard(screen, card);
+    interface::PlaceCard(screen, card);
     title.anchored_position.y = -titleTop;
     for (std::size_t i = 0; i < items.size(); ++i) {
         eng::UiRect& r = RectOf(*items[i]);
@@ -128,43 +101,46 @@ struct KeypadLayout {
 };
 constexpr float kKeyGap = 12.0f, kKeyMargin = 16.0f;
 constexpr float kPlayWidth = 180.0f, kPlayHeight = 84.0f, kPlayGap = 20.0f;
+KeypadLayout MakeKeypad(float step, int columns, bool roomy, std::size_t keys) {
+    KeypadLayout k;
+    k.step = step;
+    k.columns = columns;
+    k.roomy = roomy;
+    const auto c = static_cast<std::size_t>(columns);
+    // Del takes two columns: where only one is left after the last key, it starts a row.
+    k.delSlot = keys % c + 1 >= c ? keys + c - keys % c : keys;
+    k.rows = static_cast<int>(k.delSlot / c) + 1;
+    const std::size_t after = c - (k.delSlot % c + 2);
+    k.playInRow = !roomy && step * static_cast<float>(after) >= 2.0f * kPlayWidth + 2.0f * kPlayGap;
+    const float top = roomy ? 212.0f : 122.0f, bottom = roomy ? 38.0f : 16.0f;
+    const float play = k.playInRow ? 0.0f : kPlayHeight + 12.0f;
+    k.card = {std::max(step * static_cast<float>(columns), 2.0f * kPlayWidth + kPlayGap) +
+                  2.0f * kKeyMargin,
+              top + step * static_cast<float>(k.rows) + play + bottom};
+    return k;
+}
 KeypadLayout FitKeypad(Vec2 room, std::size_t keys) {
-    KeypadLayout best;
+    std::optional<KeypadLayout> lowest;  // of those that fit the width
     for (const float step : {78.0f, 72.0f, 66.0f, 60.0f})
         for (const bool roomy : {true, false}) {
             if (roomy && step < 78.0f) continue;
             for (int columns = 6; columns <= (roomy ? 6 : 11); ++columns) {
-                KeypadLayout k;
-                k.step = step;
-                k.columns = columns;
-                k.roomy = roomy;
-                const auto c = static_cast<std::size_t>(columns);
-                // Del takes two columns: where only one is left after the last key, it starts
-                // a row.
-                k.delSlot = keys % c + 1 >= c ? keys + c - keys % c : keys;
-                k.rows = static_cast<int>(k.delSlot / c) + 1;
-                const std::size_t after = c - (k.delSlot % c + 2);
-                k.playInRow = !roomy && step * static_cast<float>(after) >=
-                                            2.0f * kPlayWidth + 2.0f * kPlayGap;
-                const float top = roomy ? 212.0f : 122.0f, bottom = roomy ? 38.0f : 16.0f;
-                const float play = k.playInRow ? 0.0f : kPlayHeight + 12.0f;
-                k.card = {
-                    std::max(step * static_cast<float>(columns), 2.0f * kPlayWidth + kPlayGap) +
-                        2.0f * kKeyMargin,
-                    top + step * static_cast<float>(k.rows) + play + bottom};
-                best = k;
-                if (k.card.x <= room.x && k.card.y <= room.y) return k;
+                const KeypadLayout k = MakeKeypad(step, columns, roomy, keys);
+                if (k.card.x > room.x) continue;
+                if (k.card.y <= room.y) return k;
+                if (!lowest || k.card.y < lowest->card.y) lowest = k;
             }
         }
-    return best;  // the smallest of them, on a screen smaller than any phone's
+    // A screen smaller than any phone's: the lowest that fits the width, or the narrowest.
+    return lowest ? *lowest : MakeKeypad(60.0f, 6, false, keys);
 }
 
 void LayOutKeypadCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title, eng::UiRect& code,
                       const std::vector<eng::Button*>& keys, eng::Button& del, eng::Button& play,
                       eng::Button& back) {
-    const KeypadLayout k = FitKeypad(CardRoom(screen), keys.size());
+    const KeypadLayout k = FitKeypad(interface::CardRoom(screen), keys.size());
     card.size_delta = k.card;
-    PlaceCard(screen, card);
+    interface::PlaceCard(screen, card);
     title.anchored_position.y = k.roomy ? -56.0f : -36.0f;
     code.anchored_position.y = k.roomy ? -130.0f : -86.0f;
     if (auto* t = title.game_object().get_component<eng::Text>()) t->font_size = k.roomy ? 48 : 40;
@@ -257,7 +233,7 @@ void MainScene::CreateStartMenu() {
     ui.menuDaily = item("Daily", "Daily park");
     ui.menuCode = item("EnterCode", "Enter code");
     ui.menuSettings = item("Settings", "Settings");
-    auto& menuFit = menu.add_component<CardFit>();
+    auto& menuFit = menu.add_component<interface::CardFit>();
     menuFit.canvas = ui.canvas;
     menuFit.layOut = [&card = *card.get_component<eng::UiRect>(), &title = *menuTitle,
                       items =
@@ -321,7 +297,7 @@ void MainScene::CreateStartMenu() {
     eng::Button& back = b.CaptionButton("Back", &kcard.transform(), {100, -320}, panel, "Back");
     back.game_object().get_component<eng::UiRect>()->size_delta = {180, 84};
     back.onClick.add(this, "CodeBack", [this] { ui_.codePanel->set_active(false); });
-    auto& keypadFit = keypad.add_component<CardFit>();
+    auto& keypadFit = keypad.add_component<interface::CardFit>();
     keypadFit.canvas = ui.canvas;
     keypadFit.layOut = [&card = *kcard.get_component<eng::UiRect>(),
                         &title = *keypadTitle.get_component<eng::UiRect>(),

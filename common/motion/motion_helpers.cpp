@@ -31,21 +31,30 @@ void LookAtCamera::on_late_frame() {
     if (!camera) return;  // the scene check reports a missing camera at load
     eng::Transform& t = transform();
     // The turn depends only on the camera's and this object's world poses and the settings: when
-    // none of them moved since the last one, it would set the same rotation again.
+    // none of them moved since the last one, it would set the same rotation again. While no
+    // transform at all changed, the stamps are those read last time.
+    const std::uint64_t latest = eng::Transform::latest_stamp();
+    const bool still = latest == latestSeen_ && camera == last_.camera;
     Inputs now{camera,
-               camera->transform().world_stamp(),
-               t.parent() ? t.parent()->world_stamp() : 0,
-               t.local_stamp(),
+               still ? last_.cameraStamp : camera->transform().world_stamp(),
+               still        ? last_.parentStamp
+               : t.parent() ? t.parent()->world_stamp()
+                            : 0,
+               still ? last_.ownStamp : t.local_stamp(),
                worldUp,
                additionalRotation,
                _original,
                KeepOriginalRotation};
-    if (now == last_) return;
+    if (now == last_) {
+        latestSeen_ = latest;
+        return;
+    }
     TurnToward(t, camera->transform().position(), worldUp);
     if (KeepOriginalRotation) t.set_rotation(t.rotation() * _original);
     t.set_rotation(t.rotation() * eng::euler_degrees(additionalRotation));
     now.ownStamp = t.local_stamp();
     last_ = now;
+    latestSeen_ = eng::Transform::latest_stamp();
 }
 
 void LookAtTargetObject::on_late_frame() {

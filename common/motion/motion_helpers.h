@@ -46,6 +46,7 @@ class LookAtCamera : public eng::Component {
         bool operator==(const Inputs&) const = default;
     };
     Inputs last_;
+    std::uint64_t latestSeen_ = 0;  // eng::Transform::latest_stamp() when last_ was checked
 };
 
 // Late in every frame: forward axis toward the target object, then postRotation (degrees).

@@ -7,7 +7,16 @@
 namespace eng {
 
 void NavMeshAgent::sync_from_transform() {
-    agent_.set_system(world().services().get<NavSystem>());
+    const Services& services = world().services();
+    if (services.version() != services_version_ || !looked_up_) {
+        agent_.set_system(services.get<NavSystem>());
+        services_version_ = services.version();
+        looked_up_ = true;
+    }
+    // No transform at all changed since the last comparison: neither did this object's.
+    const std::uint64_t latest = Transform::latest_stamp();
+    if (placed_ && latest == latest_seen_) return;
+    latest_seen_ = latest;
     const std::uint64_t stamp = transform().world_stamp();
     if (placed_ && stamp == checked_stamp_) return;
     checked_stamp_ = stamp;
@@ -40,7 +49,7 @@ void NavMeshAgent::on_frame() {
     if (!agent_.has_path()) return;
     agent_.step(world().time().delta);
     written_ = agent_.position();
-    checked_stamp_ = 0;
+    checked_stamp_ = latest_seen_ = 0;
     transform().set_position(written_);
     if (update_rotation) transform().set_rotation(agent_.rotation());
 }

@@ -45,6 +45,10 @@ class NavMeshAgent : public Component {
     // The object's world stamp when its position was last compared with written_ (0: compare
     // at the next sync); while it holds, the object has not moved since.
     std::uint64_t checked_stamp_ = 0;
+    std::uint64_t latest_seen_ = 0;  // Transform::latest_stamp() at that comparison
+    // The services' version when the navigation service was last looked up.
+    std::uint64_t services_version_ = 0;
+    bool looked_up_ = false;
 };
 
 }  // namespace eng

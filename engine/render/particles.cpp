@@ -84,6 +84,17 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
+void ParticleSystem::drawing_started() {
+    world().remove_draw_hook(this);
+    waiting_for_drawing_ = false;
+    update_idle();
+}
+
+void ParticleSystem::on_disable() {
+    if (waiting_for_drawing_) world().remove_draw_hook(this);
+    waiting_for_drawing_ = false;
+}
+
 void ParticleSystem::submit(DrawListBuilder& out) {
     out.add_particles(*this);
 }
@@ -93,7 +104,12 @@ void ParticleSystem::on_frame() {
         set_frame_idle(true);
         return;
     }
-    if (only_when_drawn && looping && !world().draws()) return;
+    if (only_when_drawn && looping && !world().draws()) {
+        if (!waiting_for_drawing_) world().add_draw_hook(this);
+        waiting_for_drawing_ = true;
+        set_frame_idle(true);
+        return;
+    }
     simulate(world().time().delta);
     update_idle();
 }

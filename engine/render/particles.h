@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/time/services.h"
 
 namespace eng {
 
@@ -22,7 +23,7 @@ struct Particle {
     Color color = Color::white();
 };
 
-class ParticleSystem : public RendererComponent {
+class ParticleSystem : public RendererComponent, private DrawHook {
   public:
     // Settings (editor data).
     bool play_on_awake = false;
@@ -70,6 +71,7 @@ class ParticleSystem : public RendererComponent {
 
     void on_create() override;
     void on_frame() override;
+    void on_disable() override;
     void submit(DrawListBuilder& out) override;
 
   private:
@@ -77,6 +79,9 @@ class ParticleSystem : public RendererComponent {
     // A stopped effect with no particles has nothing to move: it leaves the frame hook until
     // it plays or emits again.
     void update_idle() { set_frame_idle(!playing_ && particles_.empty()); }
+    // An effect only for the eye waits off the frame hook while its world draws nothing.
+    void drawing_started() override;
+    bool waiting_for_drawing_ = false;
 
     std::vector<Particle> particles_;
     bool playing_ = false;

@@ -93,6 +93,9 @@ class Component : public Object {
     std::uint64_t order_ = 0;        // creation order within its scene
 
     GameObject* owner_ = nullptr;
+    // The owner's active_in_hierarchy() as the owner last set it: the hook dispatch reads it here
+    // rather than from the object.
+    bool owner_active_ = true;
     bool enabled_ = true;
     bool created_ = false;          // on_create has run
     bool started_ = false;          // on_start has run

@@ -251,8 +251,9 @@ void Scene::dispatch(HookList& list, std::uint8_t bit, F&& hook) {
             leaving = true;
             continue;
         }
-        // is_active_and_enabled, read from the two objects alone.
-        if (c->started_ && c->enabled_ && !c->destroy_queued_ && c->owner_->active_in_hierarchy()) {
+        // is_active_and_enabled, read from the component alone (a destroyed object's components
+        // are destroyed with it).
+        if (c->started_ && c->enabled_ && !c->destroy_queued_ && c->owner_active_) {
             hook(*c);
             leaving |= ((c->unused_hooks_ | c->idle_hooks_) & bit) != 0;
         }

@@ -2,6 +2,7 @@
 // The interfaces through which the frame loop drives the engine's services, and a registry by type
 // through which components find them. Services are owned elsewhere (the app, a test fixture) and
 // must outlive the frames they take part in.
+#include <cstdint>
 #include <unordered_map>
 
 namespace eng {
@@ -29,7 +30,9 @@ class FrameStartHook {
 class DrawHook {
   public:
     virtual ~DrawHook() = default;
-    virtual void before_draw() = 0;
+    virtual void before_draw() {}
+    // The world, which drew nothing, has been given a renderer.
+    virtual void drawing_started() {}
 };
 
 // Reads this frame's input (touches, mouse, keys).
@@ -59,7 +62,10 @@ class Services {
             map_[key<T>()] = service;
         else
             map_.erase(key<T>());
+        ++version_;
     }
+    // Moves whenever a service is set or taken away: lookups made at one version hold for it.
+    std::uint64_t version() const { return version_; }
     template <class T>
     T* get() const {
         auto it = map_.find(key<T>());
@@ -73,6 +79,7 @@ class Services {
         return &k;
     }
     std::unordered_map<const void*, void*> map_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,23 +167,6 @@ SpritePtr PaintHand(int s, bool pressed) {
     });
 }
 
-// Painting is most of what building an interface costs, so each sprite is painted once per
-// process for its arguments (engine/core/shared_assets.h) and kept there as a master that nothing
-// draws. Every call gets a sprite of its own with a copy of the master's pixels: textures, and
-// what a graphics device makes of them, stay with the world that asked, never shared.
-SpritePtr CopyOf(const SpritePtr& master) {
-    if (!master || !master->texture) return master;
-    auto s = std::make_shared<Sprite>(*master);
-    s->texture = std::make_shared<Texture>(*master->texture);
-    return s;
-}
-
-template <class Paint>
-SpritePtr Shared(const std::string& key, Paint&& paint) {
-    if (!asset_sharing()) return paint();
-    return CopyOf(SharedAsset<const Sprite>::get("sprite/" + key, [&] { return paint(); }));
-}
-
 std::string Part(float v) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
@@ -206,75 +190,77 @@ std::vector<float> CoverageOf(const Texture& t) {
     return a;
 }
 
+bool SameCoverage(const std::vector<float>& coverage, const Texture& t) {
+    const std::span<const Color> px = t.pixels();
+    if (coverage.size() != px.size()) return false;
+    for (std::size_t i = 0; i < px.size(); ++i)
+        if (std::memcmp(&coverage[i], &px[i].a, sizeof(float)) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 SpritePtr RoundedPanel(int w, int h, float r, float line) {
-    return Shared("Panel/" + std::to_string(w) + "x" + std::to_string(h) + Part(r) + Part(line),
-                  [&] { return PaintRoundedPanel(w, h, r, line); });
+    return SharedSprite(
+        "Panel/" + std::to_string(w) + "x" + std::to_string(h) + Part(r) + Part(line),
+        [&] { return PaintRoundedPanel(w, h, r, line); });
 }
 SpritePtr Circle(int d) {
-    return Shared("Circle/" + std::to_string(d), [&] { return PaintCircle(d); });
+    return SharedSprite("Circle/" + std::to_string(d), [&] { return PaintCircle(d); });
 }
 SpritePtr Ring(int d, float t) {
-    return Shared("Ring/" + std::to_string(d) + Part(t), [&] { return PaintRing(d, t); });
+    return SharedSprite("Ring/" + std::to_string(d) + Part(t), [&] { return PaintRing(d, t); });
 }
 SpritePtr PauseIcon(int s) {
-    return Shared("Pause/" + std::to_string(s), [&] { return PaintPauseIcon(s); });
+    return SharedSprite("Pause/" + std::to_string(s), [&] { return PaintPauseIcon(s); });
 }
 SpritePtr PlayIcon(int s) {
-    return Shared("Play/" + std::to_string(s), [&] { return PaintPlayIcon(s); });
+    return SharedSprite("Play/" + std::to_string(s), [&] { return PaintPlayIcon(s); });
 }
 SpritePtr NextIcon(int s) {
-    return Shared("Next/" + std::to_string(s), [&] { return PaintNextIcon(s); });
+    return SharedSprite("Next/" + std::to_string(s), [&] { return PaintNextIcon(s); });
 }
 SpritePtr ReloadIcon(int s) {
-    return Shared("Reload/" + std::to_string(s), [&] { return PaintReloadIcon(s); });
+    return SharedSprite("Reload/" + std::to_string(s), [&] { return PaintReloadIcon(s); });
 }
 SpritePtr SoundIcon(int s, bool on) {
-    return Shared("Sound/" + std::to_string(s) + (on ? "/on" : "/off"),
-                  [&] { return PaintSoundIcon(s, on); });
+    return SharedSprite("Sound/" + std::to_string(s) + (on ? "/on" : "/off"),
+                        [&] { return PaintSoundIcon(s, on); });
 }
 SpritePtr VibrationIcon(int s, bool on) {
-    return Shared("Vibration/" + std::to_string(s) + (on ? "/on" : "/off"),
-                  [&] { return PaintVibrationIcon(s, on); });
+    return SharedSprite("Vibration/" + std::to_string(s) + (on ? "/on" : "/off"),
+                        [&] { return PaintVibrationIcon(s, on); });
 }
 SpritePtr MotionIcon(int s, bool on) {
-    return Shared("Motion/" + std::to_string(s) + (on ? "/on" : "/off"),
-                  [&] { return PaintMotionIcon(s, on); });
+    return SharedSprite("Motion/" + std::to_string(s) + (on ? "/on" : "/off"),
+                        [&] { return PaintMotionIcon(s, on); });
 }
 SpritePtr Arrow(int s) {
-    return Shared("Arrow/" + std::to_string(s), [&] { return PaintArrow(s); });
+    return SharedSprite("Arrow/" + std::to_string(s), [&] { return PaintArrow(s); });
 }
 SpritePtr Hand(int s, bool pressed) {
-    return Shared("Hand/" + std::to_string(s) + (pressed ? "/pressed" : "/raised"),
-                  [&] { return PaintHand(s, pressed); });
+    return SharedSprite("Hand/" + std::to_string(s) + (pressed ? "/pressed" : "/raised"),
+                        [&] { return PaintHand(s, pressed); });
 }
 
 SpritePtr Badge(const SpritePtr& icon, Color disc, Color mark) {
     if (!asset_sharing() || !icon || !icon->texture) return PaintBadge(icon, disc, mark);
     const Texture& src = *icon->texture;
-    std::vector<float> coverage = CoverageOf(src);
-    // Everything else the badge takes from its icon is in the key; the coverage's hash is too.
-    std::uint64_t hash = 1469598103934665603ull;
-    for (float a : coverage) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &a, sizeof bits);
-        hash = (hash ^ bits) * 1099511628211ull;
-    }
+    // Everything else the badge takes from its icon is in the key. The coverage is compared, not
+    // keyed: an icon of the same name, size and colours drawn over differently gets its own
+    // badge painted (and not stored).
     const std::string key = "sprite/Badge/" + icon->name + "/" + std::to_string(src.width()) + "x" +
                             std::to_string(src.height()) + Part(icon->uv_min.x) +
                             Part(icon->uv_min.y) + Part(icon->uv_max.x) + Part(icon->uv_max.y) +
                             Part(icon->size.x) + Part(icon->size.y) + Part(icon->border.x) +
                             Part(icon->border.y) + Part(icon->border.z) + Part(icon->border.w) +
-                            Part(disc) + Part(mark) + "/" + std::to_string(hash);
+                            Part(disc) + Part(mark);
     const auto master = SharedAsset<const BadgeMaster>::get(key, [&] {
         return std::make_shared<const BadgeMaster>(
-            BadgeMaster{coverage, PaintBadge(icon, disc, mark)});
+            BadgeMaster{CoverageOf(src), PaintBadge(icon, disc, mark)});
     });
-    const bool same =
-        master->coverage.size() == coverage.size() &&
-        std::memcmp(master->coverage.data(), coverage.data(), coverage.size() * sizeof(float)) == 0;
-    return same ? CopyOf(master->badge) : PaintBadge(icon, disc, mark);
+    return SameCoverage(master->coverage, src) ? CopyOf(master->badge)
+                                               : PaintBadge(icon, disc, mark);
 }
 
 }  // namespace eng::sprites

@@ -1,8 +1,12 @@
 #include "engine/ui/sprite_paint.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
+
+#include "engine/core/shared_assets.h"
 
 namespace eng::sprites {
 
@@ -63,9 +67,29 @@ bool SpriteDrawings::add(std::string name, Drawing drawing) {
     return true;
 }
 
+SpritePtr CopyOf(const SpritePtr& master) {
+    if (!master || !master->texture) return master;
+    auto s = std::make_shared<Sprite>(*master);
+    s->texture = std::make_shared<Texture>(*master->texture);
+    return s;
+}
+
+SpritePtr SharedSprite(const std::string& key, const std::function<SpritePtr()>& paint) {
+    if (!asset_sharing()) return paint();
+    return CopyOf(SharedAsset<const Sprite>::get("sprite/" + key, [&] { return paint(); }));
+}
+
+std::uint64_t SpriteDrawings::next_id() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
 SpritePtr SpriteDrawings::draw(std::string_view name, int width, int height) const {
     for (const auto& [n, d] : drawings_)
-        if (n == name) return d(width, height);
+        if (n == name)
+            return SharedSprite("Drawing/" + std::to_string(id_) + "/" + n + "/" +
+                                    std::to_string(width) + "x" + std::to_string(height),
+                                [&] { return d(width, height); });
     return nullptr;
 }
 

@@ -35,6 +35,14 @@ void World::remove_frame_start_hook(FrameStartHook* h) {
     std::erase(frame_start_hooks_, h);
 }
 
+void World::set_renderer(Renderer* r) {
+    const bool started = !renderer_ && r;
+    renderer_ = r;
+    if (!started) return;
+    const std::vector<DrawHook*> hooks = draw_hooks_;  // a hook may leave as it hears it
+    for (DrawHook* h : hooks) h->drawing_started();
+}
+
 void World::add_draw_hook(DrawHook* h) {
     if (h && std::find(draw_hooks_.begin(), draw_hooks_.end(), h) == draw_hooks_.end())
         draw_hooks_.push_back(h);

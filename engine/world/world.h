@@ -50,7 +50,7 @@ class World {
     void set_physics(PhysicsStepper* p) { physics_ = p; }
     void set_input(InputPoller* p) { input_ = p; }
     void set_tweens(TweenRunner* t) { tweens_ = t; }
-    void set_renderer(Renderer* r) { renderer_ = r; }
+    void set_renderer(Renderer* r);
     // Whether frames are drawn (a renderer is set): headless worlds draw nothing.
     bool draws() const { return renderer_ != nullptr; }
     void add_frame_start_hook(FrameStartHook* h);

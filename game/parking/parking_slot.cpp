@@ -128,11 +128,17 @@ bool ParkingSlot::CaptionOverRobot() const {
     const eng::Transform* robot = captionClearOf.get();
     const eng::Camera* camera = eng::Camera::find_main(scene());
     if (!robot || !camera || !slotLabel || captionHalfSize == eng::Vec2(0.0f)) return false;
+    // While no transform at all changed, the stamps are those read last time.
+    const std::uint64_t latest = eng::Transform::latest_stamp();
+    const bool still = latest == captionLatest_ && camera == captionView_.camera &&
+                       robot == captionView_.robot && slotLabel.get() == captionLabel_;
+    captionLatest_ = latest;
+    captionLabel_ = slotLabel.get();
     const CaptionView view{camera,
                            robot,
-                           camera->transform().world_stamp(),
-                           robot->world_stamp(),
-                           slotLabel->transform().world_stamp(),
+                           still ? captionView_.cameraStamp : camera->transform().world_stamp(),
+                           still ? captionView_.robotStamp : robot->world_stamp(),
+                           still ? captionView_.labelStamp : slotLabel->transform().world_stamp(),
                            camera->field_of_view,
                            captionClearReach,
                            camera->pixel_size,

@@ -94,6 +94,9 @@ class ParkingSlot : public eng::Behaviour {
         bool operator==(const CaptionView&) const = default;
     };
     mutable CaptionView captionView_;
+    // eng::Transform::latest_stamp() and the caption when that view was taken.
+    mutable std::uint64_t captionLatest_ = 0;
+    mutable const eng::GameObject* captionLabel_ = nullptr;
     mutable bool captionOver_ = false;
     float captionShown_ = 1.0f;
     std::vector<std::pair<eng::Graphic*, float>> captionGraphics_;  // with their own opacity

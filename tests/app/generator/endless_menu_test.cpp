@@ -347,9 +347,9 @@ TEST(EndlessMenu, TheDailyParkIsNamedSoAndItsNextLeadsBackToTheMenuInView) {
     std::filesystem::remove_all(dir);
 }
 
-// The start menu's card and the keypad's fit the screen in every shape, clear of the top bar,
-// their buttons inside them and no two keys over each other.
-TEST(EndlessMenu, TheMenuAndTheKeypadFitEveryScreenShape) {
+// The start menu's card, the keypad's, the pause panel's and the win panel's fit the screen in
+// every shape, clear of the top bar, their buttons inside them and no two keys over each other.
+TEST(EndlessMenu, TheCardsFitEveryScreenShapeBelowTheTopBar) {
     const auto dir = FreshDir("plow_menu_shapes");
     Player p(dir);
     const InterfaceParts& ui = p.scene.ui();
@@ -395,6 +395,22 @@ TEST(EndlessMenu, TheMenuAndTheKeypadFitEveryScreenShape) {
                     << "keys " << j << " and " << i << " overlap";
             }
         }
+        ui.codePanel->set_active(false);
+        ui.startMenu->set_active(false);
+        ui.pausePanel->set_active(true);
+        ui.winPanel->Show();
+        p.RunUntil([] { return false; }, 0.05f);
+        for (const eng::Button* b : {ui.resumeButton, ui.nextButton}) {
+            const eng::UiBox card = cardOf(b);
+            EXPECT_TRUE(inside(card, belowBar)) << b->game_object().name() << "'s card fits";
+        }
+        for (const eng::Button* b : {ui.resumeButton, ui.pauseReloadButton, ui.pauseMenuButton})
+            EXPECT_TRUE(inside(box(b), cardOf(ui.resumeButton))) << b->game_object().name();
+        for (const eng::Button* b : {ui.soundButton, ui.vibrationButton, ui.motionButton})
+            EXPECT_TRUE(inside(box(b), cardOf(ui.resumeButton))) << b->game_object().name();
+        ui.pausePanel->set_active(false);
+        ui.winPanel->Hide();
+        ui.startMenu->set_active(true);
     }
     std::filesystem::remove_all(dir);
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/sprite_factory.h"
+#include "engine/ui/sprite_paint.h"
 #include "engine/ui/stroke_font.h"
 #include "engine/world/world.h"
 #include "tests/support/allocation_counter.h"
@@ -405,6 +406,37 @@ TEST(SpriteFactory, EachCallGetsItsOwnCopyOfTheSamePixels) {
 }
 
 // A world canvas catches no pointer: its frames leave it alone and it makes its quads when drawn.
+// A registered drawing paints once per process for a size; every draw gets its own texture over
+// those pixels, and another set's drawing of the same name paints its own.
+TEST(SpriteFactory, ARegisteredDrawingPaintsOncePerSizeForItsSet) {
+    int painted = 0;
+    auto drawing = [&painted](float alpha) {
+        return [&painted, alpha](int w, int h) {
+            ++painted;
+            return sprites::paint("Dot", w, h, [=](Vec2 p) {
+                return alpha * sprites::circle(p, {w * 0.5f, h * 0.5f}, w * 0.25f);
+            });
+        };
+    };
+    sprites::SpriteDrawings set, other;
+    ASSERT_TRUE(set.add("Dot", drawing(1.0f)));
+    ASSERT_TRUE(other.add("Dot", drawing(0.5f)));
+    const SpritePtr a = set.draw("Dot", 16, 16), b = set.draw("Dot", 16, 16);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(painted, 1);
+    EXPECT_NE(a->texture, b->texture);
+    a->texture->fill(Color(1, 0, 0, 1));
+    EXPECT_TRUE(std::equal(b->texture->pixels().begin(), b->texture->pixels().end(),
+                           set.draw("Dot", 16, 16)->texture->pixels().begin()));
+    set.draw("Dot", 24, 16);
+    EXPECT_EQ(painted, 2) << "another size";
+    const SpritePtr c = other.draw("Dot", 16, 16);
+    EXPECT_EQ(painted, 3) << "another set";
+    EXPECT_FALSE(std::equal(c->texture->pixels().begin(), c->texture->pixels().end(),
+                            b->texture->pixels().begin()));
+    EXPECT_EQ(set.draw("None", 16, 16), nullptr);
+}
+
 TEST_F(UiFixture, AWorldCanvasMakesItsQuadsWhenDrawn) {
     canvas->mode = CanvasMode::World;
     Text& text = node("Caption", {0, 0}, {1, 1}, {0, 0}, {0, 0}).add_component<Text>();

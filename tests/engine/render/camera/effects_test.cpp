@@ -57,6 +57,36 @@ TEST(ParticleSystem, OneShotEndsAfterItsCycleAndItsLastParticle) {
     EXPECT_FALSE(fx.is_playing());
 }
 
+// An effect only for the eye: still in a world that draws nothing, and from the first drawn
+// frame on the same as one that always moves.
+TEST(ParticleSystem, OnlyWhenDrawnWaitsForDrawingAndThenMatchesAnEffectThatAlwaysMoves) {
+    struct Drawing : Renderer {
+        void render() override {}
+    } drawing;
+    World world;
+    ParticleSystem* fx[2];
+    for (const bool only : {false, true}) {
+        fx[only] = &world.scene().create("fx").add_component<ParticleSystem>();
+        fx[only]->emission_rate = 30.0f;
+        fx[only]->only_when_drawn = only;
+        fx[only]->play();
+    }
+    world.run_frames(20, kDt);
+    EXPECT_GT(fx[0]->emitted_total(), 0u);
+    EXPECT_EQ(fx[1]->emitted_total(), 0u);
+    EXPECT_TRUE(fx[1]->is_playing());
+    fx[0]->stop_and_clear();  // both start over from here
+    fx[0]->play();
+    const std::size_t before = fx[0]->emitted_total();
+    world.set_renderer(&drawing);
+    for (int f = 0; f < 40; ++f) {
+        world.frame(kDt);
+        ASSERT_EQ(fx[1]->emitted_total(), fx[0]->emitted_total() - before) << f;
+        ASSERT_EQ(fx[1]->particle_count(), fx[0]->particle_count()) << f;
+    }
+    world.set_renderer(nullptr);
+}
+
 std::shared_ptr<AnimatorController> two_state_controller() {
     auto c = std::make_shared<AnimatorController>();
     c->parameters = {{"go", AnimatorController::ParamType::Trigger},
