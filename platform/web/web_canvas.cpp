@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace eng {
 
@@ -23,6 +24,46 @@ double SafeInset(int side) {
             return s && s.length == 4 && isFinite(s[$0]) && s[$0] > 0 ? s[$0] : 0;
         },
         side);
+}
+
+// The keys the game reads, by the DOM's physical key code (the same place on any layout, as
+// the desktop's keys are).
+struct KeyCode {
+    const char* code;
+    Key key;
+};
+constexpr KeyCode kKeyCodes[] = {
+    {"Escape", Key::Escape},
+    {"Space", Key::Space},
+    {"Enter", Key::Enter},
+    {"NumpadEnter", Key::Enter},
+    {"Backspace", Key::Backspace},
+    {"ArrowLeft", Key::Left},
+    {"ArrowRight", Key::Right},
+    {"ArrowUp", Key::Up},
+    {"ArrowDown", Key::Down},
+    {"KeyW", Key::W},
+    {"KeyA", Key::A},
+    {"KeyS", Key::S},
+    {"KeyD", Key::D},
+    {"KeyR", Key::R},
+    {"KeyN", Key::N},
+    {"KeyP", Key::P},
+    {"KeyM", Key::M},
+    {"F1", Key::F1},
+    {"F2", Key::F2},
+    {"F3", Key::F3},
+    {"Tab", Key::Tab},
+    {"ShiftLeft", Key::Shift},
+    {"ShiftRight", Key::Shift},
+};
+bool MapKey(const char* code, Key& out) {
+    for (const KeyCode& k : kKeyCodes)
+        if (std::strcmp(k.code, code) == 0) {
+            out = k.key;
+            return true;
+        }
+    return false;
 }
 }  // namespace
 
@@ -58,6 +99,15 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::create() {
     emscripten_set_mousedown_callback(kCanvas, self, true, mouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, mouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, mouse);
+    // Keys anywhere on the page, as the desktop window takes them.
+    auto key = [](int type, const EmscriptenKeyboardEvent* e, void* u) -> EM_BOOL {
+        return on_key(type, e, u);
+    };
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, key);
+    emscripten_set_blur_callback(
+        EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true,
+        [](int, const EmscriptenFocusEvent*, void* u) -> EM_BOOL { return on_blur(u); });
     emscripten_set_visibilitychange_callback(
         self, true, [](int type, const EmscriptenVisibilityChangeEvent* e, void* u) -> EM_BOOL {
             return on_visibility(type, e, u);
@@ -134,6 +184,40 @@ int WebCanvas::on_mouse(int type, const void* event, void* user) {
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
 }
 
+int WebCanvas::on_key(int type, const void* event, void* user) {
+    auto* self = static_cast<WebCanvas*>(user);
+    const auto* e = static_cast<const EmscriptenKeyboardEvent*>(event);
+    // The browser's own shortcuts (reload, tabs, developer tools) stay the browser's.
+    if (e->ctrlKey || e->metaKey || e->altKey) return 0;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // Letters and digits are typed characters too (a held key's repeats type nothing).
+    const char c = e->key[0];
+    const bool typed = down && !e->repeat && c != 0 && e->key[1] == 0 &&
+                       ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+    if (typed) self->keys_.push_back({Key::Count, false, c});
+    Key k;
+    if (!MapKey(e->code, k)) return typed;
+    // A held key's repeats are not presses; a key pressed before the page had it is released
+    // only if it was seen going down.
+    const auto held = static_cast<std::size_t>(k);
+    if (!e->repeat && self->held_[held] != down) {
+        self->held_[held] = down;
+        self->keys_.push_back({k, down, 0});
+    }
+    return 1;  // no scrolling on Space or the arrows, no focus moving on Tab
+}
+
+int WebCanvas::on_blur(void* user) {
+    // Keys let go while the page had no focus never report their release: let them go now.
+    auto* self = static_cast<WebCanvas*>(user);
+    for (std::size_t i = 0; i < self->held_.size(); ++i)
+        if (self->held_[i]) {
+            self->held_[i] = false;
+            self->keys_.push_back({static_cast<Key>(i), false, 0});
+        }
+    return 0;
+}
+
 int WebCanvas::on_visibility(int, const void* event, void* user) {
     auto* self = static_cast<WebCanvas*>(user);
     self->hidden_ = static_cast<const EmscriptenVisibilityChangeEvent*>(event)->hidden != 0;
@@ -154,6 +238,13 @@ void WebCanvas::feed(Input& input, float) {
         if (!e.move_only) input.queue_mouse_button(0, e.button_down);
     }
     events_.clear();
+    for (const KeyEvent& k : keys_) {
+        if (k.typed)
+            input.queue_typed(k.typed);
+        else
+            input.queue_key(k.key, k.down);
+    }
+    keys_.clear();
 }
 
 void web_vibrate(int milliseconds) {

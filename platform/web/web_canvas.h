@@ -1,7 +1,9 @@
 #pragma once
 // The page's canvas: a WebGL 2 context on "#canvas", its drawing buffer sized to the viewport at
 // the render scale's ratio (see render_scale.h), its touches and mouse as an input feed with the
-// canvas's size and safe insets (the page's env(safe-area-inset-*)), and the page's visibility.
+// canvas's size and safe insets (the page's env(safe-area-inset-*)), the page's keys, and its
+// visibility.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,9 +53,18 @@ class WebCanvas final : public InputFeed {
     };
     static int on_touch(int type, const void* event, void* self);
     static int on_mouse(int type, const void* event, void* self);
+    static int on_key(int type, const void* event, void* self);
+    static int on_blur(void* self);
     static int on_visibility(int type, const void* event, void* self);
+    struct KeyEvent {
+        Key key;
+        bool down;
+        char typed;  // a typed letter or digit (then key is unused), or 0
+    };
 
     std::vector<Event> events_;
+    std::vector<KeyEvent> keys_;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
     Vec2 css_{540.0f, 960.0f};
     Vec2 drawable_{540.0f, 960.0f};
     Input::Insets insets_{};

@@ -12,7 +12,9 @@
 // - the browsers the game cannot fully use: local storage full or out of reach (the game plays,
 //   a passing notice says once that progress cannot be kept and takes no throw, and what storage
 //   held stays), stored values out of range or unreadable, and no WebGL 2 (one plain message);
-// - a share code typed on the start menu's keypad by taps where the interface lays its keys out:
+// - the keys: Escape opens and closes the pause menu, W and Space throw;
+// - a share code typed on the start menu's keypad, its first character on the keyboard and the
+//   rest by taps where the interface lays its keys out:
 //   the park is proven in the worker while the frames go on, its level file is byte for byte the
 //   node build's `--generate` output, and its stored solution, thrown by touch, wins it.
 //   node tests/web/browser_test.mjs BUILD_DIR LEVEL_FILE [NODE_PLOWPARK_JS]
@@ -270,6 +272,20 @@ await main.context.setOffline(false);
 const kept = await stored(main);
 await hideAndShow(main);
 console.log('browser: hiding the page paused the game once, showing it resumed it once');
+// The keys play the page as they play the desktop window: Escape opens the pause menu and
+// closes it again, and W held aims until Space throws.
+await main.page.keyboard.press('Escape');
+await until('the pause menu opened by Escape', () => button(main, 'Sound/Switch'), 10);
+await main.page.keyboard.press('Escape');
+await until('the pause menu closed by Escape', async () => !(await button(main, 'Sound/Switch')), 10);
+const launches = () => main.events.filter((e) => e.event === 'launch').length;
+const launchesBefore = launches();
+await main.page.keyboard.down('w');
+await sleep(400);
+await main.page.keyboard.up('w');
+await main.page.keyboard.press('Space');
+await until('a throw by the keys', () => launches() > launchesBefore, 10);
+console.log('browser: Escape opens and closes the pause menu, W and Space throw');
 if (main.failed.length) fail('requests failed: ' + main.failed.join(', '));
 await main.context.close();
 
@@ -298,7 +314,9 @@ await main.context.close();
   for (const entry of ['Campaign', 'Endless', 'Daily', 'EnterCode', 'Settings'])
     await until(`the start menu's ${entry}`, () => button(s, entry), 10);
   await tap(s, 'EnterCode', 'share code');
-  for (const c of code) await tap(s, 'Key ' + c, 'share code');
+  // Its first character typed on the keyboard, the rest tapped.
+  await s.page.keyboard.press(code[0].toLowerCase());
+  for (const c of code.slice(1)) await tap(s, 'Key ' + c, 'share code');
   const loadsBefore = s.events.filter((e) => e.event === 'level_loaded').length;
   const framesBefore = await frames(s.page);
   const asked = Date.now();
