@@ -2,6 +2,7 @@
 // and generated parks played outside the campaign.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/level_generator/share_code.h"
@@ -100,35 +101,38 @@ struct KeypadLayout {
 };
 constexpr float kKeyGap = 12.0f, kKeyMargin = 16.0f;
 constexpr float kPlayWidth = 180.0f, kPlayHeight = 84.0f, kPlayGap = 20.0f;
+KeypadLayout MakeKeypad(float step, int columns, bool roomy, std::size_t keys) {
+    KeypadLayout k;
+    k.step = step;
+    k.columns = columns;
+    k.roomy = roomy;
+    const auto c = static_cast<std::size_t>(columns);
+    // Del takes two columns: where only one is left after the last key, it starts a row.
+    k.delSlot = keys % c + 1 >= c ? keys + c - keys % c : keys;
+    k.rows = static_cast<int>(k.delSlot / c) + 1;
+    const std::size_t after = c - (k.delSlot % c + 2);
+    k.playInRow = !roomy && step * static_cast<float>(after) >= 2.0f * kPlayWidth + 2.0f * kPlayGap;
+    const float top = roomy ? 212.0f : 122.0f, bottom = roomy ? 38.0f : 16.0f;
+    const float play = k.playInRow ? 0.0f : kPlayHeight + 12.0f;
+    k.card = {std::max(step * static_cast<float>(columns), 2.0f * kPlayWidth + kPlayGap) +
+                  2.0f * kKeyMargin,
+              top + step * static_cast<float>(k.rows) + play + bottom};
+    return k;
+}
 KeypadLayout FitKeypad(Vec2 room, std::size_t keys) {
-    KeypadLayout best;
+    std::optional<KeypadLayout> lowest;  // of those that fit the width
     for (const float step : {78.0f, 72.0f, 66.0f, 60.0f})
         for (const bool roomy : {true, false}) {
             if (roomy && step < 78.0f) continue;
             for (int columns = 6; columns <= (roomy ? 6 : 11); ++columns) {
-                KeypadLayout k;
-                k.step = step;
-                k.columns = columns;
-                k.roomy = roomy;
-                const auto c = static_cast<std::size_t>(columns);
-                // Del takes two columns: where only one is left after the last key, it starts
-                // a row.
-                k.delSlot = keys % c + 1 >= c ? keys + c - keys % c : keys;
-                k.rows = static_cast<int>(k.delSlot / c) + 1;
-                const std::size_t after = c - (k.delSlot % c + 2);
-                k.playInRow = !roomy && step * static_cast<float>(after) >=
-                                            2.0f * kPlayWidth + 2.0f * kPlayGap;
-                const float top = roomy ? 212.0f : 122.0f, bottom = roomy ? 38.0f : 16.0f;
-                const float play = k.playInRow ? 0.0f : kPlayHeight + 12.0f;
-                k.card = {
-                    std::max(step * static_cast<float>(columns), 2.0f * kPlayWidth + kPlayGap) +
-                        2.0f * kKeyMargin,
-                    top + step * static_cast<float>(k.rows) + play + bottom};
-                best = k;
-                if (k.card.x <= room.x && k.card.y <= room.y) return k;
+                const KeypadLayout k = MakeKeypad(step, columns, roomy, keys);
+                if (k.card.x > room.x) continue;
+                if (k.card.y <= room.y) return k;
+                if (!lowest || k.card.y < lowest->card.y) lowest = k;
             }
         }
-    return best;  // the smallest of them, on a screen smaller than any phone's
+    // A screen smaller than any phone's: the lowest that fits the width, or the narrowest.
+    return lowest ? *lowest : MakeKeypad(60.0f, 6, false, keys);
 }
 
 void LayOutKeypadCard(Vec2 screen, eng::UiRect& card, eng::UiRect& title, eng::UiRect& code,

@@ -223,13 +223,16 @@ bool TrunkGrid::ExecuteClip(const IClip& clip, ClipType clipType, eng::Vec2 orig
             }
             // A removal by a clip apart from the polygons that gave them back unchanged shows
             // the library keeps them as they are (see CutLeavesAsIs).
+            const bool unchanged = result == block.polygons;
             const bool settled =
-                clipType == ClipType::Sub && !block.polygons.empty() &&
+                unchanged && clipType == ClipType::Sub && !block.polygons.empty() &&
                 Apart(outlines_[index].box, clipOutline.box) &&
-                outlines_[index].minima + clipOutline.minima <= kInsertionSortedMinima &&
-                result == block.polygons;
+                outlines_[index].minima + clipOutline.minima <= kInsertionSortedMinima;
             UpdateBlockBounds(x, y);
-            SetWalls(index, std::move(result));
+            if (unchanged)
+                MarkChanged(index);  // its walls are the ones it has: written again as they are
+            else
+                SetWalls(index, std::move(result));
             settled_[index] = settled;
         }
     }

@@ -52,6 +52,13 @@ LevelData Level(const std::string& extra = "") {
     return r.value();
 }
 
+// Corner i (0 to 7) of the park's ground with its walls, at their foot or their top.
+eng::Vec3 ParkCorner(const LevelData& l, int i) {
+    return {(i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
+            (i & 2) ? kWallHeight : 0.0f,
+            (i & 4) ? l.groundMax.y + kWallThickness : l.groundMin.y - kWallThickness};
+}
+
 TEST(MainSceneLevel, TheTemplateBuildsEveryPartWithItsBindings) {
     MainSceneOptions o;
     o.forceLevel = 0;
@@ -243,10 +250,7 @@ TEST(MainSceneCameras, TheOverviewFramesTheWholeParkOnAnyScreenShape) {
         float reach = 0.0f;  // the farthest corner, as a fraction of the half-screen
         float low = screen.y, high = 0.0f;
         for (int i = 0; i < 8; ++i) {
-            const eng::Vec3 corner{
-                (i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
-                (i & 2) ? kWallHeight : 0.0f,
-                (i & 4) ? l.groundMax.y + kWallThickness : l.groundMin.y - kWallThickness};
+            const eng::Vec3 corner = ParkCorner(l, i);
             const eng::Vec3 p = camera->world_to_screen_point(corner);
             reach = std::max({reach, std::fabs(p.x / screen.x * 2.0f - 1.0f),
                               std::fabs(p.y / screen.y * 2.0f - 1.0f)});
@@ -307,10 +311,7 @@ TEST(MainSceneCameras, TheFirstLevelsHintCoversNoneOfTheParkOnAnyScreenFromTheFi
     auto park = [&] {
         Rect r;
         for (int i = 0; i < 8; ++i) {
-            const eng::Vec3 corner{
-                (i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
-                (i & 2) ? kWallHeight : 0.0f,
-                (i & 4) ? l.groundMax.y + kWallThickness : l.groundMin.y - kWallThickness};
+            const eng::Vec3 corner = ParkCorner(l, i);
             r.take(eng::Vec2(camera->world_to_screen_point(corner)));
         }
         for (const auto& car : scene.controller()->Vehicles)
@@ -424,10 +425,7 @@ TEST(MainSceneCameras, TheParkLinesCoverNoneOfTheParkOnAnyScreen) {
         EXPECT_TRUE(lo.x >= 0 && hi.x <= screen.x && lo.y >= 0) << "on the screen";
         EXPECT_LE(hi.y, ui.canvas->to_screen(ui.topBar->box().min).y) << "under the top bar";
         for (int i = 0; i < 8; ++i) {
-            const eng::Vec3 corner{
-                (i & 1) ? l.groundMax.x + kWallThickness : l.groundMin.x - kWallThickness,
-                (i & 2) ? kWallHeight : 0.0f,
-                (i & 4) ? l.groundMax.y + kWallThickness : l.groundMin.y - kWallThickness};
+            const eng::Vec3 corner = ParkCorner(l, i);
             const eng::Vec3 p = camera->world_to_screen_point(corner);
             EXPECT_FALSE(p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y) << "corner " << i;
         }
