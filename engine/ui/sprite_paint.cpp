@@ -85,11 +85,11 @@ std::uint64_t SpriteDrawings::next_id() {
 }
 
 SpritePtr SpriteDrawings::draw(std::string_view name, int width, int height) const {
-    for (const auto& [n, d] : drawings_)
-        if (n == name)
-            return SharedSprite("Drawing/" + std::to_string(id_) + "/" + n + "/" +
+    for (const auto& entry : drawings_)
+        if (entry.first == name)
+            return SharedSprite("Drawing/" + std::to_string(id_) + "/" + entry.first + "/" +
                                     std::to_string(width) + "x" + std::to_string(height),
-                                [&] { return d(width, height); });
+                                [&] { return entry.second(width, height); });
     return nullptr;
 }
 
