@@ -280,6 +280,8 @@ await main.page.keyboard.press('Escape');
 await until('the pause menu closed by Escape', async () => !(await button(main, 'Sound/Switch')), 10);
 const launches = () => main.events.filter((e) => e.event === 'launch').length;
 const launchesBefore = launches();
+// The keys are pressed once the level is under way, as the stored throws are.
+await until('the level under way', async () => (await gameTime(main)) > loaded.time + 2.5, 10);
 await main.page.keyboard.down('w');
 await sleep(400);
 await main.page.keyboard.up('w');
@@ -315,6 +317,7 @@ await main.context.close();
     await until(`the start menu's ${entry}`, () => button(s, entry), 10);
   await tap(s, 'EnterCode', 'share code');
   // Its first character typed on the keyboard, the rest tapped.
+  await until('the keypad', () => button(s, 'Key ' + code[0]), 10);
   await s.page.keyboard.press(code[0].toLowerCase());
   for (const c of code.slice(1)) await tap(s, 'Key ' + c, 'share code');
   const loadsBefore = s.events.filter((e) => e.event === 'level_loaded').length;
@@ -358,19 +361,21 @@ await main.context.close();
 
 // ---- Screens: every button at its centre as laid out, on phones and a tablet.
 // Width and height of a round button as drawn: the disc's extent across its centre, in both
-// directions, where the colour is half way from the bar behind it to the disc's.
+// directions, where the colour is nearer the disc's (taken at the centre, between the pause
+// icon's bars) than half way to the bar's behind it. The bar may end close under the button,
+// so what lies beyond the disc is never taken for part of it.
 async function drawnSize(s, b) {
   const pad = b.width * 0.15;
   const img = await pixels(s, b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad);
   const at = (x, y) => { const i = 4 * (y * img.w + x); return img.data.slice(i, i + 3); };
-  const bg = at(0, 0);
-  const off = (c) => Math.abs(c[0] - bg[0]) + Math.abs(c[1] - bg[1]) + Math.abs(c[2] - bg[2]);
-  const extent = (n, sample) => {
-    const d = Array.from({ length: n }, (_, i) => off(sample(i)));
-    const half = Math.max(...d) / 2;
-    return d.length - d.findIndex((v) => v >= half) - [...d].reverse().findIndex((v) => v >= half);
-  };
   const cx = Math.round(img.w / 2), cy = Math.round(img.h / 2);
+  const disc = at(cx, cy);
+  const apart = (c) => Math.hypot(c[0] - disc[0], c[1] - disc[1], c[2] - disc[2]);
+  const half = apart(at(0, 0)) / 2;
+  const extent = (n, sample) => {
+    const near = Array.from({ length: n }, (_, i) => apart(sample(i)) <= half);
+    return near.lastIndexOf(true) - near.indexOf(true) + 1;
+  };
   return { width: extent(img.w, (x) => at(x, cy)) / img.k, height: extent(img.h, (y) => at(cx, y)) / img.k };
 }
 // Measured again for a few seconds while the page settles on its render scale (a resized
