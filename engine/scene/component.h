@@ -83,6 +83,11 @@ class Component : public Object {
     friend class GameObject;
     friend class Scene;
     void set_hook_idle(std::uint8_t bit, bool idle);
+    // Whether the per-frame hooks reach it now (is_active_and_enabled, read from the component
+    // alone: a destroyed object's components are destroyed with it). A dispatch takes one that
+    // is not due off its list; it rejoins, in creation order, when it becomes due.
+    bool hooks_due() const { return started_ && enabled_ && !destroy_queued_ && owner_active_; }
+    void rejoin_hooks();
     // Per-frame hooks: see above. The base versions only mark the hook as unused.
     virtual void on_frame();
     virtual void on_late_frame();

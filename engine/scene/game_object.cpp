@@ -38,7 +38,10 @@ void GameObject::refresh_active_in_hierarchy() {
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
     ++lookup_counter();
-    for (auto& c : components_) c->owner_active_ = now;
+    for (auto& c : components_) {
+        c->owner_active_ = now;
+        if (now) c->rejoin_hooks();
+    }
     for (Transform* child : transform_.children())
         child->game_object().refresh_active_in_hierarchy();
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/world/world.h"
@@ -380,4 +382,67 @@ TEST(Scene, AnIdlePhysicsStepIsSkippedInEveryStepUntilWokenThenKeepsItsPlace) {
     log.clear();
     w.frame(Time::kFixedDelta);
     EXPECT_EQ(log, (Log{"a", "b", "c"}));
+}
+
+namespace {
+
+// Logs its frames; in its turn it runs what it is given (once).
+struct Toggler : Component {
+    Log* log;
+    std::string name;
+    std::function<void()> then;
+    Toggler(Log* l, std::string n) : log(l), name(std::move(n)) {}
+    void on_frame() override {
+        log->push_back(name);
+        if (then) std::exchange(then, nullptr)();
+    }
+};
+
+}  // namespace
+
+TEST(Scene, ComponentsOutOfPlayComeBackToTheFrameInCreationOrder) {
+    Log log;
+    World w;
+    std::vector<Toggler*> t;
+    for (const char* n : {"a", "b", "c", "d"})
+        t.push_back(&w.scene().create(n).add_component<Toggler>(&log, n));
+    Toggler &a = *t[0], &b = *t[1], &c = *t[2], &d = *t[3];
+    w.frame(0.02f);  // all started
+    // Out of play for several frames: inactive owner, disabled, inactive parent.
+    b.game_object().set_active(false);
+    c.set_enabled(false);
+    d.transform().set_parent(&b.transform());
+    w.run_frames(3, 0.02f);
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a"}));
+    // Brought back from outside: between its neighbours.
+    b.game_object().set_active(true);  // d with it
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "d"}));
+    // Brought back during a pass: after the running one, reached in it; before it, next frame.
+    b.then = [&] { c.set_enabled(true); };
+    d.then = [&] {
+        a.set_enabled(false);
+        a.set_enabled(true);
+    };
+    log.clear();
+    w.run_frames(2, 0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "c", "d", "a", "b", "c", "d"})) << "listed once";
+    a.game_object().set_active(false);
+    w.frame(0.02f);
+    d.then = [&] { a.game_object().set_active(true); };
+    log.clear();
+    w.run_frames(2, 0.02f);
+    EXPECT_EQ(log, (Log{"b", "c", "d", "a", "b", "c", "d"}));
+    // Added while out of play: it starts, and joins, once its owner is active.
+    GameObject& late = w.scene().create("late");
+    late.set_active(false);
+    late.add_component<Toggler>(&log, "e");
+    w.frame(0.02f);
+    late.set_active(true);
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "c", "d", "e"}));
 }
