@@ -70,13 +70,14 @@ class Component : public Object {
     virtual void on_destroy() {}
 
   protected:
-    // A component whose on_frame (on_late_frame) would do nothing until something reaches it
-    // from outside may take itself off that hook's dispatch, and must put itself back when such
-    // a call comes. It comes back in creation order, and within the frame's dispatch as if it
-    // had never left: after the component now running, it is still reached in this pass; before
-    // it, at the next. Leaving changes nothing else (starts, enabling, other hooks).
+    // A component whose on_frame (on_late_frame, on_physics_step) would do nothing until something
+    // reaches it from outside may take itself off that hook's dispatch, and must put itself back
+    // when such a call comes. It comes back in creation order, and within the frame's dispatch as
+    // if it had never left: after the component now running, it is still reached in this pass;
+    // before it, at the next. Leaving changes nothing else (starts, enabling, other hooks).
     void set_frame_idle(bool idle) { set_hook_idle(kUsesFrame, idle); }
     void set_late_frame_idle(bool idle) { set_hook_idle(kUsesLateFrame, idle); }
+    void set_physics_step_idle(bool idle) { set_hook_idle(kUsesPhysicsStep, idle); }
 
   private:
     friend class GameObject;

@@ -352,3 +352,32 @@ TEST(Scene, IdleComponentsLeaveTheFrameHookAndComeBackInCreationOrder) {
     w.run_frames(2, 0.02f);
     EXPECT_EQ(log, (Log{"a", "c", "d", "a", "c", "d"}));
 }
+
+namespace {
+
+struct StepSleeper : Component {
+    Log* log;
+    std::string name;
+    StepSleeper(Log* l, std::string n) : log(l), name(std::move(n)) {}
+    void idle(bool on) { set_physics_step_idle(on); }
+    void on_physics_step() override { log->push_back(name); }
+};
+
+}  // namespace
+
+TEST(Scene, AnIdlePhysicsStepIsSkippedInEveryStepUntilWokenThenKeepsItsPlace) {
+    Log log;
+    World w;
+    std::vector<StepSleeper*> s;
+    for (const char* n : {"a", "b", "c"})
+        s.push_back(&w.scene().create(n).add_component<StepSleeper>(&log, n));
+    w.frame(Time::kFixedDelta);
+    log.clear();
+    s[1]->idle(true);
+    w.frame(2.5f * Time::kFixedDelta);  // two fixed steps
+    EXPECT_EQ(log, (Log{"a", "c", "a", "c"}));
+    s[1]->idle(false);
+    log.clear();
+    w.frame(Time::kFixedDelta);
+    EXPECT_EQ(log, (Log{"a", "b", "c"}));
+}
