@@ -9,10 +9,10 @@ Transform& Component::transform() const {
     return owner_->transform();
 }
 Scene& Component::scene() const {
-    return owner_->scene();
+    return *scene_;
 }
 World& Component::world() const {
-    return owner_->scene().world();
+    return scene_->world();
 }
 
 void Component::on_frame() {

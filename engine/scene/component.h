@@ -99,6 +99,7 @@ class Component : public Object {
     std::uint64_t order_ = 0;        // creation order within its scene
 
     GameObject* owner_ = nullptr;
+    Scene* scene_ = nullptr;  // the owner's, which an object keeps for life
     // The owner's active_in_hierarchy() as the owner last set it: the hook dispatch reads it here
     // rather than from the object.
     bool owner_active_ = true;

@@ -75,6 +75,7 @@ void GameObject::apply_activity(bool now_active) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->scene_ = scene_;
     raw->owner_active_ = active_in_hierarchy();
     components_.push_back(std::move(c));
     structure_changed();
