@@ -439,6 +439,21 @@ bool overlaps(const NavPreparedTriangle& t, int x0, int z0, int x1, int z1) {
     return t.span_count > 0 && t.x0 < x1 && t.x1 >= x0 && t.z0 < z1 && t.z1 >= z0;
 }
 
+// The Detour mesh joined from the tiles' blobs; an empty mesh when they make none.
+template <class Entries>
+std::shared_ptr<NavMesh> JoinTiles(float tile_width, const Entries& tiles) {
+    std::vector<const std::vector<unsigned char>*> blobs;
+    int max_polys = 0;
+    for (const auto* entry : tiles)
+        if (!entry->blob.empty()) {
+            blobs.push_back(&entry->blob);
+            max_polys = std::max(max_polys, entry->polygons);
+        }
+    auto mesh = std::make_shared<NavMesh>();
+    if (!mesh->init(tile_width, blobs, max_polys)) mesh = std::make_shared<NavMesh>();
+    return mesh;
+}
+
 }  // namespace
 
 std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
@@ -514,15 +529,8 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     if (fresh_cache && asset_sharing()) {
         std::vector<const NavTileCache::Entry*> taken;
         if (take_first_build(settings, inputs, box, cache, build_id, taken)) {
-            std::vector<const std::vector<unsigned char>*> blobs;
-            int max_polys = 0;
-            for (const NavTileCache::Entry* entry : taken)
-                if (!entry->blob.empty()) {
-                    blobs.push_back(&entry->blob);
-                    max_polys = std::max(max_polys, entry->polygons);
-                }
             stats.tiles_total = stats.tiles_shared = static_cast<int>(taken.size());
-            if (!mesh->init(tw, blobs, max_polys)) mesh = std::make_shared<NavMesh>();
+            mesh = JoinTiles(tw, taken);
             stats.polygons = mesh->polygon_count();
             return mesh;
         }
@@ -734,16 +742,8 @@ std::shared_ptr<NavMesh> NavTileBuilder::build(const NavBuildSettings& settings,
     }
     cache.raster_ = g.key;
 
-    std::vector<const std::vector<unsigned char>*> blobs;
-    int max_polys = 0;
-    for (const NavTileCache::Entry* entry : used)
-        if (!entry->blob.empty()) {
-            blobs.push_back(&entry->blob);
-            max_polys = std::max(max_polys, entry->polygons);
-        }
+    mesh = JoinTiles(tw, used);
     std::erase_if(cache.tiles_, [build_id](const auto& kv) { return kv.second.build != build_id; });
-
-    if (!mesh->init(tw, blobs, max_polys)) mesh = std::make_shared<NavMesh>();
     stats.polygons = mesh->polygon_count();
     if (fresh_cache && sharing) keep_first_build(settings, inputs, box, cache, used_at);
     return mesh;

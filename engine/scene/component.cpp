@@ -9,10 +9,10 @@ Transform& Component::transform() const {
     return owner_->transform();
 }
 Scene& Component::scene() const {
-    return owner_->scene();
+    return *scene_;
 }
 World& Component::world() const {
-    return owner_->scene().world();
+    return scene_->world();
 }
 
 void Component::on_frame() {
@@ -35,6 +35,12 @@ void Component::set_hook_idle(std::uint8_t bit, bool idle) {
     }
 }
 
+void Component::rejoin_hooks() {
+    if (!hooks_due()) return;
+    for (const std::uint8_t bit : {kUsesFrame, kUsesLateFrame, kUsesPhysicsStep})
+        if (!((listed_hooks_ | unused_hooks_ | idle_hooks_) & bit)) scene().relist(*this, bit);
+}
+
 bool Component::is_active_and_enabled() const {
     return enabled_ && !destroy_queued_ && owner_->active_in_hierarchy();
 }
@@ -43,6 +49,7 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     ++GameObject::lookup_counter();
+    if (on) rejoin_hooks();
     if (!created_ || !alive()) return;
     if (on) {
         if (owner_->active_in_hierarchy()) scene().became_active(*this);

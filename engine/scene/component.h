@@ -70,18 +70,24 @@ class Component : public Object {
     virtual void on_destroy() {}
 
   protected:
-    // A component whose on_frame (on_late_frame) would do nothing until something reaches it
-    // from outside may take itself off that hook's dispatch, and must put itself back when such
-    // a call comes. It comes back in creation order, and within the frame's dispatch as if it
-    // had never left: after the component now running, it is still reached in this pass; before
-    // it, at the next. Leaving changes nothing else (starts, enabling, other hooks).
+    // A component whose on_frame (on_late_frame, on_physics_step) would do nothing until something
+    // reaches it from outside may take itself off that hook's dispatch, and must put itself back
+    // when such a call comes. It comes back in creation order, and within the frame's dispatch as
+    // if it had never left: after the component now running, it is still reached in this pass;
+    // before it, at the next. Leaving changes nothing else (starts, enabling, other hooks).
     void set_frame_idle(bool idle) { set_hook_idle(kUsesFrame, idle); }
     void set_late_frame_idle(bool idle) { set_hook_idle(kUsesLateFrame, idle); }
+    void set_physics_step_idle(bool idle) { set_hook_idle(kUsesPhysicsStep, idle); }
 
   private:
     friend class GameObject;
     friend class Scene;
     void set_hook_idle(std::uint8_t bit, bool idle);
+    // Whether the per-frame hooks reach it now (is_active_and_enabled, read from the component
+    // alone: a destroyed object's components are destroyed with it). A dispatch takes one that
+    // is not due off its list; it rejoins, in creation order, when it becomes due.
+    bool hooks_due() const { return started_ && enabled_ && !destroy_queued_ && owner_active_; }
+    void rejoin_hooks();
     // Per-frame hooks: see above. The base versions only mark the hook as unused.
     virtual void on_frame();
     virtual void on_late_frame();
@@ -93,6 +99,7 @@ class Component : public Object {
     std::uint64_t order_ = 0;        // creation order within its scene
 
     GameObject* owner_ = nullptr;
+    Scene* scene_ = nullptr;  // the owner's, which an object keeps for life
     // The owner's active_in_hierarchy() as the owner last set it: the hook dispatch reads it here
     // rather than from the object.
     bool owner_active_ = true;

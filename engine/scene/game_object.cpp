@@ -38,7 +38,10 @@ void GameObject::refresh_active_in_hierarchy() {
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
     ++lookup_counter();
-    for (auto& c : components_) c->owner_active_ = now;
+    for (auto& c : components_) {
+        c->owner_active_ = now;
+        if (now) c->rejoin_hooks();
+    }
     for (Transform* child : transform_.children())
         child->game_object().refresh_active_in_hierarchy();
 }
@@ -72,6 +75,7 @@ void GameObject::apply_activity(bool now_active) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->scene_ = scene_;
     raw->owner_active_ = active_in_hierarchy();
     components_.push_back(std::move(c));
     structure_changed();

@@ -233,6 +233,7 @@ void Scene::run_pending_starts() {
         Component* c = pending_start_[i];
         if (c->started_ || !c->created_ || !c->is_active_and_enabled()) continue;
         c->started_ = true;
+        c->rejoin_hooks();
         c->on_start();
     }
     pending_start_.clear();
@@ -251,17 +252,17 @@ void Scene::dispatch(HookList& list, std::uint8_t bit, F&& hook) {
             leaving = true;
             continue;
         }
-        // is_active_and_enabled, read from the component alone (a destroyed object's components
-        // are destroyed with it).
-        if (c->started_ && c->enabled_ && !c->destroy_queued_ && c->owner_active_) {
+        if (c->hooks_due()) {
             hook(*c);
             leaving |= ((c->unused_hooks_ | c->idle_hooks_) & bit) != 0;
+        } else {
+            leaving = true;  // off until it is due again (Component::rejoin_hooks)
         }
     }
     list.running = false;
     if (leaving)
         std::erase_if(list.items, [bit](Component* c) {
-            if (!((c->unused_hooks_ | c->idle_hooks_) & bit)) return false;
+            if (!((c->unused_hooks_ | c->idle_hooks_) & bit) && c->hooks_due()) return false;
             c->listed_hooks_ &= static_cast<std::uint8_t>(~bit);
             return true;
         });

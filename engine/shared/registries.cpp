@@ -1,5 +1,7 @@
 #include "engine/shared/registries.h"
 
+#include <atomic>
+
 namespace eng {
 
 namespace {
@@ -16,6 +18,11 @@ void follow(Registries* r) {
     log::set_thread_sink(r ? r->log_sink() : nullptr);
 }
 }  // namespace
+
+std::uint64_t Registries::next_serial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
 
 void Registries::set_log_sink(log::LogSink* sink) {
     log_sink_ = sink;

@@ -10,6 +10,7 @@
 //
 // A set also names the log sink of its world: while it is current on a thread, that thread's
 // messages go there (null: the process's sink; see engine/core/log.h).
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -26,7 +27,18 @@ class Registries {
     // This set's T, default-constructed at first use; it lives as long as the set.
     template <class T>
     T& get() {
-        return get<T>(key<T>());
+        // Each thread keeps the last set it asked and that set's T: an entry lives as long as its
+        // set, and a set made later at the same address has another serial.
+        struct Last {
+            const Registries* set = nullptr;
+            std::uint64_t serial = 0;
+            T* value = nullptr;
+        };
+        thread_local Last last;
+        if (last.set == this && last.serial == serial_) return *last.value;
+        T& value = get<T>(key<T>());
+        last = {this, serial_, &value};
+        return value;
     }
     // The same for a value named by an address instead of its type (several values of one type):
     //   static eng::Notification<>& OnStop() {
@@ -67,7 +79,9 @@ class Registries {
         static const char k = 0;
         return &k;
     }
+    static std::uint64_t next_serial();
     std::unordered_map<const void*, std::shared_ptr<void>> entries_;
+    const std::uint64_t serial_ = next_serial();
     log::LogSink* log_sink_ = nullptr;
 };
 

@@ -110,16 +110,20 @@ void ParkingSlot::on_frame() {
             Query();
         }
     }
-    const float percentage = dirt ? dirt->cleanPercentage : 0.0f;
-    if (pulseFX && pulseFX->is_playing() && percentage > kPulseStopPercentage) pulseFX->stop();
+    if (eng::ParticleSystem* pulse = pulseFX.get(); pulse && pulse->is_playing()) {
+        const Dirt* d = dirt.get();
+        if ((d ? d->cleanPercentage : 0.0f) > kPulseStopPercentage) pulse->stop();
+    }
     // On the first level the caption names the bay's task while the bay is buried, from the
     // first frame, and goes once the bay is clean (a clean bay needs no caption, and the caption
     // would otherwise hang over the parked car).
-    if (slotLabel) {
-        GameFlow* flow = LiveGameFlow();
-        const eng::Variable<int>* level = flow ? flow->FlowLevel() : nullptr;
-        const bool show = level && level->get() == 1 && !isCleaned && !vehicleHasArrived;
-        if (slotLabel->active_self() != show) slotLabel->set_active(show);
+    if (eng::GameObject* label = slotLabel.get()) {
+        const bool show = !isCleaned && !vehicleHasArrived && [] {
+            GameFlow* flow = LiveGameFlow();
+            const eng::Variable<int>* level = flow ? flow->FlowLevel() : nullptr;
+            return level && level->get() == 1;
+        }();
+        if (label->active_self() != show) label->set_active(show);
         if (show) FadeCaption(CaptionOverRobot());
     }
 }

@@ -31,15 +31,25 @@ void Vehicle::GoToPartingSlot(ParkingSlot* parkingSlot) {
     if (agent && parkingSlot && parkingSlot->parkingTransform)
         agent->set_destination(parkingSlot->parkingTransform->position());
     if (smokeFX) smokeFX->play();
-    TimedSequence::CreateSequence(this, 0.2f, [this] { beginMove = true; });
+    TimedSequence::CreateSequence(this, 0.2f, [this] { BeginMove(); });
 }
 
 bool Vehicle::Arrived(const eng::NavMeshAgent& a) {
     return a.remaining_distance() < kArrivalDistance || a.at_stopping_point();
 }
 
+void Vehicle::BeginMove() {
+    beginMove = true;
+    set_physics_step_idle(false);
+}
+
 void Vehicle::on_physics_step() {
-    if (!beginMove || !agent || !Arrived(*agent)) return;
+    // Until a leg begins there is nothing to watch: the step leaves the dispatch meanwhile.
+    if (!beginMove) {
+        set_physics_step_idle(true);
+        return;
+    }
+    if (!agent || !Arrived(*agent)) return;
     ParkingSlot* slot = parkingSlotTarget.get();
     if (!moveToFinalPos) {
         beginMove = false;
@@ -47,7 +57,7 @@ void Vehicle::on_physics_step() {
             agent->set_destination(slot->parkingFinalPositionTransform->position());
         if (smokeFX) smokeFX->play();
         TimedSequence::CreateSequence(this, 0.1f, [this] {
-            beginMove = true;
+            BeginMove();
             moveToFinalPos = true;
         });
         return;

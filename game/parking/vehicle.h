@@ -27,7 +27,7 @@ class Vehicle : public eng::Behaviour {
     eng::Channel<>* OnLevelLose = nullptr;
     eng::Channel<>* OnStartGameplay = nullptr;
     eng::Ref<ParkingSlot> parkingSlotTarget;
-    bool beginMove = false;
+    bool beginMove = false;  // read it freely; only this car sets it (its physics step waits on it)
     eng::Delegate<> reachParkingSlot;  // invoked once, when the car has parked
     bool moveToFinalPos = false;
     bool reachedDestination = false;
@@ -46,6 +46,7 @@ class Vehicle : public eng::Behaviour {
     static bool Arrived(const eng::NavMeshAgent& agent);
 
   private:
+    void BeginMove();
     bool registered_ = false;
 };
 

@@ -361,22 +361,26 @@ await main.context.close();
 
 // ---- Screens: every button at its centre as laid out, on phones and a tablet.
 // Width and height of a round button as drawn: the disc's extent across its centre, in both
-// directions, where the colour is nearer the disc's (taken at the centre, between the pause
-// icon's bars) than half way to the bar's behind it. The bar may end close under the button,
-// so what lies beyond the disc is never taken for part of it.
+// directions, where the colour is half way from the bar beside it to the disc's.
 async function drawnSize(s, b) {
   const pad = b.width * 0.15;
   const img = await pixels(s, b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad);
   const at = (x, y) => { const i = 4 * (y * img.w + x); return img.data.slice(i, i + 3); };
   const cx = Math.round(img.w / 2), cy = Math.round(img.h / 2);
-  const disc = at(cx, cy);
-  const apart = (c) => Math.hypot(c[0] - disc[0], c[1] - disc[1], c[2] - disc[2]);
-  const half = apart(at(0, 0)) / 2;
-  const extent = (n, sample) => {
-    const near = Array.from({ length: n }, (_, i) => apart(sample(i)) <= half);
-    return near.lastIndexOf(true) - near.indexOf(true) + 1;
+  const bg = at(0, cy);
+  const off = (c) => Math.abs(c[0] - bg[0]) + Math.abs(c[1] - bg[1]) + Math.abs(c[2] - bg[2]);
+  const extent = (from, to, sample) => {
+    const d = Array.from({ length: to - from }, (_, i) => off(sample(from + i)));
+    const half = Math.max(...d) / 2;
+    return d.length - d.findIndex((v) => v >= half) - [...d].reverse().findIndex((v) => v >= half);
   };
-  return { width: extent(img.w, (x) => at(x, cy)) / img.k, height: extent(img.h, (y) => at(cx, y)) / img.k };
+  // The bar's rows beside the disc: a landscape bar leaves less room above and below the button
+  // than the margin read, and what lies past the bar's edges is not the disc.
+  let top = cy, bottom = cy;
+  while (top > 0 && off(at(0, top - 1)) < 24) --top;
+  while (bottom < img.h - 1 && off(at(0, bottom + 1)) < 24) ++bottom;
+  return { width: extent(0, img.w, (x) => at(x, cy)) / img.k,
+           height: extent(top, bottom + 1, (y) => at(cx, y)) / img.k };
 }
 // Measured again for a few seconds while the page settles on its render scale (a resized
 // drawing buffer shows nothing until its next frame); a stretched interface never passes.

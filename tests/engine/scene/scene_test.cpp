@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/world/world.h"
@@ -351,4 +353,96 @@ TEST(Scene, IdleComponentsLeaveTheFrameHookAndComeBackInCreationOrder) {
     log.clear();
     w.run_frames(2, 0.02f);
     EXPECT_EQ(log, (Log{"a", "c", "d", "a", "c", "d"}));
+}
+
+namespace {
+
+struct StepSleeper : Component {
+    Log* log;
+    std::string name;
+    StepSleeper(Log* l, std::string n) : log(l), name(std::move(n)) {}
+    void idle(bool on) { set_physics_step_idle(on); }
+    void on_physics_step() override { log->push_back(name); }
+};
+
+}  // namespace
+
+TEST(Scene, AnIdlePhysicsStepIsSkippedInEveryStepUntilWokenThenKeepsItsPlace) {
+    Log log;
+    World w;
+    std::vector<StepSleeper*> s;
+    for (const char* n : {"a", "b", "c"})
+        s.push_back(&w.scene().create(n).add_component<StepSleeper>(&log, n));
+    w.frame(Time::kFixedDelta);
+    log.clear();
+    s[1]->idle(true);
+    w.frame(2.5f * Time::kFixedDelta);  // two fixed steps
+    EXPECT_EQ(log, (Log{"a", "c", "a", "c"}));
+    s[1]->idle(false);
+    log.clear();
+    w.frame(Time::kFixedDelta);
+    EXPECT_EQ(log, (Log{"a", "b", "c"}));
+}
+
+namespace {
+
+// Logs its frames; in its turn it runs what it is given (once).
+struct Toggler : Component {
+    Log* log;
+    std::string name;
+    std::function<void()> then;
+    Toggler(Log* l, std::string n) : log(l), name(std::move(n)) {}
+    void on_frame() override {
+        log->push_back(name);
+        if (then) std::exchange(then, nullptr)();
+    }
+};
+
+}  // namespace
+
+TEST(Scene, ComponentsOutOfPlayComeBackToTheFrameInCreationOrder) {
+    Log log;
+    World w;
+    std::vector<Toggler*> t;
+    for (const char* n : {"a", "b", "c", "d"})
+        t.push_back(&w.scene().create(n).add_component<Toggler>(&log, n));
+    Toggler &a = *t[0], &b = *t[1], &c = *t[2], &d = *t[3];
+    w.frame(0.02f);  // all started
+    // Out of play for several frames: inactive owner, disabled, inactive parent.
+    b.game_object().set_active(false);
+    c.set_enabled(false);
+    d.transform().set_parent(&b.transform());
+    w.run_frames(3, 0.02f);
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a"}));
+    // Brought back from outside: between its neighbours.
+    b.game_object().set_active(true);  // d with it
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "d"}));
+    // Brought back during a pass: after the running one, reached in it; before it, next frame.
+    b.then = [&] { c.set_enabled(true); };
+    d.then = [&] {
+        a.set_enabled(false);
+        a.set_enabled(true);
+    };
+    log.clear();
+    w.run_frames(2, 0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "c", "d", "a", "b", "c", "d"})) << "listed once";
+    a.game_object().set_active(false);
+    w.frame(0.02f);
+    d.then = [&] { a.game_object().set_active(true); };
+    log.clear();
+    w.run_frames(2, 0.02f);
+    EXPECT_EQ(log, (Log{"b", "c", "d", "a", "b", "c", "d"}));
+    // Added while out of play: it starts, and joins, once its owner is active.
+    GameObject& late = w.scene().create("late");
+    late.set_active(false);
+    late.add_component<Toggler>(&log, "e");
+    w.frame(0.02f);
+    late.set_active(true);
+    log.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(log, (Log{"a", "b", "c", "d", "e"}));
 }
