@@ -164,8 +164,11 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
         end(input, TouchAction::Cancel);
         return;
     }
-    const bool fresh_keys = keys_held && !keys_were_held_;
+    // Keys that went down while something covered the joystick start the aim once it is free,
+    // so a key pressed as the level comes up is not lost for as long as it is held.
+    const bool fresh_keys = keys_held && (!keys_were_held_ || keys_refused_);
     keys_were_held_ = keys_held;
+    if (!keys_held) keys_refused_ = false;
     const bool settling = settling_release(key_mask(input), dt);
 
     Vec2 stick = input.pad_connected() ? input.pad_stick() : Vec2(0.0f);
@@ -187,7 +190,9 @@ void KeyboardGamepadAim::update(Input& input, float dt) {
         (fresh_keys || precise_keys || precise_pad || (stick != Vec2(0.0f) && stick_centred_))) {
         if (covered(input)) {
             // A panel over the game takes these keys; nothing aims under it.
+            if (fresh_keys) keys_refused_ = true;
         } else if (fresh_keys || precise_keys) {
+            keys_refused_ = false;
             press(input, Source::Keys);
         } else {
             press(input, Source::Pad);

@@ -329,5 +329,26 @@ TEST_F(AimFixture, NothingAimsUnderAPanel) {
     EXPECT_EQ(count(TouchPhase::Ended), 0);
 }
 
+// A key pressed while something covers the joystick (the level coming up) aims as soon as the
+// joystick is free, if it is still held; one let go under the panel is forgotten.
+TEST_F(AimFixture, AKeyHeldFromUnderAPanelAimsOnceThePanelGoes) {
+    ScreenRectTarget panel{{{0, 0}, {540, 960}}};
+    events.add(panel);
+    script.hold(0.05f, Key::D, 0.1f).hold(0.3f, Key::W, 0.8f).hold(1.3f, Key::Space, 0.05f);
+    run_to(0.25f);
+    events.remove(panel);
+    run_to(0.28f);
+    EXPECT_FALSE(stick->held()) << "D was let go under the panel";
+    events.add(panel);
+    run_to(0.5f);
+    EXPECT_FALSE(stick->held());
+    events.remove(panel);
+    run_to(0.7f);
+    EXPECT_TRUE(stick->held());
+    EXPECT_GT(stick->direction().y, 0.1f) << "W aims up";
+    run_to(1.5f);
+    EXPECT_EQ(count(TouchPhase::Ended), 1) << "Space launches it";
+}
+
 }  // namespace
 }  // namespace eng
