@@ -90,7 +90,7 @@ class KeyboardGamepadAim : public Component {
     float heading_ = 90.0f;  // degrees
     float power_ = 0.5f;
     bool keys_were_held_ = false;
-    bool keys_refused_ = false;  // direction keys went down under a panel and are still held
+    bool keys_refused_ = false;    // direction keys went down under a panel and are still held
     unsigned keys_mask_ = 0;       // the direction keys held last frame
     float release_timer_ = -1.0f;  // seconds since some keys were let go and others kept; < 0: none
     float power_at_release_ = 0.0f;  // the power when that happened
