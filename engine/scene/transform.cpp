@@ -80,7 +80,11 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     if (parent_) parent_->children_.push_back(this);
     touch();
     GameObject::structure_changed();
+    // Moving under an inactive parent, or out from under one, turns the subtree off or on as
+    // set_active does: its components are disabled, or enabled and started.
+    const bool was_active = owner_->active_in_hierarchy();
     owner_->refresh_active_in_hierarchy();
+    if (was_active != owner_->active_in_hierarchy()) owner_->apply_activity(!was_active);
     if (keep_world) {
         set_position(wp);
         set_rotation(wr);

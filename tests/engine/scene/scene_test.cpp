@@ -84,6 +84,40 @@ TEST(Lifecycle, DeactivationPropagatesToDescendants) {
     EXPECT_EQ(log, (Log{"c.enable"}));
 }
 
+// A move under an inactive parent or out from under one turns the moved subtree off or on, as
+// set_active does: a component moved in before its first frame still starts once it is on.
+TEST(Lifecycle, ReparentingAcrossAnInactiveParentDisablesAndEnables) {
+    Log log;  // outlives the world, whose teardown still logs
+    World w;
+    GameObject& off = w.scene().create("off");
+    off.set_active(false);
+    GameObject& a = w.scene().create("a");
+    a.add_component<Probe>(&log, "a");
+    GameObject& b = w.scene().create("b", &off.transform());
+    b.add_component<Probe>(&log, "b");
+    EXPECT_EQ(log, (Log{"a.create", "a.enable", "b.create"}));
+    log.clear();
+    a.transform().set_parent(&off.transform());  // before its first frame
+    b.transform().set_parent(nullptr);
+    EXPECT_EQ(log, (Log{"a.disable", "b.enable"}));
+    log.clear();
+    w.frame(0.01f);
+    EXPECT_EQ(log, (Log{"b.start", "b.frame", "b.late"}));
+    log.clear();
+    off.set_active(true);
+    w.frame(0.01f);
+    // Back in creation order on every list.
+    EXPECT_EQ(log, (Log{"a.enable", "a.start", "a.step", "b.step", "a.frame", "b.frame", "a.late",
+                        "b.late"}));
+    log.clear();
+    // A started component moved under an inactive parent and back is disabled and enabled.
+    off.set_active(false);
+    log.clear();
+    b.transform().set_parent(&off.transform());
+    b.transform().set_parent(nullptr);
+    EXPECT_EQ(log, (Log{"b.disable", "b.enable"}));
+}
+
 // The flag is kept rather than walked: after any mix of activations and moves in the tree it
 // must still say what walking the parents says.
 TEST(Lifecycle, ActiveInHierarchyFollowsActivationAndReparenting) {
