@@ -141,12 +141,20 @@ void ShovelBot::OnSelect() {
 void ShovelBot::on_frame() {
     eng::World& w = world();
     GameFlow* flow = LiveGameFlow();
-    if (UtilReferences::PointerDown(w) && canMove && flow &&
-        flow->FlowState().Value() == GameState::Playing) {
+    const bool canAim = canMove && flow && flow->FlowState().Value() == GameState::Playing;
+    // A touch (or the keys' aim) that went down before the robot could be aimed, as the level
+    // comes up, aims once it can, for as long as it is held.
+    const bool down = UtilReferences::PointerDown(w);
+    const bool lifted = UtilReferences::PointerUp(w) || UtilReferences::PointerCancelled(w) ||
+                        !UtilReferences::PointerHeld(w);
+    if (down && !canAim) _pressedEarly = true;
+    if ((down || _pressedEarly) && canAim && !lifted) {
         beginAim = true;
+        _pressedEarly = false;
         // A reading left over from a drag that launched nothing must not aim this touch.
-        AimDirection->set(eng::Vec2(0.0f));
+        if (down) AimDirection->set(eng::Vec2(0.0f));
     }
+    if (lifted) _pressedEarly = false;
     // A cancelled aim launches nothing and takes its indicator away at once (the reading may
     // still hold the last deflection this frame).
     if (UtilReferences::PointerCancelled(w) && beginAim) {

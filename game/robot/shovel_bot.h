@@ -75,6 +75,7 @@ class ShovelBot : public SelectableBase {
         return eng::Registries::current().get<eng::Notification<>>(&key);
     }
     bool beginAim = false;
+    bool _pressedEarly = false;  // the touch held now went down before the robot could be aimed
     static eng::Notification<>& OnShovelBotStop() { return ShovelBotStopNotification(); }
     static eng::Notification<int>& OnInitMaxAttempts() {
         static const char key = 0;

@@ -46,6 +46,10 @@ bool UtilReferences::PointerUp(eng::World& world) {
     return t && t->phase == eng::TouchPhase::Ended;
 }
 
+bool UtilReferences::PointerHeld(eng::World& world) {
+    return first_touch(world) != nullptr;
+}
+
 bool UtilReferences::PointerCancelled(eng::World& world) {
     const eng::Touch* t = first_touch(world);
     return t && t->phase == eng::TouchPhase::Cancelled;

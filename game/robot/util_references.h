@@ -32,6 +32,8 @@ class UtilReferences {
     static bool PointerUp(eng::World& world);
     // The first touch was cancelled this frame (by the system, or an unplugged controller).
     static bool PointerCancelled(eng::World& world);
+    // A first touch exists this frame, in whatever phase.
+    static bool PointerHeld(eng::World& world);
     // The first touch's finger is over an interface element.
     static bool IsPointerOverUI(eng::World& world);
 };

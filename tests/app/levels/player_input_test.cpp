@@ -67,6 +67,18 @@ TEST(PlayerInput, HoldingUpThenSpaceWinsTheFirstLevel) {
     EXPECT_EQ(p.launches, std::vector<int>{1});
 }
 
+// A key pressed as the level comes up, before the robot can be aimed, aims once it can while
+// it is held: the throw it launches is the one a later press would have made.
+TEST(PlayerInput, AKeyHeldFromTheLevelsFirstMomentsAimsOnceTheRobotCanBeAimed) {
+    for (float at : {0.05f, 0.7f}) {
+        eng::ScriptedInput keys;
+        keys.hold(at, Key::W, 3.0f).hold(at + 2.5f, Key::Space, 0.1f);
+        PlayedLevel p = Play(keys, 30.0f);
+        EXPECT_EQ(p.launches, std::vector<int>{1}) << at;
+        EXPECT_EQ(p.wins, 1) << at;
+    }
+}
+
 TEST(PlayerInput, TheControllerWinsTheFirstLevelUnlessItIsUnpluggedMidAim) {
     for (bool unplugged : {false, true}) {
         eng::ScriptedInput pad;
