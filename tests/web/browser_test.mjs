@@ -342,10 +342,13 @@ await main.context.close();
   // The menu comes up under the cover, which takes touches until it has cleared (0.4 s).
   await until('the start menu after Next', () => button(s, 'Endless'), 10);
   await sleep(1000);
+  // Counted before the tap: the park loads in the frame its proof ends, which may come before
+  // this script has read the proven file.
+  const loadsBeforeEndless = s.events.filter((e) => e.event === 'level_loaded').length;
   await tap(s, 'Endless', 'endless');
   const endless = JSON.parse(await until('the endless park proven',
     () => s.page.evaluate((last) => Module.lastProvenPark !== last && Module.lastProvenPark, proven), 180));
-  await winByTouch(s, endless, s.events.filter((e) => e.event === 'level_loaded').length, 'the endless park');
+  await winByTouch(s, endless, loadsBeforeEndless, 'the endless park');
   const progress = await until('endless progress in storage', async () => {
     const p = JSON.parse((await stored(s)) || '{}');
     return p.endlessIndex === 1 && p;
